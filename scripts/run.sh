@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The run command: on a fresh Debian 12 machine installs every dependency, builds the release
+# preset and starts Kivo.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+scripts/install-deps.sh
+scripts/build.sh release
+if [ -x build/release/src/tools/kivo ]; then
+    exec build/release/src/tools/kivo demo "$@"
+fi
+echo "run: the kivo executable is not built yet" >&2
+exit 1

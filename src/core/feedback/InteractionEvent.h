@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kivo {
+
+// One key or mouse event as the input detector hands it to the interaction controller.
+// A closed set of cases; the payload fields that a case does not use stay zero.
+struct InteractionEvent {
+    enum class Kind : std::uint8_t {
+        keyDown,        // keyCode (macOS virtual key code), isRepeat
+        leftMouseDown,  // clickState: 1 single, 2 double, 3 triple, ...
+        mouseDragged,   // dx, dy: points moved since the previous event, left button held
+        specialKeyDown, // a modifier press, or a media / special-function key press
+        leftMouseUp,
+        rightMouseDown,
+        otherMouseDown,
+    };
+
+    Kind kind = Kind::keyDown;
+    std::int64_t keyCode = 0;
+    bool isRepeat = false;
+    std::int64_t clickState = 0;
+    double dx = 0.0;
+    double dy = 0.0;
+
+    static InteractionEvent keyDown(std::int64_t keyCode, bool isRepeat) {
+        return {Kind::keyDown, keyCode, isRepeat, 0, 0.0, 0.0};
+    }
+    static InteractionEvent leftMouseDown(std::int64_t clickState) {
+        return {Kind::leftMouseDown, 0, false, clickState, 0.0, 0.0};
+    }
+    static InteractionEvent mouseDragged(double dx, double dy) {
+        return {Kind::mouseDragged, 0, false, 0, dx, dy};
+    }
+    static InteractionEvent specialKeyDown() {
+        return {Kind::specialKeyDown, 0, false, 0, 0.0, 0.0};
+    }
+    static InteractionEvent leftMouseUp() { return {Kind::leftMouseUp, 0, false, 0, 0.0, 0.0}; }
+    static InteractionEvent rightMouseDown() {
+        return {Kind::rightMouseDown, 0, false, 0, 0.0, 0.0};
+    }
+    static InteractionEvent otherMouseDown() {
+        return {Kind::otherMouseDown, 0, false, 0, 0.0, 0.0};
+    }
+
+    friend bool operator==(const InteractionEvent&, const InteractionEvent&) = default;
+};
+
+// Name of a kind as it appears in traces ("keyDown", "leftMouseDown", ...).
+const char* toString(InteractionEvent::Kind kind);
+
+} // namespace kivo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/settings/SoundSettings.h"
+
+#include <mutex>
+
+namespace kivo {
+
+// The one process-wide holder of the current SoundSettings, read on every input event.
+//
+// Threads: `replace` only from the main thread (the settings store); `read` from any thread.
+// The lock is held only for the copy of the 25-field record — never while calling anything —
+// and is never held together with another lock, so a reader sees either the whole old value or
+// the whole new one. Readers act on their copy only.
+class SettingsSnapshot {
+public:
+    // The shared instance, created on first access from any thread (thread-safe static init).
+    // It starts with the registered defaults; the settings store replaces them at its creation.
+    static SettingsSnapshot& shared();
+
+    SettingsSnapshot() = default;
+    explicit SettingsSnapshot(const SoundSettings& initial) : value_(initial) {}
+    SettingsSnapshot(const SettingsSnapshot&) = delete;
+    SettingsSnapshot& operator=(const SettingsSnapshot&) = delete;
+
+    SoundSettings read() const {
+        std::lock_guard guard(lock_);
+        return value_;
+    }
+
+    void replace(const SoundSettings& value) {
+        std::lock_guard guard(lock_);
+        value_ = value;
+    }
+
+private:
+    mutable std::mutex lock_;
+    SoundSettings value_;
+};
+
+} // namespace kivo
