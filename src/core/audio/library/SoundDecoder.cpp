@@ -1,0 +1,134 @@
+#include "core/audio/library/SoundDecoder.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+struct SndfileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+// Frames read per call: bounds the memory a lying header can make us reserve up front, since
+// storage grows only with frames that actually decode.
+constexpr sf_count_t kReadChunkFrames = 16384;
+
+std::optional<PcmBuffer> decodeOpened(SNDFILE* file, const SF_INFO& info) {
+    if (info.channels < 1 || info.samplerate < 1 || info.frames < 1) {
+        return std::nullopt;
+    }
+    if (info.frames > sf_count_t{std::numeric_limits<std::uint32_t>::max()}) {
+        return std::nullopt;
+    }
+    const auto channels = static_cast<std::size_t>(info.channels);
+    const sf_count_t expected = info.frames;
+
+    std::vector<float> interleaved;
+    sf_count_t total = 0;
+    while (total < expected) {
+        const sf_count_t want = std::min(kReadChunkFrames, expected - total);
+        interleaved.resize(static_cast<std::size_t>(total + want) * channels);
+        const sf_count_t got = sf_readf_float(
+            file, interleaved.data() + static_cast<std::size_t>(total) * channels, want);
+        if (got <= 0) {
+            break;
+        }
+        total += got;
+    }
+    if (total != expected) {
+        return std::nullopt; // reading failed part way
+    }
+
+    const auto frames = static_cast<std::uint32_t>(total);
+    PcmBuffer buffer = PcmBuffer::make(
+        {static_cast<double>(info.samplerate), static_cast<std::uint32_t>(channels)}, frames);
+    buffer.frameLength = frames;
+    for (std::size_t c = 0; c < channels; ++c) {
+        float* out = buffer.channels[c].data();
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            out[i] = interleaved[i * channels + c];
+        }
+    }
+    return buffer;
+}
+
+// libsndfile virtual I/O over a read-only byte span.
+struct MemoryFile {
+    std::span<const std::byte> bytes;
+    sf_count_t position = 0;
+};
+
+sf_count_t memoryLength(void* user) {
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+}
+
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
+    auto* memory = static_cast<MemoryFile*>(user);
+    const auto size = static_cast<sf_count_t>(memory->bytes.size());
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = memory->position;
+    } else if (whence == SEEK_END) {
+        base = size;
+    }
+    const sf_count_t target = base + offset;
+    if (target < 0 || target > size) {
+        return -1;
+    }
+    memory->position = target;
+    return target;
+}
+
+sf_count_t memoryRead(void* destination, sf_count_t count, void* user) {
+    auto* memory = static_cast<MemoryFile*>(user);
+    const auto size = static_cast<sf_count_t>(memory->bytes.size());
+    const sf_count_t n =
+        std::clamp<sf_count_t>(size - memory->position, 0, std::max<sf_count_t>(count, 0));
+    if (n > 0) {
+        std::memcpy(destination, memory->bytes.data() + memory->position,
+                    static_cast<std::size_t>(n));
+    }
+    memory->position += n;
+    return n;
+}
+
+sf_count_t memoryWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
+
+sf_count_t memoryTell(void* user) {
+    return static_cast<MemoryFile*>(user)->position;
+}
+
+} // namespace
+
+std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path) {
+    SF_INFO info{};
+    SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file) {
+        return std::nullopt;
+    }
+    return decodeOpened(file.get(), info);
+}
+
+std::optional<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes) {
+    SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+    MemoryFile memory{bytes, 0};
+    SF_INFO info{};
+    SndfileHandle file(sf_open_virtual(&io, SFM_READ, &info, &memory));
+    if (!file) {
+        return std::nullopt;
+    }
+    return decodeOpened(file.get(), info);
+}
+
+} // namespace kivo
