@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/audio/engine/EngineState.h"
+#include "core/audio/engine/MixerNode.h"
+#include "core/audio/engine/PlayerNode.h"
+#include "core/audio/engine/SpscRing.h"
+#include "core/ports/AudioOutput.h"
+#include "core/ports/LogSink.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+// The mixing graph: player nodes feed submixers, submixers feed the main mixer, the main mixer
+// feeds the output. All 48 kHz mono float; the output converts to the device.
+//
+// Threads:
+// - Control side (one thread at a time; the owner serialises all callers with its lock):
+//   createMixer/createPlayer (only before the first start), start/pause/stop, every node
+//   operation. These never wait for the render thread.
+// - Render thread (the output's real-time callback): render() takes no lock, allocates
+//   nothing, logs nothing and makes no system call. It drains the command ring at the start of
+//   each call, then mixes in blocks of at most kBlockFrames.
+// - The output's worker thread: device events; the engine updates its state and calls the
+//   route-change handler there.
+class AudioEngine final : private AudioRenderSource {
+public:
+    static constexpr std::size_t kBlockFrames = 256;
+    static constexpr std::size_t kDefaultRingCapacity = 4096;
+
+    // Attaches itself to `output`; both `output` and `log` must outlive the engine.
+    AudioEngine(AudioOutput& output, LogSink& log, std::size_t ringCapacity = kDefaultRingCapacity);
+    // Closes the output, so no render call outlives the engine.
+    ~AudioEngine();
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    // Graph building: before the first start only (the render thread reads the node lists
+    // without a lock). References stay valid for the engine's lifetime.
+    MixerNode& mainMixer() { return *mixers_.front(); }
+    MixerNode& createMixer(); // connected to the main mixer
+    PlayerNode& createPlayer(MixerNode& destination);
+    const std::vector<std::unique_ptr<PlayerNode>>& players() const { return players_; }
+
+    // Starts (or resumes) the output. Returns false and sets `error` when the output could not
+    // start; the output then keeps retrying by itself and the route-change handler hears when
+    // it succeeded. Calling it while running returns true and does nothing.
+    bool start(std::string& error);
+    // Stops rendering and releases the output stream; graph and queued buffers stay.
+    void pause();
+    // Stops rendering and stops every player node, discarding everything queued.
+    void stop();
+    bool isRunning() const { return state() == EngineState::running; }
+    EngineState state() const;
+
+    // The output's current format (the device's own rate and channels, 0 channels when none).
+    AudioStreamFormat outputFormat() const { return output_.format(); }
+
+    // Called from the output's worker thread whenever the device was lost or came back (the
+    // owner restarts then); never from the render thread. Set before the first start.
+    void setRouteChangeHandler(std::function<void(AudioOutputEvent)> handler);
+
+    // Commands refused because the ring was full or a node's queue was full, since creation.
+    std::uint64_t droppedCommands() const { return dropped_.load(std::memory_order_relaxed); }
+
+private:
+    friend class PlayerNode;
+    struct Command {
+        enum class Op : std::uint8_t { play, stop, schedule };
+        Op op;
+        bool loops;
+        std::uint16_t node;
+        const AudioBuffer* buffer;
+        std::uint64_t sequence;
+    };
+
+    // Control side: hands a command to the render thread; false (counted, logged) when full.
+    bool send(const Command& command);
+    void refuse(const char* what);
+    void onOutputEvent(AudioOutputEvent event);
+
+    // Render thread.
+    void render(float* out, std::size_t frames) noexcept override;
+    void applyCommands() noexcept;
+    void apply(const Command& command) noexcept;
+    void resetAllPlayers() noexcept;
+    void renderBlock(float* out, std::size_t frames) noexcept;
+
+    AudioOutput& output_;
+    LogSink& log_;
+    std::vector<std::unique_ptr<MixerNode>> mixers_; // [0] is the main mixer
+    std::vector<std::unique_ptr<PlayerNode>> players_;
+    SpscRing<Command> ring_;
+
+    // Control side.
+    std::atomic<std::uint64_t> dropped_{0};
+    // Push count at the last stop(): render discards commands pushed before it and resets
+    // every player. Released by the control side, acquired by the render thread.
+    std::atomic<std::size_t> resetMark_{0};
+
+    // State shared with the output's worker thread.
+    mutable std::mutex stateLock_;
+    EngineState state_ = EngineState::stopped;
+    std::function<void(AudioOutputEvent)> routeChangeHandler_;
+
+    // Render thread only.
+    std::size_t appliedResetMark_ = 0;
+};
+
+} // namespace kivo

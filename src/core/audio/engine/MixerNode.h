@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+namespace kivo {
+
+class AudioEngine;
+
+// Sums any number of inputs and applies its output volume. Created by AudioEngine, which owns
+// it; the main mixer is one too. setOutputVolume/outputVolume are callable from the control
+// thread (any thread); the render thread reads the volume once per block.
+class MixerNode {
+public:
+    // Linear gain applied to the summed inputs; nominally 0 ... 1, stored as given.
+    void setOutputVolume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
+    float outputVolume() const { return volume_.load(std::memory_order_relaxed); }
+    // Position in the engine's mixer list; 0 is the main mixer.
+    int index() const { return index_; }
+
+    MixerNode(const MixerNode&) = delete;
+    MixerNode& operator=(const MixerNode&) = delete;
+
+private:
+    friend class AudioEngine;
+    MixerNode(int index, std::size_t blockFrames) : index_(index), scratch_(blockFrames, 0.0F) {}
+
+    const int index_;
+    std::atomic<float> volume_{1.0F};
+    static_assert(std::atomic<float>::is_always_lock_free);
+
+    // Render thread only.
+    std::vector<float> scratch_; // this block's sum of inputs, sized once
+    bool sounding_ = false;      // scratch_ holds input this block
+};
+
+} // namespace kivo

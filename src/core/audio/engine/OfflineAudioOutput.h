@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/ports/AudioOutput.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+// An output without a device: the caller pulls frames, and the attached source renders them
+// on the caller's thread. Used by unit tests and to render a replay to a file, sample-exact and
+// deterministic (the same requests and pulls give the same samples on every run).
+//
+// It also plays the device for tests: start failures, a lost device and its return, another
+// device format. Threads: one thread drives everything (pull included); device events are
+// delivered on that thread from loseDevice/restoreDevice, as a real output would from its
+// worker thread.
+class OfflineAudioOutput final : public AudioOutput {
+public:
+    explicit OfflineAudioOutput(int periodFrames = 128);
+
+    void attach(AudioRenderSource& source, EventHandler handler) override;
+    bool start(std::string& error) override;
+    void pause() override;
+    void close() override;
+    bool isRunning() const override { return state_ == State::running; }
+    AudioStreamFormat format() const override;
+
+    // Renders `out.size()` frames while running; writes silence (and renders nothing) while
+    // paused, closed, lost or retrying, as a released stream would.
+    void pull(std::span<float> out);
+    std::vector<float> pull(std::size_t frames);
+    // Pulls in period-sized calls, as a device would.
+    std::vector<float> pullPeriods(std::size_t periods);
+    std::size_t framesPulled() const { return framesPulled_; }
+
+    // The next `count` start calls fail (a missing device).
+    void failNextStarts(int count) { failStarts_ = count; }
+    // The device vanishes: stops pulling, reports deviceLost, and retries until
+    // restoreDevice().
+    void loseDevice();
+    // The retry succeeds: if a start was wanted, pulling resumes and deviceRestored is
+    // reported.
+    void restoreDevice();
+    // What the device reports from now on (a route change to another device).
+    void setDeviceFormat(int sampleRate, int channels);
+
+    int startCalls() const { return startCalls_; }
+    int pauseCalls() const { return pauseCalls_; }
+    bool isRetrying() const { return state_ == State::retrying; }
+
+private:
+    enum class State { closed, running, paused, retrying, lost };
+
+    AudioRenderSource* source_ = nullptr;
+    EventHandler handler_;
+    State state_ = State::closed;
+    int periodFrames_;
+    int deviceRate_ = kEngineSampleRate;
+    int deviceChannels_ = 2;
+    int failStarts_ = 0;
+    int startCalls_ = 0;
+    int pauseCalls_ = 0;
+    std::size_t framesPulled_ = 0;
+};
+
+} // namespace kivo

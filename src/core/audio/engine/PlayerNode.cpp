@@ -1,0 +1,88 @@
+#include "core/audio/engine/PlayerNode.h"
+
+#include "core/audio/engine/AudioEngine.h"
+
+#include <algorithm>
+
+namespace kivo {
+
+void PlayerNode::play() {
+    if (playing_) {
+        return;
+    }
+    if (engine_.send({AudioEngine::Command::Op::play, false, static_cast<std::uint16_t>(index_),
+                      nullptr, 0})) {
+        playing_ = true;
+    }
+}
+
+void PlayerNode::stop() {
+    // The shadow state follows the request even when the ring refuses it: the caller asked for
+    // silence, and the refusal is counted and logged.
+    engine_.send(
+        {AudioEngine::Command::Op::stop, false, static_cast<std::uint16_t>(index_), nullptr, 0});
+    playing_ = false;
+    discardedThrough_ = scheduled_;
+}
+
+bool PlayerNode::scheduleBuffer(const AudioBuffer& buffer, bool loops) {
+    if (queuedBuffers() >= kMaxQueued) {
+        engine_.refuse("player node queue full");
+        return false;
+    }
+    if (!engine_.send({AudioEngine::Command::Op::schedule, loops,
+                       static_cast<std::uint16_t>(index_), &buffer, scheduled_ + 1})) {
+        return false;
+    }
+    ++scheduled_;
+    return true;
+}
+
+std::size_t PlayerNode::queuedBuffers() const {
+    const std::uint64_t done =
+        std::max(finishedThrough_.load(std::memory_order_acquire), discardedThrough_);
+    return static_cast<std::size_t>(scheduled_ - std::min(done, scheduled_));
+}
+
+void PlayerNode::renderStop() {
+    renderPlaying_ = false;
+    head_ = 0;
+    count_ = 0;
+    position_ = 0;
+}
+
+void PlayerNode::renderSchedule(const AudioBuffer* buffer, bool loops, std::uint64_t sequence) {
+    if (count_ == kMaxQueued || buffer->frameLength() == 0) {
+        // The control side keeps queues below the bound; an empty buffer is done at once.
+        finish(sequence);
+        return;
+    }
+    queue_[(head_ + count_) % kMaxQueued] = {buffer, sequence, loops};
+    ++count_;
+}
+
+void PlayerNode::renderAdd(float* mix, std::size_t frames) {
+    const float gain = volume_.load(std::memory_order_relaxed);
+    std::size_t done = 0;
+    while (done < frames && count_ > 0) {
+        const Entry& entry = queue_[head_];
+        const float* samples = entry.buffer->data();
+        const std::size_t length = entry.buffer->frameLength();
+        const std::size_t n = std::min(frames - done, length - position_);
+        for (std::size_t i = 0; i < n; ++i) {
+            mix[done + i] += samples[position_ + i] * gain;
+        }
+        done += n;
+        position_ += n;
+        if (position_ == length) {
+            position_ = 0;
+            if (!entry.loops) {
+                finish(entry.sequence);
+                head_ = (head_ + 1) % kMaxQueued;
+                --count_;
+            }
+        }
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/audio/engine/AudioBuffer.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace kivo {
+
+class AudioEngine;
+class MixerNode;
+
+// One voice: a queue of buffers played back to back, a looping mode, a volume. Created by
+// AudioEngine, which owns it.
+//
+// Threads: every operation below is for the control side, which is one thread at a time (the
+// owner serialises callers with its own lock). Requests reach the render thread as commands
+// through the engine's ring and take effect at the start of the next render block. isPlaying
+// and queuedBuffers answer without touching the render thread: isPlaying is control-side state,
+// queuedBuffers subtracts the render thread's published completions.
+class PlayerNode {
+public:
+    // Most buffers one node holds at a time (queued or sounding); more are refused.
+    static constexpr std::size_t kMaxQueued = 32;
+
+    // Starts the node's timeline: queued buffers sound, later ones follow back to back. With
+    // nothing queued it renders silence. Calling it while playing changes nothing.
+    void play();
+    // Stops at once and discards every queued buffer, looping or not.
+    void stop();
+    // True between play() and stop() (also while nothing is queued), as on a tape deck.
+    bool isPlaying() const { return playing_; }
+
+    // Appends `buffer` behind the queued ones; nothing sounding is interrupted. With `loops`,
+    // the buffer repeats seamlessly until stop() (buffers queued behind it never start).
+    // Returns false, counted and logged by the engine, when the node already holds kMaxQueued
+    // buffers or the engine's command ring is full.
+    bool scheduleBuffer(const AudioBuffer& buffer, bool loops = false);
+    // Buffers scheduled and not yet finished or discarded (a looping one counts until stop).
+    std::size_t queuedBuffers() const;
+
+    // Linear gain of this node; nominally 0 ... 1, stored as given. Takes effect at the next
+    // render block, also on a buffer already sounding.
+    void setVolume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
+    float volume() const { return volume_.load(std::memory_order_relaxed); }
+
+    int index() const { return index_; }
+    MixerNode& destination() const { return destination_; }
+
+    PlayerNode(const PlayerNode&) = delete;
+    PlayerNode& operator=(const PlayerNode&) = delete;
+
+private:
+    friend class AudioEngine;
+    PlayerNode(AudioEngine& engine, int index, MixerNode& destination)
+        : engine_(engine), index_(index), destination_(destination) {}
+
+    // Render thread.
+    void renderPlay() { renderPlaying_ = true; }
+    void renderStop();
+    void renderSchedule(const AudioBuffer* buffer, bool loops, std::uint64_t sequence);
+    bool renderActive() const { return renderPlaying_ && count_ > 0; }
+    // Adds this block's samples times the node volume into `mix`.
+    void renderAdd(float* mix, std::size_t frames);
+    void finish(std::uint64_t sequence) {
+        finishedThrough_.store(sequence, std::memory_order_release);
+    }
+
+    AudioEngine& engine_;
+    const int index_;
+    MixerNode& destination_;
+    std::atomic<float> volume_{1.0F};
+
+    // Control side only.
+    bool playing_ = false;
+    std::uint64_t scheduled_ = 0;        // sequence number of the last buffer handed over
+    std::uint64_t discardedThrough_ = 0; // every buffer up to this one was discarded by stop
+
+    // Written by the render thread, read by the control side: every buffer with a sequence
+    // number up to this one has finished or was discarded.
+    std::atomic<std::uint64_t> finishedThrough_{0};
+
+    // Render thread only.
+    struct Entry {
+        const AudioBuffer* buffer;
+        std::uint64_t sequence;
+        bool loops;
+    };
+    std::array<Entry, kMaxQueued> queue_{};
+    std::size_t head_ = 0;     // index of the sounding entry in queue_
+    std::size_t count_ = 0;    // entries queued, the sounding one included
+    std::size_t position_ = 0; // next frame of the sounding entry
+    bool renderPlaying_ = false;
+};
+
+} // namespace kivo

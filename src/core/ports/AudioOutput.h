@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace kivo {
+
+// Every frame that crosses this port is one 32-bit float sample at this rate, mono. The output
+// converts to whatever the device runs at.
+inline constexpr int kEngineSampleRate = 48000;
+inline constexpr int kEngineChannels = 1;
+
+struct AudioStreamFormat {
+    int sampleRate = kEngineSampleRate; // rate of the frames pulled through the port
+    int channels = kEngineChannels;     // channels of the frames pulled through the port
+    int periodFrames = 128;             // frames per render call the output asks for (nominal)
+    int deviceSampleRate = 0;           // the device's own rate, 0 when unknown or no device
+    int deviceChannels = 0;             // the device's own channel count, 0 when no device
+};
+
+// What an output pulls frames from. `render` runs on the output's real-time thread and must
+// take no lock, allocate nothing, log nothing and make no system call. `frames` may be any
+// count (usually the period); `out` holds exactly `frames` mono samples to overwrite.
+class AudioRenderSource {
+public:
+    virtual void render(float* out, std::size_t frames) noexcept = 0;
+
+protected:
+    ~AudioRenderSource() = default;
+};
+
+// What an output reports about its device, from its own worker thread (never from the render
+// thread, and never from inside start/pause/close on the caller's thread).
+enum class AudioOutputEvent {
+    deviceLost,     // the device or sound server vanished, or callbacks stopped for ~200 ms
+    deviceRestored, // after a loss: reopened by the output's own retry and pulling again
+};
+
+inline const char* toString(AudioOutputEvent event) {
+    switch (event) {
+    case AudioOutputEvent::deviceLost:
+        return "deviceLost";
+    case AudioOutputEvent::deviceRestored:
+        return "deviceRestored";
+    }
+    return "unknown";
+}
+
+// A pull-model output stream. Threads: attach/start/pause/close/isRunning/format are called by
+// one control thread at a time (the engine's owner serialises them); `render` of the attached
+// source runs on the output's real-time thread; the event handler runs on the output's worker
+// thread.
+//
+// States: closed --start ok--> running --pause--> paused --start--> running;
+// start failing or a device loss while running --> retrying (reopens every 0.5 s on its own
+// thread until it succeeds --> running + deviceRestored, or pause/close ends the retrying);
+// any --close--> closed.
+class AudioOutput {
+public:
+    using EventHandler = std::function<void(AudioOutputEvent)>;
+    virtual ~AudioOutput() = default;
+
+    // Sets the source and the event handler; called once, before the first start. Both must
+    // outlive the output or the next close().
+    virtual void attach(AudioRenderSource& source, EventHandler handler) = 0;
+    // Opens the stream if needed and starts pulling. Returns false and sets `error` when no
+    // stream could be opened; the output then retries in the background (deviceRestored tells
+    // when it succeeded). While such a retry runs, start returns false at once.
+    virtual bool start(std::string& error) = 0;
+    // Stops pulling and releases the stream's cost: a paused output uses no CPU. The next
+    // start must deliver its first frames as soon as a running output would, give or take one
+    // period. A render call may still complete after pause returns.
+    virtual void pause() = 0;
+    // Releases everything. After close returns no render call is running or will run.
+    virtual void close() = 0;
+    // True while the output pulls frames (started and not paused, lost or closed).
+    virtual bool isRunning() const = 0;
+    virtual AudioStreamFormat format() const = 0;
+};
+
+} // namespace kivo

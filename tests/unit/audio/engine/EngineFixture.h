@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/audio/engine/AudioEngine.h"
+#include "core/audio/engine/OfflineAudioOutput.h"
+#include "support/kivo_test/Fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kivo::test {
+
+// An engine on the offline output, rendered on the test thread.
+struct EngineFixture {
+    explicit EngineFixture(std::size_t ringCapacity = AudioEngine::kDefaultRingCapacity)
+        : engine(output, log, ringCapacity) {}
+
+    void start() {
+        std::string error;
+        ASSERT_TRUE(engine.start(error)) << error;
+    }
+
+    OfflineAudioOutput output;
+    CapturingLog log;
+    AudioEngine engine;
+};
+
+// Samples start, start + step, start + 2 step, ...: every frame is distinguishable.
+inline const AudioBuffer* ramp(std::size_t frames, float start, float step = 1.0F) {
+    std::vector<float> samples(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        samples[i] = start + step * static_cast<float>(i);
+    }
+    return AudioBuffer::create(std::move(samples));
+}
+
+inline const AudioBuffer* constant(std::size_t frames, float value) {
+    return AudioBuffer::create(std::vector<float>(frames, value));
+}
+
+} // namespace kivo::test
