@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh
 scripts/build.sh release
-if [ -x build/release/src/tools/kivo ]; then
-    exec build/release/src/tools/kivo demo "$@"
+if [ -x build/release/bin/kivo ]; then
+    exec build/release/bin/kivo demo "$@"
 fi
 echo "run: the kivo executable is not built yet" >&2
 exit 1

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/feedback/InteractionEvent.h"
+#include "core/feedback/ScrollEvent.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace kivo {
+
+// One line of a recorded input trace: what the live input sources would have handed on, and
+// when. Plain value; the replay stamps the time into the event it delivers.
+struct TraceEvent {
+    enum class Kind : std::uint8_t {
+        scroll,         // `scroll` (timestamp left 0; the replay sets it)
+        keyDown,        // `interaction` holds the case and its payload
+        specialKeyDown, //
+        leftMouseDown,  //
+        mouseDragged,   //
+        leftMouseUp,    //
+        rightMouseDown, //
+        otherMouseDown, //
+        touch,          // `touch`: one contact frame of the touchpad
+    };
+
+    // One touchpad contact frame: how many fingers rest on the pad and where the first one is,
+    // in normalised pad coordinates (0 … 1, x to the right, y upwards).
+    struct Touch {
+        int count = 0;
+        float x = 0.0F;
+        float y = 0.0F;
+        friend bool operator==(const Touch&, const Touch&) = default;
+    };
+
+    double t = 0.0; // seconds since the start of the trace, never decreasing along a trace
+    Kind kind = Kind::scroll;
+    ScrollEvent scroll;
+    InteractionEvent interaction;
+    Touch touch;
+};
+
+// The kind's name as written in traces ("scroll", "keyDown", ..., "touch").
+std::string_view toString(TraceEvent::Kind kind);
+
+// True for the kinds that go to the interaction controller (keys, buttons, drags).
+bool isInteraction(TraceEvent::Kind kind);
+
+} // namespace kivo

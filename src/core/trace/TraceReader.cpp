@@ -1,0 +1,267 @@
+#include "core/trace/TraceReader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace kivo {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A refused line: thrown inside this file only, caught by parseTraceLine.
+struct Refusal {
+    std::string reason;
+};
+
+std::string quote(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
+
+const Json& field(const Json& object, std::string_view name) {
+    const auto it = object.find(name);
+    if (it == object.end()) {
+        throw Refusal{"missing field " + quote(name)};
+    }
+    return *it;
+}
+
+double number(const Json& object, std::string_view name) {
+    const Json& value = field(object, name);
+    if (!value.is_number()) {
+        throw Refusal{"field " + quote(name) + " must be a number"};
+    }
+    const auto result = value.get<double>();
+    if (!std::isfinite(result)) {
+        throw Refusal{"field " + quote(name) + " is not a finite number"};
+    }
+    return result;
+}
+
+std::int64_t integer(const Json& object, std::string_view name) {
+    const Json& value = field(object, name);
+    if (!value.is_number_integer()) {
+        throw Refusal{"field " + quote(name) + " must be an integer"};
+    }
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        throw Refusal{"field " + quote(name) + " is out of range"};
+    }
+    return value.get<std::int64_t>();
+}
+
+bool boolean(const Json& object, std::string_view name) {
+    const Json& value = field(object, name);
+    if (!value.is_boolean()) {
+        throw Refusal{"field " + quote(name) + " must be true or false"};
+    }
+    return value.get<bool>();
+}
+
+struct KindName {
+    std::string_view name;
+    TraceEvent::Kind kind;
+};
+
+constexpr std::array kKindNames{
+    KindName{"scroll", TraceEvent::Kind::scroll},
+    KindName{"keyDown", TraceEvent::Kind::keyDown},
+    KindName{"specialKeyDown", TraceEvent::Kind::specialKeyDown},
+    KindName{"leftMouseDown", TraceEvent::Kind::leftMouseDown},
+    KindName{"mouseDragged", TraceEvent::Kind::mouseDragged},
+    KindName{"leftMouseUp", TraceEvent::Kind::leftMouseUp},
+    KindName{"rightMouseDown", TraceEvent::Kind::rightMouseDown},
+    KindName{"otherMouseDown", TraceEvent::Kind::otherMouseDown},
+    KindName{"touch", TraceEvent::Kind::touch},
+};
+
+TraceEvent::Kind kindOf(const Json& object) {
+    const Json& value = field(object, "kind");
+    if (!value.is_string()) {
+        throw Refusal{"field \"kind\" must be a string"};
+    }
+    const auto& name = value.get_ref<const std::string&>();
+    for (const auto& entry : kKindNames) {
+        if (entry.name == name) {
+            return entry.kind;
+        }
+    }
+    throw Refusal{"unknown kind " + quote(name)};
+}
+
+// True when the text holds a bare NaN or Infinity outside any string: JSON has no such
+// numbers, but hand-edited or foreign traces may carry them, and they deserve a clear reason.
+bool hasNonFiniteLiteral(std::string_view text) {
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
+            std::size_t end = i;
+            while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])) != 0) {
+                ++end;
+            }
+            const std::string_view word = text.substr(i, end - i);
+            if (word == "NaN" || word == "nan" || word == "Infinity" || word == "inf") {
+                return true;
+            }
+            i = end - 1;
+        }
+    }
+    return false;
+}
+
+Json parseJson(std::string_view line) {
+    try {
+        return Json::parse(line);
+    } catch (const Json::out_of_range&) {
+        throw Refusal{"non-finite number (too large for a 64-bit float)"};
+    } catch (const Json::parse_error& error) {
+        if (hasNonFiniteLiteral(line)) {
+            throw Refusal{"non-finite number (NaN or Infinity)"};
+        }
+        throw Refusal{"not JSON (syntax error at column " + std::to_string(error.byte) + ")"};
+    } catch (const Json::exception&) {
+        throw Refusal{"not JSON"};
+    }
+}
+
+TraceEvent eventFrom(const Json& object) {
+    if (!object.is_object()) {
+        throw Refusal{"not a JSON object"};
+    }
+    TraceEvent event;
+    event.t = number(object, "t");
+    if (event.t < 0.0) {
+        throw Refusal{"field \"t\" must not be negative"};
+    }
+    event.kind = kindOf(object);
+    switch (event.kind) {
+    case TraceEvent::Kind::scroll:
+        event.scroll.lineDelta = number(object, "lineDelta");
+        event.scroll.pixelDelta = number(object, "pixelDelta");
+        event.scroll.isContinuous = boolean(object, "continuous");
+        event.scroll.phase = integer(object, "phase");
+        event.scroll.momentumPhase = integer(object, "momentumPhase");
+        break;
+    case TraceEvent::Kind::keyDown:
+        event.interaction =
+            InteractionEvent::keyDown(integer(object, "keyCode"), boolean(object, "repeat"));
+        break;
+    case TraceEvent::Kind::specialKeyDown:
+        event.interaction = InteractionEvent::specialKeyDown();
+        break;
+    case TraceEvent::Kind::leftMouseDown:
+        event.interaction = InteractionEvent::leftMouseDown(integer(object, "clickState"));
+        break;
+    case TraceEvent::Kind::mouseDragged:
+        event.interaction =
+            InteractionEvent::mouseDragged(number(object, "dx"), number(object, "dy"));
+        break;
+    case TraceEvent::Kind::leftMouseUp:
+        event.interaction = InteractionEvent::leftMouseUp();
+        break;
+    case TraceEvent::Kind::rightMouseDown:
+        event.interaction = InteractionEvent::rightMouseDown();
+        break;
+    case TraceEvent::Kind::otherMouseDown:
+        event.interaction = InteractionEvent::otherMouseDown();
+        break;
+    case TraceEvent::Kind::touch: {
+        const std::int64_t count = integer(object, "count");
+        if (count < 0 || count > 64) {
+            throw Refusal{"field \"count\" must be between 0 and 64"};
+        }
+        event.touch.count = static_cast<int>(count);
+        // A frame without contacts has no first contact, so its position may be left out.
+        if (count > 0 || object.contains("x") || object.contains("y")) {
+            event.touch.x = static_cast<float>(number(object, "x"));
+            event.touch.y = static_cast<float>(number(object, "y"));
+        }
+        break;
+    }
+    }
+    return event;
+}
+
+bool isBlank(std::string_view line) {
+    for (const char c : line) {
+        if (std::isspace(static_cast<unsigned char>(c)) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Shortest text that reads back as the same double: 0.1 stays "0.1".
+std::string formatTime(double t) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, t).ptr;
+    return std::string(text, end);
+}
+
+} // namespace
+
+std::variant<TraceEvent, std::string> parseTraceLine(std::string_view line) {
+    try {
+        return eventFrom(parseJson(line));
+    } catch (const Refusal& refusal) {
+        return refusal.reason;
+    }
+}
+
+TraceReadResult readTrace(std::istream& in) {
+    TraceReadResult result;
+    std::string line;
+    std::size_t lineNumber = 0;
+    double previousTime = 0.0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (isBlank(line)) {
+            continue;
+        }
+        auto parsed = parseTraceLine(line);
+        if (auto* reason = std::get_if<std::string>(&parsed)) {
+            result.events.clear();
+            result.error = TraceError{lineNumber, std::move(*reason)};
+            return result;
+        }
+        const auto& event = std::get<TraceEvent>(parsed);
+        if (!result.events.empty() && event.t < previousTime) {
+            result.events.clear();
+            result.error = TraceError{lineNumber, "time goes backwards (t " + formatTime(event.t) +
+                                                      " after " + formatTime(previousTime) + ")"};
+            return result;
+        }
+        previousTime = event.t;
+        result.events.push_back(event);
+    }
+    if (in.bad()) {
+        result.events.clear();
+        result.error = TraceError{lineNumber + 1, "read error"};
+    }
+    return result;
+}
+
+} // namespace kivo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kivo::cli {
+
+// Where the samples and the demo trace live. Looked up, in this order: the directory given
+// with --resources; ../share/kivo next to the executable (installed layout, which the build
+// tree mirrors); the source tree's resources/ when the executable runs from its build tree.
+struct ResourceLookup {
+    std::optional<std::filesystem::path> directory;
+    std::string error; // one line, set when no directory was found
+};
+
+ResourceLookup findResourceDirectory(const std::filesystem::path& executable,
+                                     const std::optional<std::string>& given);
+
+} // namespace kivo::cli

@@ -1,0 +1,174 @@
+// Guards the trace reader against letting a broken line through (it would play half a trace or
+// feed garbage to the controllers) and against misreporting which line and why.
+#include "core/trace/TraceReader.h"
+#include "core/trace/TraceWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <variant>
+
+namespace kivo {
+namespace {
+
+std::string reasonFor(const std::string& line) {
+    const auto parsed = parseTraceLine(line);
+    const auto* reason = std::get_if<std::string>(&parsed);
+    return reason != nullptr ? *reason : std::string("<accepted>");
+}
+
+struct RefusedLine {
+    const char* line;
+    const char* reason;
+};
+
+// One line of every kind, as the recorder writes them.
+constexpr const char* kEveryKind =
+    R"({"t":0.000,"kind":"scroll","lineDelta":0,"pixelDelta":-12,"continuous":true,"phase":1,"momentumPhase":0}
+{"t":0.100,"kind":"keyDown","keyCode":49,"repeat":true}
+{"t":0.200,"kind":"specialKeyDown"}
+{"t":0.300,"kind":"leftMouseDown","clickState":2}
+{"t":0.310,"kind":"mouseDragged","dx":10,"dy":-2.5}
+{"t":0.400,"kind":"leftMouseUp"}
+{"t":0.500,"kind":"rightMouseDown"}
+{"t":0.600,"kind":"otherMouseDown"}
+{"t":0.700,"kind":"touch","count":3,"x":0.40,"y":0.50}
+{"t":0.710,"kind":"touch","count":0}
+)";
+
+class RefusedLines : public testing::TestWithParam<RefusedLine> {};
+
+TEST_P(RefusedLines, GiveTheirReason) {
+    EXPECT_EQ(reasonFor(GetParam().line), GetParam().reason) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TraceReader, RefusedLines,
+    testing::Values(
+        RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":0,"repeat":false)",
+                    "not JSON (syntax error at column 51)"},
+        RefusedLine{"hello", "not JSON (syntax error at column 1)"},
+        RefusedLine{R"({"t":0,"kind":"leftMouseUp"} x)", "not JSON (syntax error at column 30)"},
+        RefusedLine{R"([0,"scroll"])", "not a JSON object"},
+        RefusedLine{R"({"kind":"leftMouseUp"})", "missing field \"t\""},
+        RefusedLine{R"({"t":"0","kind":"leftMouseUp"})", "field \"t\" must be a number"},
+        RefusedLine{R"({"t":-0.5,"kind":"leftMouseUp"})", "field \"t\" must not be negative"},
+        RefusedLine{R"({"t":0})", "missing field \"kind\""},
+        RefusedLine{R"({"t":0,"kind":3})", "field \"kind\" must be a string"},
+        RefusedLine{R"({"t":0,"kind":"swipe"})", "unknown kind \"swipe\""},
+        RefusedLine{R"({"t":0,"kind":"KeyDown","keyCode":0,"repeat":false})",
+                    "unknown kind \"KeyDown\""},
+        RefusedLine{
+            R"({"t":0,"kind":"scroll","lineDelta":0,"continuous":true,"phase":1,"momentumPhase":0})",
+            "missing field \"pixelDelta\""},
+        RefusedLine{
+            R"({"t":0,"kind":"scroll","lineDelta":0,"pixelDelta":-12,"continuous":1,"phase":1,"momentumPhase":0})",
+            "field \"continuous\" must be true or false"},
+        RefusedLine{
+            R"({"t":0,"kind":"scroll","lineDelta":0,"pixelDelta":-12,"continuous":true,"phase":1.5,"momentumPhase":0})",
+            "field \"phase\" must be an integer"},
+        RefusedLine{
+            R"({"t":0,"kind":"scroll","lineDelta":0,"pixelDelta":-12,"continuous":true,"phase":1})",
+            "missing field \"momentumPhase\""},
+        RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":"a","repeat":false})",
+                    "field \"keyCode\" must be an integer"},
+        RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":18446744073709551615,"repeat":false})",
+                    "field \"keyCode\" is out of range"},
+        RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":0})", "missing field \"repeat\""},
+        RefusedLine{R"({"t":0,"kind":"leftMouseDown"})", "missing field \"clickState\""},
+        RefusedLine{R"({"t":0,"kind":"mouseDragged","dx":10})", "missing field \"dy\""},
+        RefusedLine{R"({"t":0,"kind":"mouseDragged","dx":null,"dy":0})",
+                    "field \"dx\" must be a number"},
+        RefusedLine{R"({"t":0,"kind":"mouseDragged","dx":1e999,"dy":0})",
+                    "non-finite number (too large for a 64-bit float)"},
+        RefusedLine{R"({"t":NaN,"kind":"leftMouseUp"})", "non-finite number (NaN or Infinity)"},
+        RefusedLine{R"({"t":0,"kind":"mouseDragged","dx":-Infinity,"dy":0})",
+                    "non-finite number (NaN or Infinity)"},
+        RefusedLine{R"({"t":0,"kind":"touch","count":3,"x":0.5})", "missing field \"y\""},
+        RefusedLine{R"({"t":0,"kind":"touch","count":-1})",
+                    "field \"count\" must be between 0 and 64"}));
+
+TEST(TraceReader, ReadsEveryKindWithItsPayload) {
+    std::istringstream in(kEveryKind);
+    const auto result = readTrace(in);
+    ASSERT_FALSE(result.error.has_value()) << result.error->reason;
+    ASSERT_EQ(result.events.size(), 10U);
+    const auto& e = result.events;
+    EXPECT_EQ(e[0].kind, TraceEvent::Kind::scroll);
+    EXPECT_EQ(e[0].scroll.pixelDelta, -12.0);
+    EXPECT_TRUE(e[0].scroll.isContinuous);
+    EXPECT_EQ(e[0].scroll.phase, 1);
+    EXPECT_EQ(e[1].interaction, InteractionEvent::keyDown(49, true));
+    EXPECT_EQ(e[1].t, 0.1);
+    EXPECT_EQ(e[2].interaction, InteractionEvent::specialKeyDown());
+    EXPECT_EQ(e[3].interaction, InteractionEvent::leftMouseDown(2));
+    EXPECT_EQ(e[4].interaction, InteractionEvent::mouseDragged(10.0, -2.5));
+    EXPECT_EQ(e[5].interaction, InteractionEvent::leftMouseUp());
+    EXPECT_EQ(e[6].interaction, InteractionEvent::rightMouseDown());
+    EXPECT_EQ(e[7].interaction, InteractionEvent::otherMouseDown());
+    EXPECT_EQ(e[8].touch, (TraceEvent::Touch{3, 0.40F, 0.50F}));
+    EXPECT_EQ(e[9].touch, (TraceEvent::Touch{0, 0.0F, 0.0F}));
+}
+
+TEST(TraceReader, NamesTheLineThatGoesBackInTimeAndKeepsNoEvents) {
+    // Blank lines count for the line number but are not events; equal times are allowed.
+    std::istringstream in("{\"t\":0.5,\"kind\":\"leftMouseUp\"}\n"
+                          "\n"
+                          "{\"t\":0.5,\"kind\":\"rightMouseDown\"}\r\n"
+                          "{\"t\":0.25,\"kind\":\"rightMouseDown\"}\n");
+    const auto result = readTrace(in);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->line, 4U);
+    EXPECT_EQ(result.error->reason, "time goes backwards (t 0.25 after 0.5)");
+    EXPECT_TRUE(result.events.empty());
+}
+
+TEST(TraceReader, StopsAtTheFirstBadLineWhateverFollows) {
+    std::istringstream in("{\"t\":0,\"kind\":\"leftMouseUp\"}\n"
+                          "{\"t\":1,\"kind\":\"hover\"}\n"
+                          "not json at all\n");
+    const auto result = readTrace(in);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->line, 2U);
+    EXPECT_EQ(result.error->reason, "unknown kind \"hover\"");
+}
+
+TEST(TraceReader, AnEmptyTraceHasNoEventsAndNoError) {
+    std::istringstream in("\n  \n");
+    const auto result = readTrace(in);
+    EXPECT_FALSE(result.error.has_value());
+    EXPECT_TRUE(result.events.empty());
+}
+
+TEST(TraceWriter, EveryKindReadsBackToTheSameEvent) {
+    std::istringstream in(kEveryKind);
+    const auto original = readTrace(in);
+    ASSERT_FALSE(original.error.has_value());
+    std::string written;
+    for (const auto& event : original.events) {
+        written += formatTraceLine(event) + "\n";
+    }
+    EXPECT_NE(written.find(R"({"t":0.7,"kind":"touch","count":3,"x":0.4,"y":0.5})"),
+              std::string::npos)
+        << written;
+    std::istringstream again(written);
+    const auto reread = readTrace(again);
+    ASSERT_FALSE(reread.error.has_value()) << reread.error->reason;
+    ASSERT_EQ(reread.events.size(), original.events.size());
+    for (std::size_t i = 0; i < original.events.size(); ++i) {
+        const auto& a = original.events[i];
+        const auto& b = reread.events[i];
+        EXPECT_EQ(a.t, b.t) << i;
+        EXPECT_EQ(a.kind, b.kind) << i;
+        EXPECT_EQ(a.interaction, b.interaction) << i;
+        EXPECT_EQ(a.touch, b.touch) << i;
+        EXPECT_EQ(a.scroll.pixelDelta, b.scroll.pixelDelta) << i;
+        EXPECT_EQ(a.scroll.lineDelta, b.scroll.lineDelta) << i;
+        EXPECT_EQ(a.scroll.isContinuous, b.scroll.isContinuous) << i;
+        EXPECT_EQ(a.scroll.momentumPhase, b.scroll.momentumPhase) << i;
+    }
+}
+
+} // namespace
+} // namespace kivo
