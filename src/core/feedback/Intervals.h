@@ -15,4 +15,9 @@ constexpr bool elapsedAtLeast(double elapsed, double interval) {
     return elapsed >= interval - kClockTolerance;
 }
 
+// True when `elapsed` seconds are at most `interval` seconds, within the clock's resolution.
+constexpr bool elapsedAtMost(double elapsed, double interval) {
+    return elapsed <= interval + kClockTolerance;
+}
+
 } // namespace kivo

@@ -1,0 +1,39 @@
+#include "core/feedback/GestureController.h"
+
+#include "core/feedback/Intervals.h"
+#include "core/feedback/PulseWithTick.h"
+
+namespace kivo {
+
+GestureController::GestureController(const Clock& clock, SoundPlayer& audio, HapticEngine& haptics,
+                                     const SettingsSnapshot& settings)
+    : clock_(clock), audio_(audio), haptics_(haptics), settings_(settings) {}
+
+void GestureController::handle(GestureDirection direction) {
+    const double now = clock_.now();
+    if (elapsedAtMost(now - lastFire_, kMinSwipeSpacing)) {
+        return;
+    }
+    // Before the settings are looked at: an accepted swipe that produces no output still
+    // blocks the next 0.12 s.
+    lastFire_ = now;
+
+    const SoundSettings s = settings_.read();
+    if (s.masterEnabled && s.gestureEnabled) {
+        audio_.play(sampleName(s.gestureTheme, direction), SoundCategory::gesture,
+                    static_cast<float>(s.gestureVolume), 1.0F);
+    }
+    // gestureEnabled does not gate the tick; the sound master does (inside pulseWithTick).
+    if (s.hapticsEnabled && s.gestureHaptics) {
+        pulseWithTick(haptics_, audio_, s);
+    }
+}
+
+void GestureController::progressTick() {
+    const SoundSettings s = settings_.read();
+    if (s.hapticsEnabled && s.gestureHaptics) {
+        pulseWithTick(haptics_, audio_, s);
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/feedback/HapticEngine.h"
+#include "core/ports/Clock.h"
+#include "core/ports/SoundPlayer.h"
+#include "core/settings/Catalog.h"
+#include "core/settings/SettingsSnapshot.h"
+
+namespace kivo {
+
+// Feedback for three-finger swipes: a completed swipe plays the theme's swoosh for its
+// direction and fires a pulse with tick; a progress tick during the swipe fires only the pulse
+// with its tick, so a long swipe feels like a ratchet. Completed swipes closer than 0.12 s to
+// the last accepted one are ignored.
+//
+// Threads: `handle` and `progressTick` run on the multitouch callback thread, one at a time;
+// lastFire is touched by no other thread and has no lock. The snapshot lock is held only for
+// its copy.
+class GestureController {
+public:
+    // Completed swipes at most this many seconds after the last accepted one are ignored.
+    static constexpr double kMinSwipeSpacing = 0.12;
+
+    GestureController(const Clock& clock, SoundPlayer& audio, HapticEngine& haptics,
+                      const SettingsSnapshot& settings);
+    GestureController(const GestureController&) = delete;
+    GestureController& operator=(const GestureController&) = delete;
+
+    // Consumes one completed swipe.
+    void handle(GestureDirection direction);
+    // Consumes one progress tick (spaced by the detector; the pulse limit applies on top).
+    void progressTick();
+
+    double lastFire() const { return lastFire_; } // clock time of the last accepted swipe
+
+private:
+    const Clock& clock_;
+    SoundPlayer& audio_;
+    HapticEngine& haptics_;
+    const SettingsSnapshot& settings_;
+    double lastFire_ = 0.0;
+};
+
+} // namespace kivo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/feedback/DragState.h"
+#include "core/feedback/HapticEngine.h"
+#include "core/feedback/InteractionEvent.h"
+#include "core/ports/SoundPlayer.h"
+#include "core/settings/SettingsSnapshot.h"
+#include "core/util/Random.h"
+
+namespace kivo {
+
+// Feedback for the keyboard and the mouse: a key sound (and optionally a pulse) per key press,
+// a click sound and pulse per button press, and for a left-button drag a start sound, the
+// looping ambience, a pulse with tick every 40 points of travel and a drop sound on release.
+//
+// Threads: `handle` runs on the input thread only, one event at a time; the drag state and
+// travel are touched by no other thread and have no lock. The snapshot lock is held only for
+// its copy. A drag move below 40 points takes no lock, reads no settings and allocates nothing.
+// `random` belongs to this controller (variant choice and key gain) and to its thread.
+class InteractionController {
+public:
+    static constexpr double kDragPulseSpacing = 40.0; // points of travel per drag pulse
+    static constexpr float kKeyGainMin = 0.85F;
+    static constexpr float kKeyGainMax = 1.0F;
+
+    InteractionController(SoundPlayer& audio, HapticEngine& haptics,
+                          const SettingsSnapshot& settings, Random& random);
+    InteractionController(const InteractionController&) = delete;
+    InteractionController& operator=(const InteractionController&) = delete;
+
+    // Consumes one key or mouse event. Input thread only.
+    void handle(const InteractionEvent& event);
+
+    DragState dragState() const { return dragState_; }
+    double dragTravel() const { return dragTravel_; } // points since the last drag pulse
+
+private:
+    void dragMove(double dx, double dy);
+    void keyPress(const SoundSettings& s, std::int64_t keyCode, bool isRepeat);
+    void leftPress(const SoundSettings& s, std::int64_t clickState);
+    void dragStart(const SoundSettings& s);
+    void leftRelease(const SoundSettings& s);
+    void playMouse(const SoundSettings& s, std::string_view name);
+    void pulseIf(bool enabled, const SoundSettings& s);
+
+    SoundPlayer& audio_;
+    HapticEngine& haptics_;
+    const SettingsSnapshot& settings_;
+    Random& random_;
+    DragState dragState_ = DragState::idle;
+    double dragTravel_ = 0.0;
+};
+
+} // namespace kivo

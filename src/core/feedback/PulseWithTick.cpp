@@ -1,0 +1,16 @@
+#include "core/feedback/PulseWithTick.h"
+
+namespace kivo {
+
+bool pulseWithTick(HapticEngine& haptics, SoundPlayer& audio, const SoundSettings& settings) {
+    if (!haptics.fire(settings.hapticPattern)) {
+        return false;
+    }
+    if (settings.masterEnabled) {
+        audio.play(sampleName(settings.hapticTickSound), SoundCategory::hapticTick,
+                   static_cast<float>(settings.hapticTickVolume), 1.0F);
+    }
+    return true;
+}
+
+} // namespace kivo

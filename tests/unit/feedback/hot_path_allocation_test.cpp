@@ -1,0 +1,141 @@
+// Guards the input thread's hot paths against heap allocation: a scroll event without a detent
+// and a drag move below 40 points must not allocate (an allocation there can stall the input
+// thread long enough for the system to drop events).
+#include "FeedbackRig.h"
+#include "core/feedback/InteractionController.h"
+#include "core/feedback/PurloController.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Counts allocations made on the current thread while `counting` is set. The replaced
+// operators serve the whole test binary; outside a counting scope they only forward to malloc.
+thread_local bool counting = false;
+thread_local long allocations = 0;
+
+void* allocate(std::size_t size) {
+    if (counting) {
+        ++allocations;
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+class CountAllocations {
+public:
+    CountAllocations() {
+        allocations = 0;
+        counting = true;
+    }
+    ~CountAllocations() { counting = false; }
+    CountAllocations(const CountAllocations&) = delete;
+    CountAllocations& operator=(const CountAllocations&) = delete;
+    long count() const { return allocations; }
+};
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (counting) {
+        ++allocations;
+    }
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace kivo {
+namespace {
+
+using test::FeedbackRig;
+
+class IdleScrollDetector final : public ScrollDetector {
+public:
+    bool isRunning() const override { return false; }
+    bool start() override { return false; }
+    void stop() override {}
+};
+
+TEST(HotPathAllocation, TheCounterSeesAnAllocation) {
+    CountAllocations scope;
+    // Stored through a volatile so the optimiser cannot drop the pair.
+    void* volatile p = ::operator new(16);
+    ::operator delete(p);
+    EXPECT_EQ(scope.count(), 1);
+}
+
+TEST(HotPathAllocation, ScrollEventWithoutDetentAllocatesNothing) {
+    FeedbackRig rig;
+    auto detector = std::make_shared<IdleScrollDetector>();
+    auto controller =
+        PurloController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
+    // Slow trackpad motion, 1 point per event at 120 Hz: never reaches a detent distance.
+    long total = 0;
+    {
+        CountAllocations scope;
+        for (int i = 0; i < 30; ++i) {
+            const double t = 1000.0 + i / 120.0;
+            detector->onScroll({t, 0.0, 1.0, true, i == 0 ? 1 : 2, 0});
+        }
+        total = scope.count();
+    }
+    EXPECT_EQ(total, 0);
+    EXPECT_TRUE(rig.player.calls().empty()); // the path really had no detent
+    EXPECT_DOUBLE_EQ(controller->detent().accumulated(), 30.0);
+}
+
+TEST(HotPathAllocation, ScrollEventWithFeedbackOffAllocatesNothing) {
+    FeedbackRig rig;
+    rig.change([](SoundSettings& s) { s.scrollEnabled = s.scrollHaptics = false; });
+    auto detector = std::make_shared<IdleScrollDetector>();
+    auto controller =
+        PurloController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
+    CountAllocations scope;
+    detector->onScroll({1000.0, 0.0, 400.0, true, 2, 0});
+    EXPECT_EQ(scope.count(), 0);
+}
+
+TEST(HotPathAllocation, DragMoveBelowFortyPointsAllocatesNothing) {
+    FeedbackRig rig;
+    Random random(1);
+    InteractionController controller(rig.player, rig.haptics, rig.settings, random);
+    controller.handle(InteractionEvent::mouseDragged(0.0, 0.0)); // drag start
+    long total = 0;
+    {
+        CountAllocations scope;
+        for (int i = 0; i < 39; ++i) {
+            controller.handle(InteractionEvent::mouseDragged(0.6, 0.8));
+        }
+        total = scope.count();
+    }
+    EXPECT_EQ(total, 0);
+    EXPECT_NEAR(controller.dragTravel(), 39.0, 1e-9);
+}
+
+} // namespace
+} // namespace kivo
