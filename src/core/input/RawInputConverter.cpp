@@ -1,0 +1,215 @@
+#include "core/input/RawInputConverter.h"
+
+#include "core/input/EvdevKeyCodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kivo {
+namespace {
+
+constexpr std::uint32_t kBtnLeft = 0x110;
+constexpr std::uint32_t kBtnRight = 0x111;
+constexpr std::uint32_t kBtnLastMouse = 0x11f; // BTN_SIDE, BTN_EXTRA, BTN_FORWARD, BTN_BACK, …
+
+constexpr std::int64_t kCapsLock = 57;
+constexpr double kV120PerLine = 120.0;
+
+// The Mac flag that a modifier key sets, 0 for Caps Lock (which always counts) and others.
+std::uint64_t flagOf(std::int64_t macCode) {
+    switch (macCode) {
+    case 54:
+    case 55:
+        return modifier_flag::command;
+    case 56:
+    case 60:
+        return modifier_flag::shift;
+    case 58:
+    case 61:
+        return modifier_flag::alternate;
+    case 59:
+    case 62:
+        return modifier_flag::control;
+    case 63:
+        return modifier_flag::secondaryFn;
+    default:
+        return 0;
+    }
+}
+
+// Axis 2 only when strictly larger in magnitude: axis 1 wins ties.
+double dominant(double axis1, double axis2) {
+    return std::fabs(axis2) > std::fabs(axis1) ? axis2 : axis1;
+}
+
+} // namespace
+
+bool isModifierKeyDown(std::int64_t macCode, std::uint64_t flags) {
+    if (macCode == kCapsLock) {
+        return true;
+    }
+    const std::uint64_t flag = flagOf(macCode);
+    return flag != 0 && (flags & flag) != 0;
+}
+
+RawInputConverter::RawInputConverter(const Clock& clock, const ScrollCallback& onScroll,
+                                     const InteractionCallback& onInteraction)
+    : clock_(clock), onScroll_(onScroll), onInteraction_(onInteraction) {
+    scrolling_.reserve(8);
+    heldModifiers_.reserve(16);
+}
+
+void RawInputConverter::reset() {
+    scrolling_.clear();
+    heldModifiers_.clear();
+    leftHeld_ = false;
+    clicks_ = ClickCounter();
+}
+
+std::uint64_t RawInputConverter::modifierFlags() const {
+    std::uint64_t flags = 0;
+    for (const HeldKey& held : heldModifiers_) {
+        flags |= flagOf(held.macCode);
+    }
+    return flags;
+}
+
+void RawInputConverter::deliver(const InteractionEvent& event) const {
+    if (onInteraction_) {
+        onInteraction_(event);
+    }
+}
+
+bool RawInputConverter::inScrollSequence(InputDeviceId device) const {
+    return std::find(scrolling_.begin(), scrolling_.end(), device) != scrolling_.end();
+}
+
+void RawInputConverter::setScrollSequence(InputDeviceId device, bool active) {
+    auto it = std::find(scrolling_.begin(), scrolling_.end(), device);
+    if (active && it == scrolling_.end()) {
+        scrolling_.push_back(device);
+    } else if (!active && it != scrolling_.end()) {
+        scrolling_.erase(it);
+    }
+}
+
+void RawInputConverter::onScroll(const RawScroll& raw) {
+    ScrollEvent event;
+    if (raw.source == ScrollSourceKind::wheel) {
+        event.isContinuous = false;
+        event.phase = scroll_phase::none;
+    } else {
+        event.isContinuous = true;
+        const bool inSequence = inScrollSequence(raw.device);
+        if (raw.stop) {
+            if (!inSequence) {
+                return; // a second axis' stop, or a stop without a sequence: nothing ended
+            }
+            setScrollSequence(raw.device, false);
+            event.phase = scroll_phase::ended;
+        } else if (inSequence) {
+            event.phase = scroll_phase::changed;
+        } else if (raw.vertical == 0.0 && raw.horizontal == 0.0) {
+            return; // no movement yet: a sequence begins with the first non-zero event
+        } else {
+            setScrollSequence(raw.device, true);
+            event.phase = scroll_phase::began;
+        }
+    }
+    if (!onScroll_) {
+        return;
+    }
+    // The devices report positive for down / right; the Mac's deltas are positive for up / left.
+    const double lines1 = -raw.v120Vertical / kV120PerLine;
+    const double lines2 = -raw.v120Horizontal / kV120PerLine;
+    event.timestamp = clock_.now();
+    event.lineDelta = dominant(lines1, lines2);
+    event.pixelDelta = dominant(-raw.vertical, -raw.horizontal);
+    event.momentumPhase = 0;
+    onScroll_(event);
+}
+
+void RawInputConverter::onKey(const RawKey& raw) {
+    const std::optional<std::int64_t> mac = macKeyCode(raw.code);
+    if (mac && isModifierMacKeyCode(*mac)) {
+        if (raw.value == 2) {
+            return; // a held modifier repeats on evdev; its flags do not change
+        }
+        const bool pressed = raw.value == 1;
+        if (*mac == kCapsLock) {
+            // Every press toggles the lock: one change per press and release.
+            if (pressed) {
+                deliver(InteractionEvent::specialKeyDown());
+            }
+            return;
+        }
+        auto held =
+            std::find_if(heldModifiers_.begin(), heldModifiers_.end(), [&](const HeldKey& k) {
+                return k.device == raw.device && k.macCode == *mac;
+            });
+        if (pressed && held == heldModifiers_.end()) {
+            heldModifiers_.push_back({raw.device, *mac});
+        } else if (!pressed && held != heldModifiers_.end()) {
+            heldModifiers_.erase(held);
+        }
+        if (isModifierKeyDown(*mac, modifierFlags())) {
+            deliver(InteractionEvent::specialKeyDown());
+        }
+        return;
+    }
+    if (raw.value == 0) {
+        return;
+    }
+    if (mac) {
+        deliver(InteractionEvent::keyDown(*mac, raw.value == 2));
+    } else if (isSpecialFunctionKey(raw.code)) {
+        // Held media keys repeat in the key-down state, as the Mac's system-defined events do.
+        deliver(InteractionEvent::specialKeyDown());
+    }
+}
+
+void RawInputConverter::onButton(const RawButton& raw) {
+    if (raw.code < kBtnLeft || raw.code > kBtnLastMouse) {
+        return;
+    }
+    if (!raw.pressed) {
+        if (raw.code == kBtnLeft) {
+            leftHeld_ = false;
+            deliver(InteractionEvent::leftMouseUp());
+        }
+        return;
+    }
+    const std::int64_t clickState = clicks_.press(raw.code, clock_.now(), pointerX_, pointerY_);
+    if (raw.code == kBtnLeft) {
+        leftHeld_ = true;
+        leftDevice_ = raw.device;
+        deliver(InteractionEvent::leftMouseDown(clickState));
+    } else if (raw.code == kBtnRight) {
+        deliver(InteractionEvent::rightMouseDown());
+    } else { // middle, side, extra, forward, back, task
+        deliver(InteractionEvent::otherMouseDown());
+    }
+}
+
+void RawInputConverter::onMotion(const RawMotion& raw) {
+    pointerX_ += raw.dx;
+    pointerY_ += raw.dy;
+    if (leftHeld_) {
+        deliver(InteractionEvent::mouseDragged(raw.dx, raw.dy));
+    }
+}
+
+void RawInputConverter::forgetDevice(InputDeviceId device) {
+    setScrollSequence(device, false);
+    std::erase_if(heldModifiers_, [&](const HeldKey& k) { return k.device == device; });
+    if (leftHeld_ && leftDevice_ == device) {
+        leftHeld_ = false; // its release can no longer come
+    }
+}
+
+void RawInputConverter::onDevice(const RawDevice& raw) {
+    // A device that comes back starts afresh: its next scroll begins a sequence.
+    forgetDevice(raw.device);
+}
+
+} // namespace kivo

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/feedback/InteractionEvent.h"
+#include "core/feedback/ScrollEvent.h"
+#include "core/input/ClickCounter.h"
+#include "core/ports/Clock.h"
+#include "core/ports/InputSource.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kivo {
+
+using ScrollCallback = std::function<void(const ScrollEvent&)>;
+using InteractionCallback = std::function<void(const InteractionEvent&)>;
+
+// Turns the raw events of an input source into the ScrollEvent / InteractionEvent records the
+// controllers take, and hands each synchronously to the installed callback:
+// - scroll: the dominant axis (axis 1, vertical, wins ties; lines and points chosen
+//   independently), signs as the Mac reports them (positive = up / left), phases began /
+//   changed / ended per device for finger and continuous scrolling, none for wheels;
+// - keys: evdev → macOS key codes; presses and repeats become keyDown; a modifier change after
+//   which the modifier's flag is held (and every Caps Lock press) becomes specialKeyDown; media
+//   and special-function presses become specialKeyDown; releases give nothing;
+// - buttons: left press with its click count, left release, right press, other press;
+// - motion: mouseDragged while the left button is held; always tracked for click counting.
+//
+// Threads: every call on the input thread (it is the detector's InputSink). Reads the two
+// callbacks through the references it was given; they must not change while events flow.
+class RawInputConverter final : public InputSink {
+public:
+    RawInputConverter(const Clock& clock, const ScrollCallback& onScroll,
+                      const InteractionCallback& onInteraction);
+
+    void onScroll(const RawScroll& event) override;
+    void onKey(const RawKey& event) override;
+    void onButton(const RawButton& event) override;
+    void onMotion(const RawMotion& event) override;
+    void onDevice(const RawDevice& event) override;
+
+    // Forgets held keys and buttons and scroll sequences (a fresh installation).
+    void reset();
+
+    // The modifier flags (Mac bit values) currently held on any keyboard.
+    std::uint64_t modifierFlags() const;
+
+private:
+    struct HeldKey {
+        InputDeviceId device;
+        std::int64_t macCode;
+    };
+
+    void deliver(const InteractionEvent& event) const;
+    bool inScrollSequence(InputDeviceId device) const;
+    void setScrollSequence(InputDeviceId device, bool active);
+    void forgetDevice(InputDeviceId device);
+
+    const Clock& clock_;
+    const ScrollCallback& onScroll_;
+    const InteractionCallback& onInteraction_;
+
+    std::vector<InputDeviceId> scrolling_; // devices inside a finger / continuous sequence
+    std::vector<HeldKey> heldModifiers_;
+    bool leftHeld_ = false;
+    InputDeviceId leftDevice_ = 0;
+    double pointerX_ = 0.0; // px, sum of all motion
+    double pointerY_ = 0.0;
+    ClickCounter clicks_;
+};
+
+// Whether a flags-changed event for `macCode` counts as a press, given the flags after it.
+bool isModifierKeyDown(std::int64_t macCode, std::uint64_t flags);
+
+// The Mac's modifier flag bits.
+namespace modifier_flag {
+inline constexpr std::uint64_t shift = 0x20000;
+inline constexpr std::uint64_t control = 0x40000;
+inline constexpr std::uint64_t alternate = 0x80000;
+inline constexpr std::uint64_t command = 0x100000;
+inline constexpr std::uint64_t secondaryFn = 0x800000;
+} // namespace modifier_flag
+
+} // namespace kivo
