@@ -1,0 +1,67 @@
+#include "core/pipeline/WavFileWriter.h"
+
+#include <sndfile.h>
+
+namespace kivo {
+
+namespace {
+
+SNDFILE* handle(void* file) {
+    return static_cast<SNDFILE*>(file);
+}
+
+} // namespace
+
+WavFileWriter::~WavFileWriter() {
+    std::string ignored;
+    close(ignored);
+}
+
+bool WavFileWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error) {
+    std::string ignored;
+    close(ignored);
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        error = sf_strerror(nullptr);
+        return false;
+    }
+    // The peak chunk carries the time of writing; without it the bytes depend on the samples
+    // only.
+    sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    file_ = file;
+    framesWritten_ = 0;
+    return true;
+}
+
+bool WavFileWriter::write(std::span<const float> samples, std::string& error) {
+    if (file_ == nullptr) {
+        error = "file is not open";
+        return false;
+    }
+    const auto count = static_cast<sf_count_t>(samples.size());
+    if (sf_writef_float(handle(file_), samples.data(), count) != count) {
+        error = sf_strerror(handle(file_));
+        return false;
+    }
+    framesWritten_ += samples.size();
+    return true;
+}
+
+bool WavFileWriter::close(std::string& error) {
+    if (file_ == nullptr) {
+        return true;
+    }
+    const int result = sf_close(handle(file_));
+    file_ = nullptr;
+    if (result != 0) {
+        error = sf_error_number(result);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kivo
