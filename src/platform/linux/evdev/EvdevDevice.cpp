@@ -1,0 +1,36 @@
+#include "platform/linux/evdev/EvdevDevice.h"
+
+#include "platform/linux/evdev/ReadOnlyNode.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace kivo::evdev {
+
+std::unique_ptr<EvdevDevice> EvdevDevice::open(const std::string& devnode, std::string& whyNot) {
+    const int fd = openNodeReadOnly(devnode.c_str());
+    if (fd < 0) {
+        whyNot = devnode + ": " + std::strerror(-fd);
+        return nullptr;
+    }
+    libevdev* evdev = nullptr;
+    const int rc = libevdev_new_from_fd(fd, &evdev);
+    if (rc < 0) {
+        whyNot = devnode + ": not an evdev device (" + std::strerror(-rc) + ")";
+        ::close(fd);
+        return nullptr;
+    }
+    // Event times on the monotonic clock, like every other time in Kivo.
+    libevdev_set_clock_id(evdev, CLOCK_MONOTONIC);
+    return std::unique_ptr<EvdevDevice>(new EvdevDevice(fd, evdev, devnode));
+}
+
+EvdevDevice::~EvdevDevice() {
+    libevdev_free(evdev_);
+    ::close(fd_);
+}
+
+} // namespace kivo::evdev

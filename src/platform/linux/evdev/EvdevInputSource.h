@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/ports/InputSource.h"
+#include "core/ports/LogSink.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct libinput;
+struct libinput_device;
+struct libinput_event;
+struct udev;
+
+namespace kivo::evdev {
+
+class EvdevDevice;
+
+struct EvdevInputSourceOptions {
+    std::string seat = "seat0";
+    // When set, libinput's path backend reads exactly these nodes instead of the udev seat
+    // (tests, diagnostics); addDevicePath adds more while installed.
+    std::optional<std::vector<std::string>> devicePaths;
+};
+
+// The desktop's input read from the evdev devices: libinput on the udev seat for scroll,
+// pointer buttons and motion (it follows udev's hot-plug by itself), and one libevdev reader
+// per keyboard for every key, because libinput drops the kernel's auto-repeat events (value 2)
+// that the typing sounds need. The readers follow libinput's device added / removed events.
+// Every node is opened read-only and never grabbed; libinput's request for read-write access is
+// not honoured, since Kivo only listens.
+//
+// Events keep libinput's conventions: scroll values positive down / right, wheel v120 with 120
+// per notch (a wheel turned away from the user gives -120), the zero-valued terminating event of
+// finger and continuous scrolling sent as a stop.
+//
+// Threads: install, pollFd, dispatch, uninstall and addDevicePath on the detector's input
+// thread only; requestSuspend / requestResume and name on any thread.
+class EvdevInputSource final : public InputSource {
+public:
+    explicit EvdevInputSource(EvdevInputSourceOptions options = {}, LogSink* log = nullptr);
+    ~EvdevInputSource() override;
+    EvdevInputSource(const EvdevInputSource&) = delete;
+    EvdevInputSource& operator=(const EvdevInputSource&) = delete;
+
+    const char* name() const override { return "evdev"; }
+    bool install(InputSink& sink, std::string& whyNot) override;
+    int pollFd() const override { return epollFd_; }
+    bool dispatch() override;
+    void uninstall() override;
+
+    // Path mode, while installed: reads one more node, as if it had been plugged in.
+    bool addDevicePath(const std::string& path);
+
+    // The session went inactive / active again (another user's or the lock screen's input is
+    // not ours to hear). libinput closes every device while suspended and reopens them on
+    // resume; the keyboard readers follow. Applied on the input thread at its next dispatch.
+    void requestSuspend();
+    void requestResume();
+
+    // Opens the nodes for libinput; public for libinput's C callbacks only.
+    int openForLibinput(const char* path);
+    void closeForLibinput(int fd);
+    void logLibinput(const char* line);
+
+private:
+    struct KeyboardReader;
+
+    void handle(libinput_event* event);
+    void deviceAdded(libinput_device* device);
+    void deviceRemoved(libinput_device* device);
+    void readKeyboard(std::uint64_t tag, std::uint32_t epollEvents);
+    void applySessionRequest();
+    void wake();
+    void closeAll();
+
+    EvdevInputSourceOptions options_;
+    LogSink* log_;
+
+    // Input thread state.
+    InputSink* sink_ = nullptr;
+    udev* udev_ = nullptr;
+    libinput* libinput_ = nullptr;
+    int epollFd_ = -1;
+    int nodesOpened_ = 0;
+    bool suspended_ = false;
+    InputDeviceId nextDeviceId_ = 1;
+    std::map<std::uint64_t, std::unique_ptr<KeyboardReader>> keyboards_; // by epoll tag
+    std::map<InputDeviceId, std::pair<double, double>> absolutePositions_;
+
+    // Shared with requestSuspend / requestResume.
+    std::mutex controlLock_; // guards controlFd_
+    int controlFd_ = -1;     // eventfd: wakes the input thread for a session change
+    std::atomic<int> sessionRequest_{0};
+};
+
+} // namespace kivo::evdev

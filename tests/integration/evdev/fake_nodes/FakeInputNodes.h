@@ -1,0 +1,79 @@
+#pragma once
+
+// Test-only stand-in for evdev device nodes on a machine without /dev/input or uinput.
+//
+// The shared library that holds this file interposes the few system calls and libudev functions
+// that libevdev and libinput's path backend use (open, close, read, ioctl EVIOCG*, stat, fstat,
+// udev_device_new_from_devnum, ...). A fake device exists only inside this process: opening its
+// node gives the read end of a fresh pipe, so every opener has its own event queue as with the
+// kernel, and epoll and read work on it unchanged. The device's state (pressed keys, absolute
+// axes, multitouch slots) follows the emitted events, so the EVIOCG* answers that libevdev uses
+// to resynchronise after SYN_DROPPED are what a kernel would give.
+//
+// Thread-safe: tests emit from their own thread while readers read on theirs.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kivo::test {
+
+struct FakeAxis {
+    std::uint16_t code = 0;
+    std::int32_t minimum = 0;
+    std::int32_t maximum = 0;
+    std::int32_t resolution = 0; // units per millimetre
+    std::int32_t value = 0;
+};
+
+struct FakeDeviceDescriptor {
+    std::string name;
+    std::uint16_t bustype = 0;
+    std::uint16_t vendor = 0;
+    std::uint16_t product = 0;
+    std::vector<std::uint16_t> properties;                      // INPUT_PROP_*
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> codes; // (EV_KEY/EV_REL/..., code)
+    std::vector<FakeAxis> axes;                                 // EV_ABS codes with their ranges
+    int slots = 0;                                              // multitouch slots, 0 for none
+    std::vector<std::pair<std::string, std::string>> udevProperties; // ID_INPUT=1, ...
+};
+
+struct FakeEvent {
+    std::uint16_t type = 0;
+    std::uint16_t code = 0;
+    std::int32_t value = 0;
+};
+
+class FakeInputNodes {
+public:
+    // Creates a device; returns its handle. Its node path is devnode(handle).
+    static int add(const FakeDeviceDescriptor& descriptor);
+    static std::string devnode(int device);
+
+    // Queues the events followed by SYN_REPORT to every open file of the device, stamped with
+    // timeUs (CLOCK_MONOTONIC microseconds; 0 takes the current time).
+    static void emitFrame(int device, std::initializer_list<FakeEvent> events,
+                          std::uint64_t timeUs = 0);
+    static void emitFrame(int device, const std::vector<FakeEvent>& events,
+                          std::uint64_t timeUs = 0);
+
+    // The kernel's buffer overflowed: the events change the device state but never reach the
+    // readers, which get SYN_DROPPED instead.
+    static void emitDropped(int device, const std::vector<FakeEvent>& lostEvents);
+
+    // The device disappears: reads fail with ENODEV, the pipes hang up, opening fails.
+    static void unplug(int device);
+
+    static int openFiles(int device); // files currently open on the node
+    // Blocks until exactly `count` files are open on the node (a reader thread got there);
+    // false if that did not happen within ten seconds.
+    static bool waitForOpenFiles(int device, int count);
+    static int grabAttempts(int device); // EVIOCGRAB requests seen (a listener never grabs)
+    static int lastOpenFlags(int device);
+
+    static std::uint64_t monotonicNowUs();
+};
+
+} // namespace kivo::test
