@@ -1,0 +1,11 @@
+#pragma once
+
+#include "RenderedSample.h"
+
+namespace kivo::soundgen {
+
+// Every sample of the launch list, in launch-list order. `warnings` collects recipes whose
+// generate-and-test found no take inside its rules, and any name that does not match the list.
+SampleList renderPack(Warnings& warnings);
+
+} // namespace kivo::soundgen

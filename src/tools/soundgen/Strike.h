@@ -1,0 +1,38 @@
+#pragma once
+
+// A one-shot sound as a few strikes (modes plus noise, each at its own moment) and the
+// finishing chain, plus the seeded jitter that turns one recipe into distinct takes.
+
+#include "Modes.h"
+#include "NoiseBurst.h"
+#include "NoiseSource.h"
+#include "Signal.h"
+
+#include <vector>
+
+namespace kivo::soundgen {
+
+struct Strike {
+    double startMs = 0.0;
+    double gain = 1.0;
+    double frequencyScale = 1.0;
+    std::vector<Mode> modes;
+    std::vector<NoiseBurst> noise;
+    Glide glide;
+};
+
+struct OneShot {
+    double durationMs;
+    std::vector<Strike> strikes;
+    double attackMs;
+    double drive;
+};
+
+// The strikes summed, then attack, drive, DC blocker and tail fade. Not levelled.
+Signal renderOneShot(const OneShot& sound, NoiseSource& noise);
+
+// A take of `sound`: every mode's frequency within +-4 %, amplitude +-8 %, decay +-10 %, start
+// phase 0..pi/2, and every later strike's start time +-15 %.
+OneShot jittered(const OneShot& sound, NoiseSource& noise);
+
+} // namespace kivo::soundgen

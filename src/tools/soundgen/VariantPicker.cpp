@@ -1,0 +1,54 @@
+#include "VariantPicker.h"
+
+#include "Signal.h"
+#include "core/audio/analysis/Centroid.h"
+#include "core/audio/analysis/Similarity.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kivo::soundgen {
+
+std::vector<std::vector<float>> pickVariants(const std::string& baseName, int count,
+                                             const TakeRenderer& render, const VariantRules& rules,
+                                             std::vector<std::string>& warnings) {
+    std::vector<std::vector<float>> takes;
+    double firstCentroid = 0.0;
+    for (int v = 1; v <= count; ++v) {
+        const std::string takeName = baseName + "_" + std::to_string(v);
+        std::vector<float> best;
+        double bestScore = std::numeric_limits<double>::infinity();
+        for (int attempt = 0; attempt < rules.maxAttempts; ++attempt) {
+            NoiseSource noise(seedFor(takeName.c_str(), static_cast<std::uint64_t>(attempt)));
+            std::vector<float> take = render(noise);
+            const double centroid = analysis::spectralCentroid(take, kSampleRate);
+            double similarity = 0.0;
+            for (const auto& earlier : takes) {
+                similarity =
+                    std::max(similarity, analysis::maxNormalisedCrossCorrelation(earlier, take));
+            }
+            const double ratio =
+                v == 1 ? 1.0 : std::max(centroid / firstCentroid, firstCentroid / centroid);
+            // How far outside the rules this take is (0 or less: inside).
+            const double score =
+                std::max(similarity - rules.maxSimilarity, (ratio - rules.maxCentroidRatio) / 4.0);
+            if (score < bestScore) {
+                bestScore = score;
+                best = std::move(take);
+            }
+            if (score <= 0.0) {
+                break;
+            }
+        }
+        if (bestScore > 0.0) {
+            warnings.push_back(takeName + ": no take met the variant rules");
+        }
+        if (v == 1) {
+            firstCentroid = analysis::spectralCentroid(best, kSampleRate);
+        }
+        takes.push_back(std::move(best));
+    }
+    return takes;
+}
+
+} // namespace kivo::soundgen

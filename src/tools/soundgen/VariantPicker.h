@@ -1,0 +1,31 @@
+#pragma once
+
+// Generate-and-test for numbered takes of one sound (key_modern_1..5, mclick_x_1..2): each take
+// is rendered from successive seeds until it is neither a near copy of an earlier take (which
+// would make fast typing sound like a machine gun) nor a different colour of sound (centroid
+// far from the first take).
+
+#include "NoiseSource.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kivo::soundgen {
+
+struct VariantRules {
+    double maxSimilarity = 0.90;    // normalised cross-correlation with every earlier take
+    double maxCentroidRatio = 1.06; // either way from the first take's centroid
+    int maxAttempts = 400;
+};
+
+using TakeRenderer = std::function<std::vector<float>(NoiseSource&)>;
+
+// `count` takes; take v is seeded from seedFor(baseName, attempt) with attempts counted per take.
+// When no attempt passes, the best one is kept and `warnings` says so.
+std::vector<std::vector<float>> pickVariants(const std::string& baseName, int count,
+                                             const TakeRenderer& render, const VariantRules& rules,
+                                             std::vector<std::string>& warnings);
+
+} // namespace kivo::soundgen
