@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -12,6 +14,20 @@ namespace kivo {
 // One value as the settings store persists it: a boolean, a 64-bit float, an integer or a
 // string (an enumeration's raw value).
 using StoredValue = std::variant<bool, double, std::int64_t, std::string>;
+
+// The value as T when `value` holds a T; a double also takes an integer. No value otherwise.
+// The conversions every store applies to its registration layer.
+template <typename T> std::optional<T> storedValueAs(const StoredValue& value) {
+    if (const T* exact = std::get_if<T>(&value)) {
+        return *exact;
+    }
+    if constexpr (std::is_same_v<T, double>) {
+        if (const std::int64_t* integer = std::get_if<std::int64_t>(&value)) {
+            return static_cast<double>(*integer);
+        }
+    }
+    return std::nullopt;
+}
 
 // The persistent key-value store behind the settings (the user defaults). Two layers answer a
 // read: the persistent domain, and below it an in-memory registration layer that answers for

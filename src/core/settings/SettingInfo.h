@@ -77,30 +77,15 @@ template <typename T> SettingValue encodeSetting(T value) {
 // The value of type T that `value` encodes; no value for the wrong alternative or for an
 // integer or string that names no case. A double setting also accepts an integer.
 template <typename T> std::optional<T> decodeSetting(const SettingValue& value) {
-    if constexpr (std::is_same_v<T, bool>) {
-        if (const bool* b = std::get_if<bool>(&value)) {
-            return *b;
-        }
-        return std::nullopt;
-    } else if constexpr (std::is_same_v<T, double>) {
-        if (const double* d = std::get_if<double>(&value)) {
-            return *d;
-        }
-        if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
-            return static_cast<double>(*i);
-        }
-        return std::nullopt;
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double>) {
+        return storedValueAs<T>(value);
     } else if constexpr (std::is_same_v<T, HapticPattern>) {
-        if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
-            return hapticPatternFromRawValue(*i);
-        }
-        return std::nullopt;
+        const auto raw = storedValueAs<std::int64_t>(value);
+        return raw ? hapticPatternFromRawValue(*raw) : std::nullopt;
     } else {
         static_assert(kIsRawStringSetting<T>);
-        if (const std::string* s = std::get_if<std::string>(&value)) {
-            return fromRawValue<T>(*s);
-        }
-        return std::nullopt;
+        const auto raw = storedValueAs<std::string>(value);
+        return raw ? fromRawValue<T>(*raw) : std::nullopt;
     }
 }
 

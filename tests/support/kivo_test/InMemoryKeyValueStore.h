@@ -31,40 +31,13 @@ public:
         }
     }
 
-    Read<bool> readBool(std::string_view key) const override {
-        return read<bool>(key, [](const StoredValue& v) -> std::optional<bool> {
-            if (const bool* b = std::get_if<bool>(&v)) {
-                return *b;
-            }
-            return std::nullopt;
-        });
-    }
-    Read<double> readDouble(std::string_view key) const override {
-        return read<double>(key, [](const StoredValue& v) -> std::optional<double> {
-            if (const double* d = std::get_if<double>(&v)) {
-                return *d;
-            }
-            if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) {
-                return static_cast<double>(*i);
-            }
-            return std::nullopt;
-        });
-    }
+    Read<bool> readBool(std::string_view key) const override { return read<bool>(key); }
+    Read<double> readDouble(std::string_view key) const override { return read<double>(key); }
     Read<std::int64_t> readInteger(std::string_view key) const override {
-        return read<std::int64_t>(key, [](const StoredValue& v) -> std::optional<std::int64_t> {
-            if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) {
-                return *i;
-            }
-            return std::nullopt;
-        });
+        return read<std::int64_t>(key);
     }
     Read<std::string> readString(std::string_view key) const override {
-        return read<std::string>(key, [](const StoredValue& v) -> std::optional<std::string> {
-            if (const std::string* s = std::get_if<std::string>(&v)) {
-                return *s;
-            }
-            return std::nullopt;
-        });
+        return read<std::string>(key);
     }
 
     WriteOutcome setBool(std::string_view key, bool value) override { return write(key, value); }
@@ -98,16 +71,15 @@ public:
     void failWrites(bool fail) { failWrites_ = fail; }
 
 private:
-    template <typename T, typename Convert>
-    Read<T> read(std::string_view key, Convert convert) const {
+    template <typename T> Read<T> read(std::string_view key) const {
         if (auto it = persistent_.find(std::string(key)); it != persistent_.end()) {
-            if (auto value = convert(it->second)) {
+            if (auto value = storedValueAs<T>(it->second)) {
                 return {Lookup::found, *value};
             }
             return {Lookup::unreadable, T{}};
         }
         if (auto it = registered_.find(std::string(key)); it != registered_.end()) {
-            if (auto value = convert(it->second)) {
+            if (auto value = storedValueAs<T>(it->second)) {
                 return {Lookup::found, *value};
             }
         }
