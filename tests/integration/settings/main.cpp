@@ -1,6 +1,6 @@
 // Runs the suite inside a QCoreApplication, with XDG_CONFIG_HOME pointing at a private
 // temporary directory so that nothing touches the user's real ~/.config.
-#include "TempDir.h"
+#include "support/kivo_test/TempDir.h"
 
 #include <gtest/gtest.h>
 

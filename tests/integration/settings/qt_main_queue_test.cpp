@@ -1,11 +1,11 @@
 // Guards the main-thread hop on the real Qt event loop: tasks from any thread run on the main
 // thread, in order, never inline; delayed tasks come after immediate ones; a destroyed queue
 // drops its tasks; and the settings store's snapshot refresh rides this hop.
-#include "TempDir.h"
 #include "core/settings/AppSettings.h"
 #include "platform/linux/qt/QtMainQueue.h"
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
 #include "support/kivo_test/Fakes.h"
+#include "support/kivo_test/TempDir.h"
 
 #include <gtest/gtest.h>
 

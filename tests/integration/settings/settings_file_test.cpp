@@ -1,10 +1,10 @@
 // Guards the settings as they live on disk: the keys and text QSettings writes, values read
 // back in a new process's store, garbage text falling back without being rewritten, and a
 // file that cannot be written being reported while the new value still holds.
-#include "TempDir.h"
 #include "core/settings/AppSettings.h"
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
 #include "support/kivo_test/Fakes.h"
+#include "support/kivo_test/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,14 @@
 
 namespace kivo::test {
 
-// A fresh directory under $TMPDIR (or /tmp), removed with everything in it on destruction.
+// A fresh private directory under the system's temporary directory ($TMPDIR or /tmp), removed
+// with everything in it on destruction. For tests that need real files; several test runs may
+// share the machine, so never use a fixed path.
 class TempDir {
 public:
     TempDir() {
-        const char* base = std::getenv("TMPDIR");
         std::string pattern =
-            std::string(base != nullptr ? base : "/tmp") + "/kivo-settings-XXXXXX";
+            (std::filesystem::temp_directory_path() / "kivo-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed for " + pattern);
         }
