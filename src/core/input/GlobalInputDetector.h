@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/feedback/ScrollDetector.h"
 #include "core/input/DetectorState.h"
 #include "core/input/RawInputConverter.h"
 #include "core/ports/Clock.h"
@@ -26,28 +27,28 @@ namespace kivo {
 //   event at a time, and uninstalls the source.
 // `stopping_` is the only field both threads touch while the other may write; stateLock_
 // guards it. start and stop hand over through the ready promise and the thread's join.
-class GlobalInputDetector {
+class GlobalInputDetector final : public ScrollDetector {
 public:
     // `threadName` is the application identifier followed by ".InputTap".
     GlobalInputDetector(InputSource& source, const Clock& clock, LogSink& log,
                         std::string threadName);
-    ~GlobalInputDetector(); // stops the thread if it runs
+    ~GlobalInputDetector() override; // stops the thread if it runs
     GlobalInputDetector(const GlobalInputDetector&) = delete;
     GlobalInputDetector& operator=(const GlobalInputDetector&) = delete;
 
-    ScrollCallback onScroll;
+    // onScroll comes from ScrollDetector.
     InteractionCallback onInteraction;
 
     // Starts the input thread and blocks until it has installed the source (true) or failed
     // (false, after logging why). While running, returns true at once and starts nothing.
-    bool start();
+    bool start() override;
 
     // Blocks until the input thread has uninstalled the source, logged the stopped line and
     // ended; no callback runs after it returns. A no-op while stopped.
-    void stop();
+    void stop() override;
 
     // The last start succeeded and no stop followed.
-    bool isRunning() const { return running_.load(std::memory_order_acquire); }
+    bool isRunning() const override { return running_.load(std::memory_order_acquire); }
     DetectorState state() const { return state_.load(std::memory_order_acquire); }
     // The source is installed and its loop alive (false once the source failed for good).
     bool hasSource() const { return sourceInstalled_.load(std::memory_order_acquire); }
