@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -67,6 +68,13 @@ public:
     std::size_t pendingCount() const {
         std::lock_guard guard(lock_);
         return pending_.size();
+    }
+
+    // The due time of the earliest pending task, or +infinity when none is pending.
+    double nextDue() const {
+        std::lock_guard guard(lock_);
+        auto due = std::min_element(pending_.begin(), pending_.end(), earlier);
+        return due == pending_.end() ? std::numeric_limits<double>::infinity() : due->dueAt;
     }
 
 private:

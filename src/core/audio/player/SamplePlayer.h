@@ -1,0 +1,166 @@
+#pragma once
+
+// The one object every sound goes through: a fixed mixing graph of per-category voice pools,
+// the cache of decoded buffers, the engine's idle pause and route-change restart, and the
+// looping drag ambience.
+//
+// Threads:
+// - play, startDragLoop, stopDragLoop, preload, applyVolumes: any thread (the input threads,
+//   the multitouch thread, the main thread). Each runs under `lock_`; preload holds it only for
+//   the cache lookup and insert, never while a file is read or converted.
+// - restartAfterRouteChange: the main thread (posted there by the engine's device events, and
+//   called by the application after a system wake).
+// - The idle check runs on the idle TimerQueue, the fade steps on the fade TimerQueue; both
+//   reach the player through a gate that the destructor closes, so a task that runs after the
+//   player is gone does nothing.
+// - The engine renders on the output's real-time thread and never touches this object.
+// `lock_` is not recursive: nothing here calls back into the player while holding it, and the
+// player never calls its callers.
+//
+// Engine states (EngineState) as the player drives them:
+//   stopped --construction starts it--> running | failed
+//   running --idle check finds > 12 s without activity and no sounding ambience--> paused
+//   paused | failed --play or startDragLoop--> running (new idle timer) | failed
+//   any --restartAfterRouteChange--> stopped, then running | failed
+//   running --the output lost its device--> failed (the engine itself; a restart follows)
+
+#include "core/audio/engine/AudioBuffer.h"
+#include "core/audio/engine/AudioEngine.h"
+#include "core/audio/library/PcmBuffer.h"
+#include "core/audio/library/SampleLibrary.h"
+#include "core/audio/player/TimerQueue.h"
+#include "core/ports/AudioOutput.h"
+#include "core/ports/Clock.h"
+#include "core/ports/LogSink.h"
+#include "core/ports/MainQueue.h"
+#include "core/ports/SoundPlayer.h"
+#include "core/settings/Catalog.h"
+#include "core/settings/SoundSettings.h"
+#include "core/util/Random.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kivo {
+
+struct SamplePlayerSetup {
+    AudioOutput& output;               // outlives the player
+    const Clock& clock;                // monotonic seconds, for activity and the idle check
+    LogSink& log;                      // every "[Purlo] " line of the player and its library
+    MainQueue& mainQueue;              // where device events post restartAfterRouteChange
+    TimerQueue& idleQueue;             // the idle check (utility priority, 1 s leeway in the app)
+    TimerQueue& fadeQueue;             // the drag-ambience fade steps
+    std::filesystem::path resourceDir; // the samples, at its top level or in "Sounds"
+    std::uint64_t randomSeed;          // the per-play gain variation
+    // The fallback click's synthesis, run at most once, on the first play that needs it.
+    // Empty means the standard 30 ms click at 220 / 1800 Hz.
+    std::function<std::optional<PcmBuffer>()> makeFallback = {};
+};
+
+class SamplePlayer final : public SoundPlayer {
+public:
+    // Voices per category, in SoundCategory order: 46 in all.
+    static constexpr std::array<std::size_t, kSoundCategoryCount> kPoolSizes{10, 14, 6, 6, 6, 4};
+    static constexpr double kIdleTimeout = 12.0;      // seconds without activity
+    static constexpr double kIdleCheckInterval = 3.0; // seconds between idle checks
+    static constexpr int kFadeSteps = 8;
+    static constexpr double kFadeInStepSeconds = 0.015; // fade-in done after 0.12 s
+    static constexpr double kFadeOutStepSeconds = 0.02; // fade-out done after 0.16 s
+
+    // Builds the graph, starts the engine, synthesises the ten ticks and listens for device
+    // changes. The setup's references must outlive the player.
+    explicit SamplePlayer(SamplePlayerSetup setup);
+    // Cancels the idle timer, makes pending timer and fade tasks no-ops, closes the output.
+    ~SamplePlayer() override;
+    SamplePlayer(const SamplePlayer&) = delete;
+    SamplePlayer& operator=(const SamplePlayer&) = delete;
+
+    // Loads every listed sample not yet cached; a missing or broken file is logged and skipped.
+    void preload(std::span<const std::string_view> sampleNames);
+    // Sets the six submixer volumes from the settings, each clamped to 0 ... 1.
+    void applyVolumes(const SoundSettings& settings);
+
+    // Schedules the cached buffer (or the fallback click) on the category's next voice:
+    // submixer at `volume`, voice at `gain` × a random 0.9 ... 1.0, both clamped to 0 ... 1.
+    void play(std::string_view sampleName, SoundCategory category, float volume,
+              float gain) override;
+    void startDragLoop(std::string_view sampleName, float volume) override;
+    void stopDragLoop() override;
+    // Stops the engine (and every voice, the ambience included), restarts it on the current
+    // output and logs the device's rate.
+    void restartAfterRouteChange();
+
+    // Read-only views for diagnostics and tests; each takes the lock.
+    EngineState engineState() const;
+    std::size_t cursor(SoundCategory category) const;
+    float submixerVolume(SoundCategory category) const;
+    float voiceVolume(SoundCategory category, std::size_t index) const;
+    std::size_t voiceQueuedBuffers(SoundCategory category, std::size_t index) const;
+    bool dragLoopPlaying() const;
+    float dragLoopVolume() const;
+    std::uint64_t dragLoopGeneration() const;
+    bool hasIdleTimer() const;
+    // The cached buffer of a name; null when the name is not cached.
+    const AudioBuffer* cachedBuffer(std::string_view sampleName) const;
+
+private:
+    struct Gate;
+    class Cache;
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+
+    // All of these expect `lock_` held.
+    void buildGraph();
+    void ensureRunning();
+    void startIdleTimer();
+    void scheduleIdleCheck(std::uint64_t timerGeneration, double due);
+    void onIdleTimer(std::uint64_t timerGeneration, double due);
+    void checkIdle();
+    const AudioBuffer* resolveBuffer(std::string_view sampleName);
+
+    void scheduleFade(std::uint64_t generation, float from, float to, double stepSeconds,
+                      bool stopAtEnd);
+    void fadeStep(std::uint64_t generation, float from, float to, int step, bool stopAtEnd);
+    void storeBuffer(std::string_view sampleName, const PcmBuffer& buffer);
+    template <typename F> void postGated(TimerQueue& queue, double delay, F&& action);
+
+    const Clock& clock_;
+    LogSink& log_;
+    MainQueue& mainQueue_;
+    TimerQueue& idleQueue_;
+    TimerQueue& fadeQueue_;
+    SampleLibrary library_;
+    std::function<std::optional<PcmBuffer>()> makeFallback_;
+    std::shared_ptr<Gate> gate_;
+
+    mutable std::mutex lock_; // guards everything below
+    AudioEngine engine_;
+    std::unordered_map<std::string, const AudioBuffer*, StringHash, std::equal_to<>> buffers_;
+    std::array<MixerNode*, kSoundCategoryCount> submixers_{};
+    std::array<std::vector<PlayerNode*>, kSoundCategoryCount> pools_{};
+    std::array<std::size_t, kSoundCategoryCount> cursor_{};
+    // Not computed yet; computed and null when the synthesis failed (never retried).
+    std::optional<const AudioBuffer*> fallback_;
+    PlayerNode* dragLoopNode_ = nullptr;
+    std::uint64_t dragLoopGeneration_ = 0;
+    double lastActivity_;
+    bool idleTimerArmed_ = false;
+    std::uint64_t idleTimerGeneration_ = 0; // bumped on every cancel, voids pending checks
+    Random random_;
+};
+
+} // namespace kivo
