@@ -31,7 +31,8 @@ protected:
 };
 
 // What an output reports about its device, from its own worker thread (never from the render
-// thread, and never from inside start/pause/close on the caller's thread).
+// thread). The handler must not call back into the output, nor wait for a thread that does:
+// it posts the work elsewhere (the player posts its restart to the main queue).
 enum class AudioOutputEvent {
     deviceLost,     // the device or sound server vanished, or callbacks stopped for ~200 ms
     deviceRestored, // after a loss: reopened by the output's own retry and pulling again

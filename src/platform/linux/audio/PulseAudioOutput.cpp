@@ -1,0 +1,339 @@
+#include "platform/linux/audio/PulseAudioOutput.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace kivo {
+namespace {
+
+constexpr pa_usec_t kRetryInterval = 500'000; // reopen attempts after a loss
+
+// A mainloop-lock guard for the control thread.
+class LoopLock {
+public:
+    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop); }
+    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* loop_;
+};
+
+timeval deadlineIn(pa_usec_t usec) {
+    // Wall-clock deadline, as the mainloop API takes without a context.
+    timeval tv{};
+    pa_gettimeofday(&tv);
+    pa_timeval_add(&tv, usec);
+    return tv;
+}
+
+std::string contextError(pa_context* c) {
+    return c != nullptr ? pa_strerror(pa_context_errno(c)) : "no context";
+}
+
+} // namespace
+
+PulseAudioOutput::PulseAudioOutput(LogSink& log, int periodFrames, std::string clientName)
+    : log_(log), periodFrames_(periodFrames), clientName_(std::move(clientName)),
+      loop_(pa_threaded_mainloop_new()), api_(pa_threaded_mainloop_get_api(loop_)) {}
+
+PulseAudioOutput::~PulseAudioOutput() {
+    close();
+    pa_threaded_mainloop_free(loop_);
+}
+
+void PulseAudioOutput::attach(AudioRenderSource& source, EventHandler handler) {
+    LoopLock guard(loop_);
+    source_ = &source;
+    handler_ = std::move(handler);
+}
+
+bool PulseAudioOutput::start(std::string& error) {
+    if (!loopRunning_) {
+        if (pa_threaded_mainloop_start(loop_) < 0) {
+            error = "pulse: cannot start the mainloop thread";
+            return false;
+        }
+        loopRunning_ = true;
+    }
+    LoopLock guard(loop_);
+    wantRunning_ = true;
+    if (phase_ == Phase::open) {
+        setCorked(false);
+        return true;
+    }
+    if (retryTimer_ != nullptr || phase_ == Phase::opening) {
+        error = "pulse: sound server unavailable, retrying";
+        return false;
+    }
+    // Open now and wait for the outcome; the connection is local, so this takes a few ms.
+    syncOpen_ = true;
+    beginOpen();
+    while (phase_ == Phase::opening) {
+        pa_threaded_mainloop_wait(loop_);
+    }
+    syncOpen_ = false;
+    if (phase_ != Phase::open) {
+        error = failure_;
+        restorePending_ = true; // the retry's success is news to the caller
+        armRetry();
+        return false;
+    }
+    return true;
+}
+
+void PulseAudioOutput::pause() {
+    if (!loopRunning_) {
+        return;
+    }
+    LoopLock guard(loop_);
+    wantRunning_ = false;
+    if (retryTimer_ != nullptr) {
+        api_->time_free(retryTimer_);
+        retryTimer_ = nullptr;
+    }
+    if (phase_ == Phase::open) {
+        setCorked(true);
+    }
+}
+
+void PulseAudioOutput::close() {
+    if (!loopRunning_) {
+        return;
+    }
+    {
+        LoopLock guard(loop_);
+        wantRunning_ = false;
+        if (retryTimer_ != nullptr) {
+            api_->time_free(retryTimer_);
+            retryTimer_ = nullptr;
+        }
+        disposeConnection();
+        phase_ = Phase::closed;
+    }
+    pa_threaded_mainloop_stop(loop_); // joins the thread: no render call after this
+    loopRunning_ = false;
+}
+
+bool PulseAudioOutput::isRunning() const {
+    if (!loopRunning_) {
+        return false;
+    }
+    LoopLock guard(loop_);
+    return phase_ == Phase::open && !corked_;
+}
+
+AudioStreamFormat PulseAudioOutput::format() const {
+    AudioStreamFormat f;
+    f.periodFrames = periodFrames_;
+    if (loopRunning_) {
+        LoopLock guard(loop_);
+        f.deviceSampleRate = deviceRate_;
+        f.deviceChannels = deviceChannels_;
+    }
+    return f;
+}
+
+// ---- mainloop lock held from here on ----
+
+void PulseAudioOutput::beginOpen() {
+    disposeConnection();
+    phase_ = Phase::opening;
+    failure_.clear();
+    context_ = pa_context_new(api_, clientName_.c_str());
+    if (context_ == nullptr) {
+        onConnectionFailed("pulse: cannot create a context");
+        return;
+    }
+    pa_context_set_state_callback(context_, &PulseAudioOutput::contextStateThunk, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        onConnectionFailed("pulse: " + contextError(context_));
+    }
+}
+
+void PulseAudioOutput::disposeConnection() {
+    if (stream_ != nullptr) {
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    if (context_ != nullptr) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+    corked_ = true;
+}
+
+void PulseAudioOutput::contextStateThunk(pa_context* /*c*/, void* self) {
+    static_cast<PulseAudioOutput*>(self)->onContextState();
+}
+void PulseAudioOutput::streamStateThunk(pa_stream* /*s*/, void* self) {
+    static_cast<PulseAudioOutput*>(self)->onStreamState();
+}
+void PulseAudioOutput::writeThunk(pa_stream* /*s*/, std::size_t bytes, void* self) {
+    static_cast<PulseAudioOutput*>(self)->onWrite(bytes);
+}
+
+void PulseAudioOutput::onContextState() {
+    switch (pa_context_get_state(context_)) {
+    case PA_CONTEXT_READY: {
+        if (stream_ != nullptr) {
+            return;
+        }
+        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(kEngineSampleRate),
+                            static_cast<std::uint8_t>(kEngineChannels)};
+        stream_ = pa_stream_new(context_, "Feedback sounds", &spec, nullptr);
+        if (stream_ == nullptr) {
+            onConnectionFailed("pulse: " + contextError(context_));
+            return;
+        }
+        pa_stream_set_state_callback(stream_, &PulseAudioOutput::streamStateThunk, this);
+        pa_stream_set_write_callback(stream_, &PulseAudioOutput::writeThunk, this);
+        // Two periods in the server's buffer, refilled a period at a time; playback may begin
+        // once one period is there.
+        const auto period = static_cast<std::uint32_t>(periodFrames_ * sizeof(float));
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.tlength = 2 * period;
+        attr.prebuf = static_cast<std::uint32_t>(-1);
+        attr.minreq = static_cast<std::uint32_t>(-1);
+        attr.fragsize = static_cast<std::uint32_t>(-1);
+        const auto flags = static_cast<pa_stream_flags_t>(
+            PA_STREAM_ADJUST_LATENCY | (wantRunning_ ? 0 : PA_STREAM_START_CORKED));
+        corked_ = !wantRunning_;
+        if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+            onConnectionFailed("pulse: " + contextError(context_));
+        }
+        return;
+    }
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        onConnectionFailed("pulse: " + contextError(context_));
+        return;
+    default:
+        return;
+    }
+}
+
+void PulseAudioOutput::sinkInfoThunk(pa_context* /*c*/, const pa_sink_info* info, int eol,
+                                     void* self) {
+    if (eol == 0 && info != nullptr) {
+        auto* out = static_cast<PulseAudioOutput*>(self);
+        out->deviceRate_ = static_cast<int>(info->sample_spec.rate);
+        out->deviceChannels_ = static_cast<int>(info->sample_spec.channels);
+    }
+}
+
+void PulseAudioOutput::onStreamState() {
+    switch (pa_stream_get_state(stream_)) {
+    case PA_STREAM_READY: {
+        phase_ = Phase::open;
+        if (pa_operation* op =
+                pa_context_get_sink_info_by_index(context_, pa_stream_get_device_index(stream_),
+                                                  &PulseAudioOutput::sinkInfoThunk, this)) {
+            pa_operation_unref(op);
+        }
+        setCorked(!wantRunning_);
+        if (restorePending_ && !syncOpen_) {
+            notify(AudioOutputEvent::deviceRestored);
+        }
+        restorePending_ = false;
+        pa_threaded_mainloop_signal(loop_, 0);
+        return;
+    }
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        onConnectionFailed("pulse: " + contextError(context_));
+        return;
+    default:
+        return;
+    }
+}
+
+void PulseAudioOutput::onConnectionFailed(const std::string& reason) {
+    const Phase before = phase_;
+    failure_ = reason;
+    disposeConnection();
+    phase_ = Phase::failed;
+    deviceRate_ = 0;
+    deviceChannels_ = 0;
+    if (before == Phase::open) {
+        restorePending_ = true;
+        notify(AudioOutputEvent::deviceLost);
+    }
+    if (syncOpen_) {
+        pa_threaded_mainloop_signal(loop_, 0);
+        return; // start() reports the failure and arms the retry itself
+    }
+    armRetry();
+}
+
+void PulseAudioOutput::armRetry() {
+    if (!wantRunning_) {
+        return; // a paused output tries again at the next start
+    }
+    const timeval when = deadlineIn(kRetryInterval);
+    if (retryTimer_ != nullptr) {
+        api_->time_restart(retryTimer_, &when);
+        return;
+    }
+    retryTimer_ = api_->time_new(
+        api_, &when,
+        [](pa_mainloop_api* /*api*/, pa_time_event* /*e*/, const timeval* /*tv*/, void* self) {
+            static_cast<PulseAudioOutput*>(self)->onRetryTimer();
+        },
+        this);
+}
+
+void PulseAudioOutput::onRetryTimer() {
+    api_->time_free(retryTimer_);
+    retryTimer_ = nullptr;
+    if (wantRunning_ && phase_ != Phase::open && phase_ != Phase::opening) {
+        beginOpen();
+    }
+}
+
+void PulseAudioOutput::setCorked(bool corked) {
+    if (stream_ == nullptr) {
+        return;
+    }
+    if (corked != corked_) {
+        corked_ = corked;
+        if (pa_operation* op = pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr)) {
+            pa_operation_unref(op);
+        }
+    }
+}
+
+void PulseAudioOutput::onWrite(std::size_t bytes) {
+    renderCalls_.fetch_add(1, std::memory_order_relaxed);
+    void* data = nullptr;
+    std::size_t size = bytes;
+    if (pa_stream_begin_write(stream_, &data, &size) < 0 || data == nullptr) {
+        return;
+    }
+    const std::size_t frames = size / sizeof(float);
+    auto* out = static_cast<float*>(data);
+    if (source_ != nullptr) {
+        source_->render(out, frames);
+    } else {
+        std::fill(out, out + frames, 0.0F);
+    }
+    pa_stream_write(stream_, data, frames * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+}
+
+void PulseAudioOutput::notify(AudioOutputEvent event) {
+    if (handler_) {
+        handler_(event);
+    }
+}
+
+} // namespace kivo
