@@ -70,7 +70,7 @@ coproc PROBE { exec "$probe" play --output "$kind" --levels "$levels" --spacing 
 probe_pid=$PROBE_PID
 expect_line "ready"
 pulse_wait_settled
-record "$work/first.raw" 2
+record "$work/first.raw" 3
 echo "sequence" >&"${PROBE[1]}"
 expect_line "scheduled"
 finish_record
