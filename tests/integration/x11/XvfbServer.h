@@ -1,7 +1,8 @@
 #pragma once
 
 // A private Xvfb for one test: started with -displayfd so the server picks a free display
-// number (other engineers' tests run at the same time), stopped by its PID.
+// number (other engineers' tests run at the same time), stopped by its PID. -noreset: without it
+// the server resets whenever its last client leaves, refusing connections meanwhile.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +24,8 @@ public:
         if (pid_ == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   "1024x768x24", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
+                   "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
