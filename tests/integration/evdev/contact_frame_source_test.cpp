@@ -189,13 +189,17 @@ TEST(EvdevContactFrameSource, UnplugUnderTheFingersEndsTheContactsAndLaterPadsJo
     ASSERT_TRUE(FakeInputNodes::waitForOpenFiles(first, 0));
     EXPECT_EQ(s.source->deviceCount(), 0U);
 
+    // A pad plugged in with a finger already resting on it: the reader starts from the
+    // device's state, and the finger's next movement is its first frame.
     const int second = FakeInputNodes::add(touchpadDescriptor());
+    FakeInputNodes::emitFrame(second, join({down(0, 7, px(0.5), py(0.5)), tool(1)}));
     s.source->addDevicePath(FakeInputNodes::devnode(second));
     ASSERT_TRUE(FakeInputNodes::waitForOpenFiles(second, 1));
-    FakeInputNodes::emitFrame(second, join({down(0, 7, px(0.5), py(0.5)), tool(1)}));
+    FakeInputNodes::emitFrame(second, move(0, px(0.6), py(0.5)));
     frames = s.frames->waitFor(3);
     ASSERT_EQ(frames.size(), 3U);
     EXPECT_EQ(frames[2].contactCount, 1);
+    EXPECT_NEAR(frames[2].x, 0.6F, 1e-3F);
     EXPECT_EQ(s.source->deviceCount(), 1U);
 }
 

@@ -93,7 +93,7 @@ protected:
 
 TEST_F(EvdevInputSourceTest, TwoFingerScrollDeliversFingerValuesThenOneStop) {
     const int pad = FakeInputNodes::add(touchpadDescriptor());
-    install({pad});
+    ASSERT_NO_FATAL_FAILURE(install({pad}));
     using namespace touch;
     std::uint64_t t = FakeInputNodes::monotonicNowUs();
     int y = 800;
@@ -133,7 +133,7 @@ TEST_F(EvdevInputSourceTest, TwoFingerScrollDeliversFingerValuesThenOneStop) {
 
 TEST_F(EvdevInputSourceTest, WheelNotchesCarryV120WithLibinputsSign) {
     const int mouse = FakeInputNodes::add(mouseDescriptor());
-    install({mouse});
+    ASSERT_NO_FATAL_FAILURE(install({mouse}));
     struct Case {
         const char* name;
         std::uint16_t notchCode;
@@ -169,7 +169,7 @@ TEST_F(EvdevInputSourceTest, WheelNotchesCarryV120WithLibinputsSign) {
 
 TEST_F(EvdevInputSourceTest, KernelRepeatsArriveOnceEachBetweenPressAndRelease) {
     const int keyboard = FakeInputNodes::add(keyboardDescriptor());
-    install({keyboard});
+    ASSERT_NO_FATAL_FAILURE(install({keyboard}));
     const InputDeviceId id = sink.all<RawDevice>().front().device;
     for (int value : {1, 2, 2, 0}) {
         FakeInputNodes::emitFrame(keyboard, {{EV_KEY, KEY_A, value}});
@@ -194,7 +194,7 @@ TEST_F(EvdevInputSourceTest, KernelRepeatsArriveOnceEachBetweenPressAndRelease) 
 
 TEST_F(EvdevInputSourceTest, KeyboardReaderResynchronisesAfterDroppedEvents) {
     const int keyboard = FakeInputNodes::add(keyboardDescriptor());
-    install({keyboard});
+    ASSERT_NO_FATAL_FAILURE(install({keyboard}));
     // Shift went down while the reader's queue overflowed; libevdev recovers it from the
     // device's key state.
     FakeInputNodes::emitDropped(keyboard, {{EV_KEY, KEY_LEFTSHIFT, 1}});
@@ -210,7 +210,7 @@ TEST_F(EvdevInputSourceTest, KeyboardReaderResynchronisesAfterDroppedEvents) {
 
 TEST_F(EvdevInputSourceTest, ButtonsAndMotionComeFromLibinput) {
     const int mouse = FakeInputNodes::add(mouseDescriptor());
-    install({mouse});
+    ASSERT_NO_FATAL_FAILURE(install({mouse}));
     FakeInputNodes::emitFrame(mouse, {{EV_KEY, BTN_LEFT, 1}});
     FakeInputNodes::emitFrame(mouse, {{EV_REL, REL_X, 10}});
     FakeInputNodes::emitFrame(mouse, {{EV_KEY, BTN_LEFT, 0}});
@@ -231,7 +231,7 @@ TEST_F(EvdevInputSourceTest, ButtonsAndMotionComeFromLibinput) {
 
 TEST_F(EvdevInputSourceTest, KeyboardPluggedInLaterJoinsAndLeavesWithoutARestart) {
     const int mouse = FakeInputNodes::add(mouseDescriptor());
-    install({mouse});
+    ASSERT_NO_FATAL_FAILURE(install({mouse}));
     const int keyboard = FakeInputNodes::add(keyboardDescriptor());
     ASSERT_TRUE(source->addDevicePath(FakeInputNodes::devnode(keyboard)));
     ASSERT_TRUE(pumpUntil(*source, [&] { return devicesAdded() == 2; }));
@@ -253,7 +253,7 @@ TEST_F(EvdevInputSourceTest, KeyboardPluggedInLaterJoinsAndLeavesWithoutARestart
 TEST_F(EvdevInputSourceTest, InactiveSessionClosesEveryNodeAndResumeReopensThem) {
     const int keyboard = FakeInputNodes::add(keyboardDescriptor());
     const int mouse = FakeInputNodes::add(mouseDescriptor());
-    install({keyboard, mouse});
+    ASSERT_NO_FATAL_FAILURE(install({keyboard, mouse}));
     EXPECT_EQ(FakeInputNodes::openFiles(keyboard), 2); // libinput's and the repeat reader's
     source->requestSuspend();
     ASSERT_TRUE(pumpUntil(*source, [&] { return sink.all<RawDevice>().size() == 4; }));
@@ -270,7 +270,7 @@ TEST_F(EvdevInputSourceTest, InactiveSessionClosesEveryNodeAndResumeReopensThem)
 TEST_F(EvdevInputSourceTest, OpensEveryNodeReadOnlyAndNeverGrabs) {
     const int keyboard = FakeInputNodes::add(keyboardDescriptor());
     const int pad = FakeInputNodes::add(touchpadDescriptor());
-    install({keyboard, pad});
+    ASSERT_NO_FATAL_FAILURE(install({keyboard, pad}));
     for (int device : {keyboard, pad}) {
         EXPECT_EQ(FakeInputNodes::lastOpenFlags(device) & O_ACCMODE, O_RDONLY);
         EXPECT_EQ(FakeInputNodes::grabAttempts(device), 0);
