@@ -1,0 +1,111 @@
+#include "core/input/TraceRecorder.h"
+
+#include "core/settings/Catalog.h"
+#include "core/trace/TraceEvent.h"
+#include "core/trace/TraceWriter.h"
+
+namespace kivo {
+namespace {
+
+TraceEvent::Kind traceKind(InteractionEvent::Kind kind) {
+    switch (kind) {
+    case InteractionEvent::Kind::keyDown:
+        return TraceEvent::Kind::keyDown;
+    case InteractionEvent::Kind::leftMouseDown:
+        return TraceEvent::Kind::leftMouseDown;
+    case InteractionEvent::Kind::mouseDragged:
+        return TraceEvent::Kind::mouseDragged;
+    case InteractionEvent::Kind::specialKeyDown:
+        return TraceEvent::Kind::specialKeyDown;
+    case InteractionEvent::Kind::leftMouseUp:
+        return TraceEvent::Kind::leftMouseUp;
+    case InteractionEvent::Kind::rightMouseDown:
+        return TraceEvent::Kind::rightMouseDown;
+    case InteractionEvent::Kind::otherMouseDown:
+        return TraceEvent::Kind::otherMouseDown;
+    }
+    return TraceEvent::Kind::otherMouseDown;
+}
+
+} // namespace
+
+std::int64_t soundKindKeyCode(std::int64_t macKeyCode) {
+    switch (keySoundKind(macKeyCode)) {
+    case KeySoundKind::space:
+        return 49;
+    case KeySoundKind::enter:
+        return 36;
+    case KeySoundKind::back:
+        return 51;
+    case KeySoundKind::key:
+        return 0;
+    }
+    return 0;
+}
+
+TraceRecorder::TraceRecorder(std::ostream& out, const Clock& clock, bool includeKeys)
+    : out_(out), clock_(clock), includeKeys_(includeKeys), start_(clock.now()) {}
+
+void TraceRecorder::record(const ScrollEvent& event) {
+    TraceEvent line;
+    line.kind = TraceEvent::Kind::scroll;
+    line.scroll = event;
+    line.scroll.timestamp = 0.0; // the replay stamps its own time
+    std::lock_guard guard(lock_);
+    line.t = clock_.now() - start_;
+    writeLine(formatTraceLine(line));
+}
+
+void TraceRecorder::record(const InteractionEvent& event) {
+    TraceEvent line;
+    line.kind = traceKind(event.kind);
+    line.interaction = event;
+    if (event.kind == InteractionEvent::Kind::keyDown && !includeKeys_) {
+        line.interaction.keyCode = soundKindKeyCode(event.keyCode);
+    }
+    std::lock_guard guard(lock_);
+    line.t = clock_.now() - start_;
+    writeLine(formatTraceLine(line));
+}
+
+void TraceRecorder::record(const ContactFrame& frame) {
+    TraceEvent line;
+    line.kind = TraceEvent::Kind::touch;
+    line.touch.count = frame.contactCount;
+    if (frame.hasContact) {
+        line.touch.x = frame.x;
+        line.touch.y = frame.y;
+    }
+    std::lock_guard guard(lock_);
+    if (frame.contactCount == 0 && lastTouchCount_ == 0) {
+        return; // the pad stays empty: nothing to tell
+    }
+    lastTouchCount_ = frame.contactCount;
+    line.t = clock_.now() - start_;
+    writeLine(formatTraceLine(line));
+}
+
+void TraceRecorder::writeLine(const std::string& line) {
+    if (failed_) {
+        return;
+    }
+    out_ << line << '\n';
+    out_.flush(); // a recording cut short by a signal or a crash keeps every line so far
+    if (!out_) {
+        failed_ = true;
+        return;
+    }
+    ++lines_;
+}
+
+std::uint64_t TraceRecorder::lineCount() const {
+    std::lock_guard guard(lock_);
+    return lines_;
+}
+
+bool TraceRecorder::good() const {
+    std::lock_guard guard(lock_);
+    return !failed_;
+}
+
+} // namespace kivo

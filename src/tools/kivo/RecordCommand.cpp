@@ -1,0 +1,155 @@
+// `kivo record TRACE.jsonl`: writes live input as a trace until interrupted.
+#include "core/input/FirstAvailableInputSource.h"
+#include "core/input/GlobalInputDetector.h"
+#include "core/input/TraceRecorder.h"
+#include "platform/linux/evdev/EvdevContactFrameSource.h"
+#include "platform/linux/evdev/EvdevInputSource.h"
+#include "platform/linux/system/MonotonicClock.h"
+#include "platform/linux/system/SyslogLogSink.h"
+#include "platform/linux/x11/XInput2Source.h"
+#include "tools/kivo/Command.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace kivo::cli {
+
+namespace {
+
+// The application identifier the input thread is named after.
+constexpr const char* kInputThreadName = "io.kivo.Kivo.InputTap";
+
+std::vector<InputSource*> chooseSources(const std::string& which, InputSource& evdev,
+                                        InputSource& x11) {
+    if (which == "evdev") {
+        return {&evdev};
+    }
+    if (which == "xinput2") {
+        return {&x11};
+    }
+    return {&evdev, &x11};
+}
+
+// Blocks until SIGINT or SIGTERM, or until `seconds` have passed when positive. The signals are
+// blocked in every thread (the mask is set before any is started) and taken here with
+// sigtimedwait, so no handler runs inside the input threads.
+void waitForEnd(const sigset_t& signals, double seconds) {
+    if (seconds <= 0.0) {
+        int taken = 0;
+        sigwait(&signals, &taken);
+        return;
+    }
+    timespec limit{};
+    limit.tv_sec = static_cast<time_t>(seconds);
+    limit.tv_nsec = static_cast<long>((seconds - static_cast<double>(limit.tv_sec)) * 1e9);
+    while (sigtimedwait(&signals, nullptr, &limit) < 0 && errno == EINTR) {
+    }
+}
+
+int runRecord(const Arguments& arguments, const Context& context) {
+    const std::string& path = arguments.positional().front();
+    const std::string which = arguments.value("--source").value_or("auto");
+    if (which != "auto" && which != "evdev" && which != "xinput2") {
+        context.err << "kivo record: --source must be auto, evdev or xinput2, not \"" << which
+                    << "\"\n";
+        return kExitBadInput;
+    }
+    double seconds = 0.0;
+    if (const auto duration = arguments.value("--duration")) {
+        const auto [end, error] =
+            std::from_chars(duration->data(), duration->data() + duration->size(), seconds);
+        if (error != std::errc() || end != duration->data() + duration->size() || seconds <= 0.0) {
+            context.err << "kivo record: --duration needs a positive number of seconds\n";
+            return kExitBadInput;
+        }
+    }
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    MonotonicClock clock;
+    SyslogLogSink log(stderr);
+    // The file is created only once input can be read, so a failed start clobbers nothing; until
+    // then events have nowhere to go and are dropped.
+    std::ofstream out;
+    std::optional<TraceRecorder> recorder;
+    std::atomic<TraceRecorder*> live{nullptr};
+    evdev::EvdevInputSource evdevSource({}, &log);
+    XInput2Source x11Source;
+    FirstAvailableInputSource source(chooseSources(which, evdevSource, x11Source));
+    GlobalInputDetector detector(source, clock, log, kInputThreadName);
+    detector.onScroll = [&](const ScrollEvent& e) {
+        if (TraceRecorder* r = live.load(std::memory_order_acquire)) {
+            r->record(e);
+        }
+    };
+    detector.onInteraction = [&](const InteractionEvent& e) {
+        if (TraceRecorder* r = live.load(std::memory_order_acquire)) {
+            r->record(e);
+        }
+    };
+    if (!detector.start()) {
+        context.err << "kivo record: no input source could start (see the lines above)\n";
+        return kExitFailure;
+    }
+    out.open(path, std::ios::out | std::ios::trunc);
+    if (!out) {
+        detector.stop();
+        context.err << "kivo record: cannot write " << path << "\n";
+        return kExitFailure;
+    }
+    recorder.emplace(out, clock, arguments.has("--include-keys"));
+    live.store(&*recorder, std::memory_order_release);
+
+    evdev::EvdevContactFrameSource touchpads({}, &log);
+    std::size_t touchpadCount = 0;
+    if (which != "xinput2" && touchpads.open() == ContactFrameSource::Availability::available) {
+        touchpadCount =
+            touchpads.startDevices([&](const ContactFrame& f) { recorder->record(f); }).value_or(0);
+    }
+    context.err << "kivo record: recording from " << source.activeName() << " (" << touchpadCount
+                << " touchpads) to " << path << "; Ctrl-C stops" << std::endl;
+
+    waitForEnd(signals, seconds);
+    touchpads.stopDevices();
+    detector.stop();
+    out.close();
+    if (!recorder->good() || !out) {
+        context.err << "kivo record: writing " << path << " failed\n";
+        return kExitFailure;
+    }
+    context.err << "kivo record: " << recorder->lineCount() << " events written to " << path
+                << "\n";
+    return kExitOk;
+}
+
+const CommandRegistration registration{{
+    "record",
+    "TRACE.jsonl",
+    "write live input as a trace (key codes reduced to their sound kind)",
+    1,
+    1,
+    {
+        {"--include-keys", "", "keep the real key codes (the trace then logs what was typed)"},
+        {"--source", "auto|evdev|xinput2",
+         "read this input source (default: the first that works)"},
+        {"--duration", "SECONDS", "stop after this long instead of at Ctrl-C"},
+        {"--help", "", "describe this command"},
+    },
+    runRecord,
+}};
+
+} // namespace
+
+} // namespace kivo::cli

@@ -1,0 +1,201 @@
+// Guards `kivo record` on the X11 source: what XTest injects must land in the trace file in
+// order, key codes reduced to their sound kind unless asked otherwise, and Ctrl-C must end the
+// recording with every line written and exit status 0.
+
+#include "XTestInjector.h"
+#include "XvfbServer.h"
+#include "core/trace/TraceReader.h"
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kivo {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// `kivo record` as a child process with its stderr on a pipe.
+class Recorder {
+public:
+    Recorder(const std::string& display, const std::string& trace, bool includeKeys) {
+        int err[2];
+        if (pipe(err) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(err[1], STDERR_FILENO);
+            close(err[0]);
+            close(err[1]);
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            std::vector<const char*> argv = {KIVO_EXECUTABLE, "record", trace.c_str(), "--source",
+                                             "xinput2"};
+            if (includeKeys) {
+                argv.push_back("--include-keys");
+            }
+            argv.push_back(nullptr);
+            execv(KIVO_EXECUTABLE, const_cast<char* const*>(argv.data()));
+            _exit(127);
+        }
+        close(err[1]);
+        errFd_ = err[0];
+    }
+    ~Recorder() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (errFd_ >= 0) {
+            close(errFd_);
+        }
+    }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Reads stderr until a line containing `text` (true) or end of file (false).
+    bool waitForLine(const std::string& text) {
+        std::string line;
+        char c = 0;
+        while (read(errFd_, &c, 1) == 1) {
+            stderr_ += c;
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+            line.clear();
+        }
+        return false;
+    }
+    // Sends Ctrl-C's signal and returns the exit status.
+    int interrupt() {
+        kill(pid_, SIGINT);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        waitForLine("\x01"); // drain the rest
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& output() const { return stderr_; }
+
+private:
+    pid_t pid_ = -1;
+    int errFd_ = -1;
+    std::string stderr_;
+};
+
+// Blocks until `path` contains `text`, woken by inotify on every write to it.
+void waitForText(const std::string& path, const std::string& text) {
+    const int watch = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(watch, path.c_str(), IN_MODIFY);
+    while (readFile(path).find(text) == std::string::npos) {
+        char buffer[4096];
+        if (read(watch, buffer, sizeof buffer) <= 0) {
+            break;
+        }
+    }
+    close(watch);
+}
+
+class RecordCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(server.display().empty());
+        ASSERT_TRUE(inject.connected());
+        char dir[] = "/tmp/kivo-record-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        directory = dir;
+        trace = directory + "/trace.jsonl";
+    }
+    void TearDown() override {
+        std::remove(trace.c_str());
+        rmdir(directory.c_str());
+    }
+
+    // Types Q and Space, scrolls a notch, drags, and ends with a right click.
+    void play() {
+        for (unsigned code : {16U, 57U}) {
+            inject.key(code, true);
+            inject.key(code, false);
+        }
+        inject.click(4);
+        inject.button(1, true);
+        waitForText(trace, "leftMouseDown"); // the source reads motion from the press on
+        inject.move(12, 0);
+        inject.move(12, 0);
+        inject.button(1, false);
+        inject.click(3);
+    }
+
+    std::vector<TraceEvent> record(bool includeKeys, int& status) {
+        Recorder recorder(server.display(), trace, includeKeys);
+        EXPECT_TRUE(recorder.waitForLine("recording from xinput2")) << recorder.output();
+        play();
+        waitForText(trace, "rightMouseDown");
+        status = recorder.interrupt();
+        EXPECT_NE(recorder.output().find("events written to"), std::string::npos)
+            << recorder.output();
+        std::istringstream in(readFile(trace));
+        TraceReadResult read = readTrace(in);
+        EXPECT_FALSE(read.error.has_value()) << read.error->reason;
+        return read.events;
+    }
+
+    test::XvfbServer server;
+    test::XTestInjector inject{server.display()};
+    std::string directory;
+    std::string trace;
+};
+
+TEST_F(RecordCommandTest, WritesWhatWasInjectedWithKeysReducedToTheirKind) {
+    int status = -1;
+    const std::vector<TraceEvent> events = record(false, status);
+    EXPECT_EQ(status, 0);
+    std::vector<TraceEvent::Kind> kinds;
+    for (const TraceEvent& e : events) {
+        if (kinds.empty() || kinds.back() != e.kind || e.kind != TraceEvent::Kind::mouseDragged) {
+            kinds.push_back(e.kind);
+        }
+    }
+    const std::vector<TraceEvent::Kind> expected = {
+        TraceEvent::Kind::keyDown,        TraceEvent::Kind::keyDown,
+        TraceEvent::Kind::scroll,         TraceEvent::Kind::leftMouseDown,
+        TraceEvent::Kind::mouseDragged,   TraceEvent::Kind::leftMouseUp,
+        TraceEvent::Kind::rightMouseDown,
+    };
+    ASSERT_EQ(kinds, expected);
+    EXPECT_EQ(events[0].interaction.keyCode, 0);  // Q is an ordinary key
+    EXPECT_EQ(events[1].interaction.keyCode, 49); // Space keeps its kind
+    EXPECT_DOUBLE_EQ(events[2].scroll.lineDelta, 1.0);
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        EXPECT_GE(events[i].t, events[i - 1].t);
+    }
+}
+
+TEST_F(RecordCommandTest, IncludeKeysKeepsTheRealKeyCodes) {
+    int status = -1;
+    const std::vector<TraceEvent> events = record(true, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_GE(events.size(), 2U);
+    EXPECT_EQ(events[0].interaction.keyCode, 12); // Q
+}
+
+} // namespace
+} // namespace kivo

@@ -1,0 +1,83 @@
+// Guards the recorder: a trace must not become a key log by default, lines must read back as
+// the events recorded with ascending times, and an empty pad must not flood the file.
+
+#include "core/input/TraceRecorder.h"
+#include "core/trace/TraceReader.h"
+#include "support/kivo_test/Fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace kivo {
+namespace {
+
+TEST(TraceRecorder, KeyCodesAreReducedToTheirSoundKindUnlessKeysAreIncluded) {
+    const std::pair<std::int64_t, std::int64_t> cases[] = {{49, 49}, {36, 36}, {76, 36}, {51, 51},
+                                                           {0, 0},   {12, 0},  {122, 0}};
+    for (const auto& [mac, reduced] : cases) {
+        EXPECT_EQ(soundKindKeyCode(mac), reduced) << mac;
+    }
+    test::FakeClock clock;
+    for (const bool include : {false, true}) {
+        std::ostringstream out;
+        TraceRecorder recorder(out, clock, include);
+        recorder.record(InteractionEvent::keyDown(12, true)); // Q
+        std::istringstream in(out.str());
+        const TraceReadResult trace = readTrace(in);
+        ASSERT_FALSE(trace.error.has_value()) << trace.error->reason;
+        ASSERT_EQ(trace.events.size(), 1U);
+        EXPECT_EQ(trace.events[0].interaction.keyCode, include ? 12 : 0);
+        EXPECT_TRUE(trace.events[0].interaction.isRepeat);
+    }
+}
+
+TEST(TraceRecorder, LinesReadBackWithTimesSinceTheStart) {
+    test::FakeClock clock;
+    std::ostringstream out;
+    TraceRecorder recorder(out, clock, false);
+    clock.advance(0.25);
+    ScrollEvent scroll;
+    scroll.timestamp = clock.now();
+    scroll.pixelDelta = -12.0;
+    scroll.isContinuous = true;
+    scroll.phase = scroll_phase::began;
+    recorder.record(scroll);
+    clock.advance(0.5);
+    recorder.record(InteractionEvent::mouseDragged(3.5, -1.0));
+    recorder.record(InteractionEvent::leftMouseDown(2));
+    recorder.record(ContactFrame{0, false, 0.0F, 0.0F, 0.0}); // empty pad: skipped
+    recorder.record(ContactFrame{3, true, 0.25F, 0.75F, 0.0});
+    recorder.record(ContactFrame{0, false, 0.0F, 0.0F, 0.0}); // the lift: kept
+    recorder.record(ContactFrame{0, false, 0.0F, 0.0F, 0.0});
+    EXPECT_EQ(recorder.lineCount(), 5U);
+
+    std::istringstream in(out.str());
+    const TraceReadResult read = readTrace(in);
+    ASSERT_FALSE(read.error.has_value()) << read.error->reason;
+    const std::vector<TraceEvent>& trace = read.events;
+    ASSERT_EQ(trace.size(), 5U);
+    EXPECT_DOUBLE_EQ(trace[0].t, 0.25);
+    EXPECT_EQ(trace[0].kind, TraceEvent::Kind::scroll);
+    EXPECT_DOUBLE_EQ(trace[0].scroll.pixelDelta, -12.0);
+    EXPECT_EQ(trace[0].scroll.phase, scroll_phase::began);
+    EXPECT_DOUBLE_EQ(trace[1].t, 0.75);
+    EXPECT_EQ(trace[1].interaction, InteractionEvent::mouseDragged(3.5, -1.0));
+    EXPECT_EQ(trace[2].interaction, InteractionEvent::leftMouseDown(2));
+    EXPECT_EQ(trace[3].touch, (TraceEvent::Touch{3, 0.25F, 0.75F}));
+    EXPECT_EQ(trace[4].touch.count, 0);
+}
+
+TEST(TraceRecorder, AFailedWriteIsReportedAndLaterEventsDropped) {
+    test::FakeClock clock;
+    std::ostringstream out;
+    TraceRecorder recorder(out, clock, false);
+    out.setstate(std::ios::badbit);
+    recorder.record(InteractionEvent::rightMouseDown());
+    recorder.record(InteractionEvent::rightMouseDown());
+    EXPECT_FALSE(recorder.good());
+    EXPECT_EQ(recorder.lineCount(), 0U);
+}
+
+} // namespace
+} // namespace kivo
