@@ -3,6 +3,7 @@
 // are lower and longer, and their stabiliser adds a second, weaker hit.
 #include "KeySounds.h"
 
+#include "AttackCheck.h"
 #include "Levelling.h"
 #include "Strike.h"
 #include "VariantPicker.h"
@@ -101,6 +102,8 @@ void renderKeySounds(SampleList& out, Warnings& warnings) {
     for (const Profile& p : profiles()) {
         for (const KindShape& k : kKinds) {
             const OneShot recipe = keyRecipe(p, k);
+            VariantRules rules;
+            rules.extraCheck = attackWithin(2.8, p.leaf ? std::optional(0.7) : std::nullopt);
             const std::string base =
                 std::string(token(k.kind)) + "_" + std::string(sampleKey(p.profile));
             const auto takes = pickVariants(
@@ -109,7 +112,7 @@ void renderKeySounds(SampleList& out, Warnings& warnings) {
                     return levelAndQuantise(renderOneShot(jittered(recipe, noise), noise),
                                             p.targetLufs, LoudnessMeasure::m400);
                 },
-                {}, warnings);
+                rules, warnings);
             for (std::size_t v = 0; v < takes.size(); ++v) {
                 out.push_back({base + "_" + std::to_string(v + 1), takes[v]});
             }

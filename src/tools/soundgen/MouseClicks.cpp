@@ -3,6 +3,7 @@
 // through.
 #include "MouseClicks.h"
 
+#include "AttackCheck.h"
 #include "Levelling.h"
 #include "Strike.h"
 #include "VariantPicker.h"
@@ -19,6 +20,7 @@ struct Theme {
     double snapScale;
     double attackMs;
     double targetLufs;
+    bool sharpEdge = false; // "Bright, sharp": the first strike rises within 0.7 ms
 };
 
 constexpr double kClickMs = 45.0;
@@ -28,7 +30,7 @@ constexpr double kDrive = 1.3;
 std::vector<Theme> themes() {
     return {
         {MouseTheme::standard, {{1700, 1.0, 2.5}, {2900, 0.5, 1.6}}, 0.6, 1.0, 0.2, -31.0},
-        {MouseTheme::soft, {{1100, 1.0, 3.0}, {1900, 0.4, 1.8}}, 0.25, 0.7, 1.2, -31.0},
+        {MouseTheme::soft, {{1100, 1.0, 3.0}, {1900, 0.4, 1.8}}, 0.25, 0.7, 1.8, -31.0},
         {MouseTheme::mechanical,
          {{1500, 1.0, 3.0}, {2600, 0.6, 2.0}, {4100, 0.3, 1.2}},
          0.8,
@@ -42,7 +44,7 @@ std::vector<Theme> themes() {
          0.3,
          -31.0},
         {MouseTheme::silent, {{3000, 0.3, 1.0}}, 0.5, 1.2, 0.2, -34.0},
-        {MouseTheme::crisp, {{3200, 1.0, 1.6}, {5200, 0.6, 1.0}}, 0.9, 1.3, 0.1, -31.0},
+        {MouseTheme::crisp, {{3200, 1.0, 1.6}, {5200, 0.6, 1.0}}, 0.9, 1.3, 0.1, -31.0, true},
         {MouseTheme::minimal, {{1400, 0.8, 1.8}}, 0.3, 0.8, 0.3, -34.0},
         {MouseTheme::modern, {{2000, 1.0, 2.0}}, 0.4, 1.0, 0.2, -31.0},
     };
@@ -73,10 +75,12 @@ std::vector<float> finish(const Theme& t, const OneShot& sound, NoiseSource& noi
 void renderMouseClicks(SampleList& out, Warnings& warnings) {
     for (const Theme& t : themes()) {
         const std::string key(sampleKey(t.theme));
+        VariantRules rules;
+        rules.extraCheck = attackWithin(2.8, t.sharpEdge ? std::optional(0.7) : std::nullopt);
         const auto takes = pickVariants(
             "mclick_" + key, 2,
             [&](NoiseSource& noise) { return finish(t, jittered(click(t, 1.0), noise), noise); },
-            {}, warnings);
+            rules, warnings);
         out.push_back({"mclick_" + key + "_1", takes[0]});
         out.push_back({"mclick_" + key + "_2", takes[1]});
 

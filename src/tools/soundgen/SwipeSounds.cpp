@@ -8,10 +8,12 @@
 #include "Levelling.h"
 #include "NoiseSource.h"
 #include "StateVariableFilter.h"
+#include "core/audio/analysis/Centroid.h"
 #include "core/settings/Catalog.h"
 
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace kivo::soundgen {
 
@@ -135,15 +137,57 @@ Signal renderSwipe(const SwipeTheme& t, GestureDirection d, NoiseSource& noise) 
     return band;
 }
 
+// How far the band's colour moves: centroid of the last third over that of the first. The
+// noise of one seed can blur a short sweep, so seeds are tried until the move is clear.
+double directionRatio(const std::vector<float>& x) {
+    const std::span<const float> all(x);
+    const std::size_t third = all.size() / 3;
+    return analysis::spectralCentroid(all.last(third), kSampleRate) /
+           analysis::spectralCentroid(all.first(third), kSampleRate);
+}
+
+struct RatioWindow {
+    double low, high;
+};
+
+RatioWindow wantedRatio(GestureDirection d) {
+    switch (d) {
+    case GestureDirection::up:
+        return {1.85, 100.0};
+    case GestureDirection::right:
+        return {1.32, 1.62};
+    case GestureDirection::left:
+        return {0.64, 0.78};
+    case GestureDirection::down:
+        return {0.0, 0.56};
+    }
+    return {0.0, 100.0};
+}
+
 } // namespace
 
-void renderSwipeSounds(SampleList& out, Warnings& /*warnings*/) {
+void renderSwipeSounds(SampleList& out, Warnings& warnings) {
     for (const SwipeTheme& t : kThemes) {
         for (GestureDirection d : allCases<GestureDirection>()) {
             const std::string name(sampleName(t.theme, d));
-            NoiseSource noise(seedFor(name.c_str(), 0));
-            out.push_back({name, levelAndQuantise(renderSwipe(t, d, noise), t.targetLufs,
-                                                  LoudnessMeasure::m400)});
+            const RatioWindow wanted = wantedRatio(d);
+            std::vector<float> best;
+            double bestMiss = 1e9;
+            for (std::uint64_t attempt = 0; attempt < 64 && bestMiss > 0.0; ++attempt) {
+                NoiseSource noise(seedFor(name.c_str(), attempt));
+                std::vector<float> take =
+                    levelAndQuantise(renderSwipe(t, d, noise), t.targetLufs, LoudnessMeasure::m400);
+                const double r = directionRatio(take);
+                const double miss = std::max(wanted.low - r, r - wanted.high);
+                if (miss < bestMiss) {
+                    bestMiss = miss;
+                    best = std::move(take);
+                }
+            }
+            if (bestMiss > 0.0) {
+                warnings.push_back(name + ": no take moved clearly in its direction");
+            }
+            out.push_back({name, std::move(best)});
         }
     }
 }

@@ -30,8 +30,11 @@ std::vector<std::vector<float>> pickVariants(const std::string& baseName, int co
             const double ratio =
                 v == 1 ? 1.0 : std::max(centroid / firstCentroid, firstCentroid / centroid);
             // How far outside the rules this take is (0 or less: inside).
-            const double score =
+            double score =
                 std::max(similarity - rules.maxSimilarity, (ratio - rules.maxCentroidRatio) / 4.0);
+            if (rules.extraCheck) {
+                score = std::max(score, rules.extraCheck(take));
+            }
             if (score < bestScore) {
                 bestScore = score;
                 best = std::move(take);

@@ -14,10 +14,14 @@
 
 namespace kivo::soundgen {
 
+// How far a take misses a family's own bound (0 or less: inside), e.g. its attack time.
+using TakeCheck = std::function<double(const std::vector<float>&)>;
+
 struct VariantRules {
     double maxSimilarity = 0.90;    // normalised cross-correlation with every earlier take
     double maxCentroidRatio = 1.06; // either way from the first take's centroid
     int maxAttempts = 400;
+    TakeCheck extraCheck; // optional
 };
 
 using TakeRenderer = std::function<std::vector<float>(NoiseSource&)>;

@@ -39,13 +39,15 @@ std::optional<std::size_t> firstSampleAbove(std::span<const float> x, double fra
     return std::nullopt;
 }
 
-double attackSeconds(std::span<const float> x, double sampleRate) {
+namespace {
+
+std::vector<double> attackEnvelope(std::span<const float> x, double sampleRate) {
     const auto window = static_cast<std::size_t>(std::max(1.0, std::round(0.00025 * sampleRate)));
-    const std::vector<double> env = slidingRms(x, window);
-    const double top = env.empty() ? 0.0 : *std::max_element(env.begin(), env.end());
-    if (top <= 0.0) {
-        return 0.0;
-    }
+    return slidingRms(x, window);
+}
+
+// Samples from the first envelope value at 10 % of `top` to the first at 90 %.
+double riseSeconds(const std::vector<double>& env, double top, double sampleRate) {
     std::size_t low = 0;
     while (low < env.size() && env[low] < 0.1 * top) {
         ++low;
@@ -55,6 +57,31 @@ double attackSeconds(std::span<const float> x, double sampleRate) {
         ++high;
     }
     return static_cast<double>(high - low) / sampleRate;
+}
+
+} // namespace
+
+double attackSeconds(std::span<const float> x, double sampleRate) {
+    const std::vector<double> env = attackEnvelope(x, sampleRate);
+    const double top = env.empty() ? 0.0 : *std::max_element(env.begin(), env.end());
+    return top > 0.0 ? riseSeconds(env, top, sampleRate) : 0.0;
+}
+
+double leadingAttackSeconds(std::span<const float> x, double sampleRate) {
+    const std::vector<double> env = attackEnvelope(x, sampleRate);
+    const double top = env.empty() ? 0.0 : *std::max_element(env.begin(), env.end());
+    if (top <= 0.0) {
+        return 0.0;
+    }
+    std::size_t first = 0;
+    while (env[first] < 0.25 * top) {
+        ++first;
+    }
+    const auto span = static_cast<std::size_t>(std::round(0.001 * sampleRate));
+    const std::size_t end = std::min(env.size(), first + span + 1);
+    const double local = *std::max_element(env.begin() + static_cast<std::ptrdiff_t>(first),
+                                           env.begin() + static_cast<std::ptrdiff_t>(end));
+    return riseSeconds(env, local, sampleRate);
 }
 
 double energyFractionWithin(std::span<const float> x, double sampleRate, double seconds) {

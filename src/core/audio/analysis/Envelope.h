@@ -21,6 +21,11 @@ std::optional<std::size_t> firstSampleAbove(std::span<const float> x, double fra
 // envelope value at 10 % of its maximum to the first at 90 %. 0 for silence.
 double attackSeconds(std::span<const float> x, double sampleRate);
 
+// Rise time of the first strike of a sound made of several (a key's switch click before its
+// bottom-out): 10 % to 90 % of the envelope's largest value within 1 ms after it first reaches
+// a quarter of its overall maximum. Equals attackSeconds for a single strike. 0 for silence.
+double leadingAttackSeconds(std::span<const float> x, double sampleRate);
+
 // Fraction (0..1) of the signal's energy that lies in its first `seconds`.
 double energyFractionWithin(std::span<const float> x, double sampleRate, double seconds);
 

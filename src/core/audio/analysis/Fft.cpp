@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace kivo::analysis {
 
@@ -16,12 +17,50 @@ std::size_t smallestFactor(std::size_t n) {
     return n;
 }
 
+// In-place iterative radix-2 transform for power-of-two lengths: the common case (analysis
+// windows are padded to powers of two), done without the recursion's allocations.
+void radix2InPlace(std::vector<Complex>& a, double sign) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1U;
+        for (; (j & bit) != 0; bit >>= 1U) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(a[i], a[j]);
+        }
+    }
+    std::vector<Complex> roots(n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        const double angle =
+            sign * 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(n);
+        roots[k] = Complex(std::cos(angle), std::sin(angle));
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1U) {
+        const std::size_t stride = n / len;
+        const std::size_t half = len / 2;
+        for (std::size_t start = 0; start < n; start += len) {
+            for (std::size_t k = 0; k < half; ++k) {
+                const Complex t = a[start + k + half] * roots[k * stride];
+                a[start + k + half] = a[start + k] - t;
+                a[start + k] += t;
+            }
+        }
+    }
+}
+
 // Recursive decimation in time over the smallest prime factor p of n: p interleaved
 // sub-transforms of length n/p, then one butterfly of radix p per output bin.
 std::vector<Complex> transform(std::span<const Complex> x, double sign) {
     const std::size_t n = x.size();
     if (n <= 1) {
         return {x.begin(), x.end()};
+    }
+    if ((n & (n - 1)) == 0) {
+        std::vector<Complex> a(x.begin(), x.end());
+        radix2InPlace(a, sign);
+        return a;
     }
     std::vector<Complex> twiddle(n);
     for (std::size_t q = 0; q < n; ++q) {
