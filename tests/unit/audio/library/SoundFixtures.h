@@ -2,6 +2,8 @@
 
 // Small sound files written by the tests themselves into a private temporary directory.
 
+#include "support/kivo_test/TempDir.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -16,30 +18,6 @@
 #include <vector>
 
 namespace kivo::test {
-
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kivo-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp failed";
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct WavSpec {
     int sampleRate = 48000;

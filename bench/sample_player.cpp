@@ -1,0 +1,146 @@
+// The caller's side of the sample player: what one `play` costs the input thread that asks for
+// a sound (median and 99th percentile over individual calls), and the memory the launch
+// preload of the shipped samples leaves resident.
+//
+//   build/release/bench/kivo_bench_sample_player --benchmark_filter=Play
+//   build/release/bench/kivo_bench_sample_player --benchmark_filter=LaunchPreload
+// (run the preload alone: RSS is the whole process's.)
+#include "core/audio/engine/OfflineAudioOutput.h"
+#include "core/audio/player/SamplePlayer.h"
+#include "core/settings/Catalog.h"
+#include "support/kivo_test/TempDir.h"
+#include "unit/audio/player/ManualTimerQueue.h"
+
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kivo;
+
+class SteadyClock final : public Clock {
+public:
+    double now() const override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+};
+
+class CountingLog final : public LogSink {
+public:
+    void write(std::string_view line) override {
+        ++lines;
+        last = std::string(line);
+    }
+    int lines = 0;
+    std::string last;
+};
+
+struct Rig {
+    explicit Rig(std::filesystem::path resources)
+        : player(SamplePlayerSetup{
+              output, clock, log, mainQueue, idleQueue, fadeQueue, std::move(resources), 1, {}}) {}
+    SteadyClock clock;
+    CountingLog log;
+    test::ManualMainQueue mainQueue{clock};
+    test::ManualTimerQueue idleQueue{clock}; // never run: no idle pause during a run
+    test::ManualTimerQueue fadeQueue{clock};
+    OfflineAudioOutput output;
+    SamplePlayer player;
+};
+
+void writeShortSample(const std::filesystem::path& path) {
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    const std::vector<float> samples(16, 0.5F);
+    sf_writef_float(file, samples.data(), 16);
+    sf_close(file);
+}
+
+double percentile(std::vector<double>& samples, double p) {
+    const auto k = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1));
+    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(k),
+                     samples.end());
+    return samples[k];
+}
+
+// Plays a 16-frame sample round-robin on the ten scroll voices. Every 100 plays, with the
+// timer paused, the offline output renders enough to drain the voices' queues, so every call
+// takes the full path (no refusal: log_lines stays 1, the start line). Each call is timed on
+// its own for the median and the 99th percentile.
+void BM_PlayFromTheCallersSide(benchmark::State& state) {
+    test::TempDir dir;
+    writeShortSample(dir.path() / "Wub.wav");
+    Rig rig(dir.path());
+    const std::vector<std::string_view> names{"Wub"};
+    rig.player.preload(names);
+    std::vector<double> nanoseconds;
+    nanoseconds.reserve(1 << 20);
+    int sinceDrain = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        rig.player.play("Wub", SoundCategory::scroll, 0.8F, 1.0F);
+        const auto end = std::chrono::steady_clock::now();
+        if (nanoseconds.size() < nanoseconds.capacity()) {
+            nanoseconds.push_back(std::chrono::duration<double, std::nano>(end - start).count());
+        }
+        if (++sinceDrain == 100) {
+            state.PauseTiming();
+            rig.output.pullPeriods(2);
+            sinceDrain = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["median_ns"] = percentile(nanoseconds, 0.5);
+    state.counters["p99_ns"] = percentile(nanoseconds, 0.99);
+    state.counters["max_ns"] = *std::max_element(nanoseconds.begin(), nanoseconds.end());
+    state.counters["log_lines"] = rig.log.lines;
+}
+BENCHMARK(BM_PlayFromTheCallersSide)->UseRealTime();
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+
+// One launch: the player (graph, ticks) and then the 99 samples of the launch list.
+void BM_LaunchPreload(benchmark::State& state) {
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        auto rig = std::make_unique<Rig>(KIVO_RESOURCE_DIR);
+        const long constructed = residentKilobytes();
+        rig->player.preload(launchSampleList());
+        const long after = residentKilobytes();
+        std::size_t cached = 0;
+        for (std::string_view name : launchSampleList()) {
+            cached += rig->player.cachedBuffer(name) != nullptr ? 1 : 0;
+        }
+        state.counters["rss_before_kB"] = static_cast<double>(before);
+        state.counters["rss_player_kB"] = static_cast<double>(constructed);
+        state.counters["rss_after_preload_kB"] = static_cast<double>(after);
+        state.counters["preload_delta_kB"] = static_cast<double>(after - constructed);
+        state.counters["cached"] = static_cast<double>(cached);
+    }
+}
+BENCHMARK(BM_LaunchPreload)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
