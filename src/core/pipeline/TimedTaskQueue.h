@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/audio/player/TimerQueue.h"
 #include "core/ports/Clock.h"
 #include "core/ports/MainQueue.h"
 
@@ -12,16 +13,17 @@
 
 namespace kivo {
 
-// A task queue that runs nothing by itself: the thread that owns it (the replay's driver,
-// which stands for the main thread, or a background queue's turn in the replay loop) asks for
-// the next due time and runs what is due. Delays are measured on the clock it was given, so
-// with a virtual clock every delayed task (haptic pulses, snapshot refreshes, idle checks,
-// fade steps) happens at an exact virtual time.
+// A task queue that runs nothing by itself (a main queue, or a timer queue of the player): the
+// thread that owns it (the replay's driver, which stands for the main thread, or a background
+// queue's turn in the replay loop) asks for the next due time and runs what is due. Delays are
+// measured on the clock it was given, so with a virtual clock every delayed task (haptic pulses,
+// snapshot refreshes, idle checks, fade steps) happens at an exact virtual time.
 //
 // Threads: post/postAfter from any thread; nextDueTime and runOneDue only on the owning thread
 // (the one that created the queue, which is also what isMainThread reports).
-class TimedTaskQueue final : public MainQueue {
+class TimedTaskQueue final : public MainQueue, public TimerQueue {
 public:
+    using Task = MainQueue::Task;
     explicit TimedTaskQueue(const Clock& clock);
 
     void post(Task task) override;

@@ -105,8 +105,8 @@ TraceReplayer::renderOffline(const std::vector<TraceEvent>& events, ManualClock&
     }
 }
 
-void TraceReplayer::playLive(const std::vector<TraceEvent>& events, const Clock& clock,
-                             const Tail& tail, const std::atomic<bool>& cancel) {
+double TraceReplayer::playLive(const std::vector<TraceEvent>& events, const Clock& clock,
+                               const Tail& tail, const std::atomic<bool>& cancel) {
     const double origin = clock.now();
     const double lastEvent = events.empty() ? 0.0 : events.back().t;
     std::size_t next = 0;
@@ -116,7 +116,7 @@ void TraceReplayer::playLive(const std::vector<TraceEvent>& events, const Clock&
         const double elapsed = now - origin;
         if (next == events.size() && elapsed >= lastEvent + tail.minTail &&
             (elapsed >= lastEvent + tail.maxTail || !tail.soundedOut || tail.soundedOut())) {
-            return;
+            return origin;
         }
         double wakeAt = now + kLiveMaxWait;
         double taskDue = 0.0;
@@ -130,6 +130,7 @@ void TraceReplayer::playLive(const std::vector<TraceEvent>& events, const Clock&
             queues_.front()->waitForPost(wakeAt - now);
         }
     }
+    return origin;
 }
 
 } // namespace kivo

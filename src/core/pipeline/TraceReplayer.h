@@ -56,8 +56,9 @@ public:
 
     // Live: trace time 0 is `clock.now()` at the call; waits in real time between steps.
     // Returns early, with the remaining events undelivered, when `cancel` becomes true.
-    void playLive(const std::vector<TraceEvent>& events, const Clock& clock, const Tail& tail,
-                  const std::atomic<bool>& cancel);
+    // Returns the clock time that stood for trace time 0.
+    double playLive(const std::vector<TraceEvent>& events, const Clock& clock, const Tail& tail,
+                    const std::atomic<bool>& cancel);
 
 private:
     // The queue holding the earliest due task (first queue wins ties), or null.

@@ -1,5 +1,6 @@
 // `kivo demo`: replays the bundled demo trace to the sound device, or renders it to a file.
 #include "tools/kivo/Command.h"
+#include "tools/kivo/ReplayRun.h"
 #include "tools/kivo/ResourceDirectory.h"
 #include "tools/kivo/TraceFile.h"
 
@@ -21,8 +22,27 @@ int runDemo(const Arguments& arguments, const Context& context) {
     if (!events.has_value()) {
         return status;
     }
-    context.err << "kivo demo: the sound pipeline is not part of this build yet\n";
-    return kExitFailure;
+    ReplayOptions options;
+    options.resourceDir = *resources.directory;
+    const double seconds = events->empty() ? 0.0 : events->back().t;
+    context.out << "kivo demo: playing a " << static_cast<int>(seconds + 0.5)
+                << " s tour of the sounds: scrolling, typing, clicks, a drag and two swipes"
+                << std::endl;
+    switch (playTrace(*events, options, context.err)) {
+    case LivePlayback::played:
+        return kExitOk;
+    case LivePlayback::failed:
+        return kExitFailure;
+    case LivePlayback::noDevice:
+        break;
+    }
+    const std::filesystem::path file = "kivo-demo.wav";
+    status = renderTrace(*events, file, options, context.err);
+    if (status == kExitOk) {
+        context.out << "kivo demo: no sound device could be opened; rendered the demo to "
+                    << std::filesystem::absolute(file).string() << " instead" << std::endl;
+    }
+    return status;
 }
 
 const CommandRegistration registration{{

@@ -1,5 +1,6 @@
 // `kivo replay TRACE.jsonl`: feeds a recorded trace through the feedback pipeline.
 #include "tools/kivo/Command.h"
+#include "tools/kivo/ReplayRun.h"
 #include "tools/kivo/ResourceDirectory.h"
 #include "tools/kivo/TraceFile.h"
 
@@ -21,7 +22,27 @@ int runReplay(const Arguments& arguments, const Context& context) {
         context.err << "kivo replay: " << resources.error << "\n";
         return kExitFailure;
     }
-    context.err << "kivo replay: the sound pipeline is not part of this build yet\n";
+    ReplayOptions options;
+    options.resourceDir = *resources.directory;
+    if (const auto settings = arguments.value("--settings")) {
+        options.settingsFile = *settings;
+    }
+    if (const auto pulses = arguments.value("--pulses")) {
+        options.pulsesFile = *pulses;
+    }
+    if (const auto render = arguments.value("--render")) {
+        return renderTrace(*events, *render, options, context.err);
+    }
+    switch (playTrace(*events, options, context.err)) {
+    case LivePlayback::played:
+        return kExitOk;
+    case LivePlayback::noDevice:
+        context.err << "kivo replay: no sound device could be opened; use --render OUT.wav to "
+                       "render to a file\n";
+        return kExitFailure;
+    case LivePlayback::failed:
+        break;
+    }
     return kExitFailure;
 }
 

@@ -2,6 +2,8 @@
 
 // Runs the real kivo executable as a child process and collects its exit status and output.
 
+#include "support/kivo_test/TempDir.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,27 +33,6 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
     text << in.rdbuf();
     return text.str();
 }
-
-// A fresh private directory, removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kivo-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Runs `program args...` in `workDir` with `extraEnv` added to (or, with an empty value,
 // removed from) this process's environment, and waits for it to end.

@@ -61,16 +61,16 @@ TEST_F(KivoCli, BadUsageGivesOneLineAndAStatus) {
 }
 
 TEST_F(KivoCli, AMalformedTraceNamesFileLineAndReasonWithStatusTwo) {
-    writeFile(dir / "broken.jsonl", "{\"t\":0,\"kind\":\"leftMouseDown\",\"clickState\":1}\n"
-                                    "{\"t\":0.1,\"kind\":\"leftMouseUp\"}\n"
-                                    "{\"t\":0.05,\"kind\":\"rightMouseDown\"}\n");
+    writeFile(dir.path() / "broken.jsonl", "{\"t\":0,\"kind\":\"leftMouseDown\",\"clickState\":1}\n"
+                                           "{\"t\":0.1,\"kind\":\"leftMouseUp\"}\n"
+                                           "{\"t\":0.05,\"kind\":\"rightMouseDown\"}\n");
     const auto result = runKivo(
         {"replay", "broken.jsonl", "--render", "out.wav", "--pulses", "pulses.jsonl"}, dir.path());
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "kivo: broken.jsonl:3: time goes backwards (t 0.05 after 0.1)\n");
     // Nothing was played or written.
-    EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "pulses.jsonl"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.wav"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "pulses.jsonl"));
 }
 
 } // namespace

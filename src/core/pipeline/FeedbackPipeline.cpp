@@ -1,0 +1,109 @@
+#include "core/pipeline/FeedbackPipeline.h"
+
+#include "core/feedback/DetentConfig.h"
+#include "core/settings/Catalog.h"
+
+namespace kivo {
+
+namespace {
+
+// Distinct streams for the player and the interaction controller from one seed.
+constexpr std::uint64_t kInteractionSeedOffset = 0x9e3779b97f4a7c15ULL;
+
+} // namespace
+
+FeedbackPipeline::FeedbackPipeline(FeedbackPipelineSetup setup)
+    : setup_(std::move(setup)), scrollDetector_(setup_.scrollDetector),
+      player_(std::make_unique<SamplePlayer>(SamplePlayerSetup{
+          setup_.output, setup_.clock, setup_.log, setup_.mainQueue, setup_.idleQueue,
+          setup_.fadeQueue, setup_.resourceDir, setup_.randomSeed})),
+      haptics_(setup_.clock, setup_.mainQueue, setup_.haptics),
+      multitouch_(setup_.touchpad, setup_.clock, setup_.log),
+      interactionRandom_(setup_.randomSeed + kInteractionSeedOffset) {}
+
+FeedbackPipeline::~FeedbackPipeline() {
+    stopListening();
+}
+
+std::vector<std::vector<std::string_view>> FeedbackPipeline::launchBatches() {
+    std::vector<std::vector<std::string_view>> batches(5);
+    for (const Voice voice : allCases<Voice>()) {
+        batches[0].push_back(sampleName(voice));
+    }
+    for (const TypingProfile profile : {TypingProfile::modern, TypingProfile::minimal}) {
+        const auto names = allSampleNames(profile);
+        batches[1].insert(batches[1].end(), names.begin(), names.end());
+    }
+    for (const MouseTheme theme : allCases<MouseTheme>()) {
+        const auto names = allSampleNames(theme);
+        batches[2].insert(batches[2].end(), names.begin(), names.end());
+    }
+    const auto drag = dragSampleNames();
+    batches[3].assign(drag.begin(), drag.end());
+    const auto gestures = allGestureSampleNames();
+    batches[4].assign(gestures.begin(), gestures.end());
+    return batches;
+}
+
+void FeedbackPipeline::launch(AppSettings* settings) {
+    for (const auto& batch : launchBatches()) {
+        player_->preload(batch);
+    }
+    player_->applyVolumes(setup_.snapshot.read());
+
+    if (settings != nullptr) {
+        // Both streams deliver their current value at once, so a switch that is off at launch
+        // stops an ambience that is not playing: harmless.
+        auto stopWhenOff = [player = player_.get()](bool on) {
+            if (!on) {
+                player->stopDragLoop();
+            }
+        };
+        subscriptions_.push_back(settings->masterEnabledChanges(stopWhenOff));
+        subscriptions_.push_back(settings->dragEnabledChanges(stopWhenOff));
+    }
+
+    // Created here rather than on first use: nothing observable depends on the moment, and
+    // eager creation needs no guard against two threads racing to create them.
+    scrollController_ = PurloController::create(scrollDetector_, DetentEngine(DetentConfig{}),
+                                                *player_, haptics_, setup_.snapshot);
+    interactionController_ = std::make_unique<InteractionController>(
+        *player_, haptics_, setup_.snapshot, interactionRandom_);
+    gestureController_ =
+        std::make_unique<GestureController>(setup_.clock, *player_, haptics_, setup_.snapshot);
+
+    GestureController* gestures = gestureController_.get();
+    multitouch_.onGesture = [gestures](GestureDirection direction) { gestures->handle(direction); };
+    multitouch_.onGestureProgress = [gestures] { gestures->progressTick(); };
+}
+
+void FeedbackPipeline::startListening() {
+    multitouch_.start();
+}
+
+void FeedbackPipeline::stopListening() {
+    multitouch_.stop();
+}
+
+void FeedbackPipeline::onInteraction(const InteractionEvent& event) {
+    if (interactionController_) {
+        interactionController_->handle(event);
+    }
+}
+
+bool FeedbackPipeline::isSounding() const {
+    if (player_->dragLoopPlaying()) {
+        return true;
+    }
+    for (const SoundCategory category : allCases<SoundCategory>()) {
+        const std::size_t voices = SamplePlayer::kPoolSizes[caseIndex(category)];
+        for (std::size_t i = 0; i < voices; ++i) {
+            if (player_->voiceQueuedBuffers(category, i) > 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace kivo

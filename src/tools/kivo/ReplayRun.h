@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/trace/TraceEvent.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+namespace kivo::cli {
+
+// Render quantum of the offline replay: the mixer renders this many frames between two looks
+// at the event list, so a sound asked for at time t starts at the first quantum boundary at or
+// after t, less than 128 / 48000 s (2.67 ms) later.
+inline constexpr std::size_t kRenderQuantumFrames = 128;
+// The virtual clock reads this at trace time 0, as a live monotonic clock reads thousands of
+// seconds after boot (fields where 0.0 means "never" then behave as they do live).
+inline constexpr double kReplayClockOrigin = 1000.0;
+// Seed of every random stream of an offline replay, so renders are byte-identical.
+inline constexpr std::uint64_t kReplaySeed = 0x4b49564f5245504cULL;
+
+struct ReplayOptions {
+    std::filesystem::path resourceDir;
+    std::optional<std::filesystem::path> settingsFile; // the user settings format; else defaults
+    std::optional<std::filesystem::path> pulsesFile;
+};
+
+// Runs the trace through the pipeline on a virtual clock and writes the mix to `wavFile`
+// (48 kHz mono 32-bit float). Returns an exit status; failures are one line on `err`.
+int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::path& wavFile,
+                const ReplayOptions& options, std::ostream& err);
+
+// What a real-time replay came to.
+enum class LivePlayback { played, noDevice, failed };
+
+// Plays the trace in real time through the sound device. With `noDevice` nothing was played
+// and nothing was written to `err` beyond the log lines; the caller decides what to say.
+LivePlayback playTrace(const std::vector<TraceEvent>& events, const ReplayOptions& options,
+                       std::ostream& err);
+
+// Loads a settings file into `snapshot`-ready values; false with a one-line reason on `err`.
+bool checkSettingsFile(const std::filesystem::path& file, std::ostream& err);
+
+} // namespace kivo::cli
