@@ -63,6 +63,7 @@ class EvdevInputSourceTest : public ::testing::Test {
 protected:
     void install(const std::vector<int>& devices) {
         EvdevInputSourceOptions options;
+        options.sessionBus.reset(); // the session is followed in session_monitor_test
         options.devicePaths.emplace();
         for (int device : devices) {
             options.devicePaths->push_back(FakeInputNodes::devnode(device));

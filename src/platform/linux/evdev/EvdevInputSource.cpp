@@ -1,6 +1,7 @@
 #include "platform/linux/evdev/EvdevInputSource.h"
 
 #include "platform/linux/evdev/EvdevDevice.h"
+#include "platform/linux/evdev/LogindSessionMonitor.h"
 #include "platform/linux/evdev/ReadOnlyNode.h"
 
 #include <libinput.h>
@@ -18,7 +19,8 @@ namespace {
 
 constexpr std::uint64_t libinputTag = 0;
 constexpr std::uint64_t controlTag = 1;
-constexpr std::uint64_t firstKeyboardTag = 2;
+constexpr std::uint64_t sessionTag = 2;
+constexpr std::uint64_t firstKeyboardTag = 3;
 
 constexpr int sessionNone = 0;
 constexpr int sessionSuspend = 1;
@@ -183,6 +185,7 @@ bool EvdevInputSource::install(InputSink& sink, std::string& whyNot) {
     ev.data.u64 = controlTag;
     epoll_ctl(epollFd_, EPOLL_CTL_ADD, controlFd_, &ev);
     sink_ = &sink;
+    watchSession();
     // libinput has queued the devices it found; the first dispatch must run without input.
     wake();
     return true;
@@ -206,12 +209,39 @@ void EvdevInputSource::requestResume() {
     wake();
 }
 
+void EvdevInputSource::watchSession() {
+    if (!options_.sessionBus) {
+        return;
+    }
+    std::string whyNot;
+    session_ = LogindSessionMonitor::open(*options_.sessionBus, whyNot);
+    if (!session_) {
+        logLibinput(
+            ("session activity unknown, devices stay open in the background (" + whyNot + ")")
+                .c_str());
+        return;
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = sessionTag;
+    epoll_ctl(epollFd_, EPOLL_CTL_ADD, session_->fd(), &ev);
+    if (!session_->active()) {
+        setSuspended(true);
+    }
+}
+
 void EvdevInputSource::applySessionRequest() {
     const int request = sessionRequest_.exchange(sessionNone);
-    if (request == sessionSuspend && !suspended_) {
+    if (request != sessionNone) {
+        setSuspended(request == sessionSuspend);
+    }
+}
+
+void EvdevInputSource::setSuspended(bool suspended) {
+    if (suspended && !suspended_) {
         libinput_suspend(libinput_);
         suspended_ = true;
-    } else if (request == sessionResume && suspended_) {
+    } else if (!suspended && suspended_) {
         if (libinput_resume(libinput_) != 0) {
             logLibinput("resuming the seat failed; input stays off until the next resume");
         }
@@ -245,6 +275,13 @@ bool EvdevInputSource::dispatch() {
             applySessionRequest();
         } else if (tag >= firstKeyboardTag) {
             readKeyboard(tag, events[i].events);
+        }
+    }
+    // Every time, not only when its descriptor is readable: the bus may hold messages it
+    // read while answering a call.
+    if (session_) {
+        if (auto active = session_->process()) {
+            setSuspended(!*active);
         }
     }
     libinput_dispatch(libinput_);
@@ -371,6 +408,7 @@ void EvdevInputSource::uninstall() {
 }
 
 void EvdevInputSource::closeAll() {
+    session_.reset();
     keyboards_.clear();
     absolutePositions_.clear();
     if (libinput_ != nullptr) {

@@ -20,12 +20,16 @@ struct udev;
 namespace kivo::evdev {
 
 class EvdevDevice;
+class LogindSessionMonitor;
 
 struct EvdevInputSourceOptions {
     std::string seat = "seat0";
     // When set, libinput's path backend reads exactly these nodes instead of the udev seat
     // (tests, diagnostics); addDevicePath adds more while installed.
     std::optional<std::vector<std::string>> devicePaths;
+    // Where logind is asked whether this session is the active one: empty for the system bus,
+    // or a D-Bus address; none to hear the devices whatever session is in front.
+    std::optional<std::string> sessionBus = std::string();
 };
 
 // The desktop's input read from the evdev devices: libinput on the udev seat for scroll,
@@ -57,9 +61,10 @@ public:
     // Path mode, while installed: reads one more node, as if it had been plugged in.
     bool addDevicePath(const std::string& path);
 
-    // The session went inactive / active again (another user's or the lock screen's input is
-    // not ours to hear). libinput closes every device while suspended and reopens them on
-    // resume; the keyboard readers follow. Applied on the input thread at its next dispatch.
+    // The session went inactive / active again (another user's or the greeter's input is not
+    // ours to hear). libinput closes every device while suspended and reopens them on resume;
+    // the keyboard readers follow. Applied on the input thread at its next dispatch. logind's
+    // own reports (see sessionBus) do the same; the latest request or report wins.
     void requestSuspend();
     void requestResume();
 
@@ -76,6 +81,8 @@ private:
     void deviceRemoved(libinput_device* device);
     void readKeyboard(std::uint64_t tag, std::uint32_t epollEvents);
     void applySessionRequest();
+    void setSuspended(bool suspended);
+    void watchSession();
     void wake();
     void closeAll();
 
@@ -92,6 +99,7 @@ private:
     InputDeviceId nextDeviceId_ = 1;
     std::map<std::uint64_t, std::unique_ptr<KeyboardReader>> keyboards_; // by epoll tag
     std::map<InputDeviceId, std::pair<double, double>> absolutePositions_;
+    std::unique_ptr<LogindSessionMonitor> session_;
 
     // Shared with requestSuspend / requestResume.
     std::mutex controlLock_; // guards controlFd_

@@ -1,0 +1,196 @@
+#include "FakeLogind.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+extern char** environ;
+
+namespace kivo::test {
+namespace {
+
+constexpr const char* properties = "org.freedesktop.DBus.Properties";
+constexpr const char* sessionInterface = "org.freedesktop.login1.Session";
+
+} // namespace
+
+PrivateBus::PrivateBus() {
+    char dirTemplate[] = "/tmp/kivo-bus-XXXXXX";
+    if (mkdtemp(dirTemplate) == nullptr) {
+        return;
+    }
+    dir_ = dirTemplate;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return;
+    }
+    const std::string listen = "--address=unix:path=" + dir_ + "/bus";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3); // dup2 clears close-on-exec
+    const char* argv[] = {"dbus-daemon",  "--session",         "--nofork", "--nopidfile",
+                          listen.c_str(), "--print-address=3", nullptr};
+    const int rc = posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr,
+                                const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (rc != 0) {
+        pid_ = -1;
+        ::close(pipeFds[0]);
+        return;
+    }
+    // The daemon prints its address once it listens: reading it is waiting for readiness.
+    char buffer[512];
+    std::string line;
+    ssize_t n = 0;
+    while (line.find('\n') == std::string::npos &&
+           (n = ::read(pipeFds[0], buffer, sizeof(buffer))) > 0) {
+        line.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    if (line.find('\n') != std::string::npos) {
+        address_ = line.substr(0, line.find('\n'));
+    }
+}
+
+PrivateBus::~PrivateBus() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (!dir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+}
+
+FakeLogind::FakeLogind(const std::string& address, Knows knows, bool active)
+    : knows_(knows), active_(active) {
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    thread_ = std::thread([this, address] { run(address); });
+    std::unique_lock guard(readyLock_);
+    readyChanged_.wait_for(guard, std::chrono::seconds(10), [this] { return ready_.load(); });
+}
+
+FakeLogind::~FakeLogind() {
+    stop_.store(true);
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof(one));
+    thread_.join();
+    ::close(wakeFd_);
+}
+
+void FakeLogind::setActive(bool active, Announce announce) {
+    active_.store(active);
+    {
+        std::lock_guard guard(lock_);
+        pending_ = announce == Announce::withValue ? 1 : 2;
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof(one));
+}
+
+namespace {
+
+struct Service {
+    FakeLogind::Knows knows;
+    const std::atomic<bool>* active;
+};
+
+int replyVariant(sd_bus_message* call, const char* type, const void* a, const void* b) {
+    sd_bus_message* reply = nullptr;
+    sd_bus_message_new_method_return(call, &reply);
+    if (std::strcmp(type, "b") == 0) {
+        sd_bus_message_append(reply, "v", "b", *static_cast<const int*>(a));
+    } else {
+        sd_bus_message_append(reply, "v", "(so)", static_cast<const char*>(a),
+                              static_cast<const char*>(b));
+    }
+    sd_bus_send(nullptr, reply, nullptr);
+    sd_bus_message_unref(reply);
+    return 1;
+}
+
+int handle(sd_bus_message* m, void* user, sd_bus_error* error) {
+    const auto& service = *static_cast<Service*>(user);
+    const char* path = sd_bus_message_get_path(m);
+    if (sd_bus_message_is_method_call(m, "org.freedesktop.login1.Manager", "GetSessionByPID")) {
+        if (service.knows == FakeLogind::Knows::process) {
+            return sd_bus_reply_method_return(m, "o", FakeLogind::sessionPath);
+        }
+        return sd_bus_error_set(error, "org.freedesktop.login1.NoSessionForPID",
+                                "PID does not belong to any known session");
+    }
+    if (sd_bus_message_is_method_call(m, properties, "Get")) {
+        const char* interface = nullptr;
+        const char* name = nullptr;
+        sd_bus_message_read(m, "ss", &interface, &name);
+        if (std::strcmp(path, "/org/freedesktop/login1/user/self") == 0 &&
+            std::strcmp(name, "Display") == 0) {
+            return replyVariant(m, "(so)", "7", FakeLogind::sessionPath);
+        }
+        if (std::strcmp(path, FakeLogind::sessionPath) == 0 &&
+            std::strcmp(interface, sessionInterface) == 0 && std::strcmp(name, "Active") == 0) {
+            const int value = service.active->load() ? 1 : 0;
+            return replyVariant(m, "b", &value, nullptr);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void FakeLogind::run(const std::string& address) {
+    sd_bus* bus = nullptr;
+    Service service{knows_, &active_};
+    sd_bus_slot* slot = nullptr;
+    const bool started =
+        sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address.c_str()) >= 0 &&
+        sd_bus_set_bus_client(bus, 1) >= 0 && sd_bus_start(bus) >= 0 &&
+        sd_bus_request_name(bus, "org.freedesktop.login1", 0) >= 0 &&
+        sd_bus_add_fallback(bus, &slot, "/org/freedesktop/login1", handle, &service) >= 0;
+    {
+        std::lock_guard guard(readyLock_);
+        ready_.store(started);
+    }
+    readyChanged_.notify_all();
+    while (started && !stop_.load()) {
+        while (sd_bus_process(bus, nullptr) > 0) {
+        }
+        int announce = 0;
+        {
+            std::lock_guard guard(lock_);
+            std::swap(announce, pending_);
+        }
+        if (announce == 1) {
+            sd_bus_emit_signal(bus, sessionPath, properties, "PropertiesChanged", "sa{sv}as",
+                               sessionInterface, 1, "Active", "b", active_.load() ? 1 : 0, 0);
+        } else if (announce == 2) {
+            sd_bus_emit_signal(bus, sessionPath, properties, "PropertiesChanged", "sa{sv}as",
+                               sessionInterface, 0, 1, "Active");
+        }
+        sd_bus_flush(bus);
+        pollfd fds[2] = {{sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0},
+                         {wakeFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN) != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] auto got = ::read(wakeFd_, &count, sizeof(count));
+        }
+    }
+    sd_bus_slot_unref(slot);
+    sd_bus_flush_close_unref(bus);
+}
+
+} // namespace kivo::test
