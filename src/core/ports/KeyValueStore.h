@@ -58,14 +58,15 @@ public:
 
     // Adds values to the registration layer (a later registration of a key replaces the earlier
     // one). Nothing registered is ever persisted; every launch registers again.
-    virtual void registerDefaults(std::span<const std::pair<std::string_view, StoredValue>>) = 0;
+    virtual void
+    registerDefaults(std::span<const std::pair<std::string_view, StoredValue>> defaults) = 0;
 
     // Reads the persistent value, else the registered one, else reports `absent`. A double read
     // accepts an integer; an integer read accepts nothing but an integer.
-    virtual Read<bool> readBool(std::string_view key) const = 0;
-    virtual Read<double> readDouble(std::string_view key) const = 0;
-    virtual Read<std::int64_t> readInteger(std::string_view key) const = 0;
-    virtual Read<std::string> readString(std::string_view key) const = 0;
+    [[nodiscard]] virtual Read<bool> readBool(std::string_view key) const = 0;
+    [[nodiscard]] virtual Read<double> readDouble(std::string_view key) const = 0;
+    [[nodiscard]] virtual Read<std::int64_t> readInteger(std::string_view key) const = 0;
+    [[nodiscard]] virtual Read<std::string> readString(std::string_view key) const = 0;
 
     // Write into the persistent domain, replacing whatever the key held.
     virtual WriteOutcome setBool(std::string_view key, bool value) = 0;
