@@ -1,9 +1,14 @@
-// The integration suite's player and its recording checker. `play` drives the real output the
-// way the sample player does (restart on every route change, schedule only while running);
-// `analyze` reads a raw float recording of the sink's monitor and checks the clicks in it.
+// The integration suite's player and its recording checker, and the server measurements of
+// bench/audio-*.sh (latency, idle-cpu; those sleep, being measurements, not tests). `play` drives
+// the real output the way the sample player does (restart on every route change, schedule only
+// while running); `analyze` reads a raw float recording of the sink's monitor and checks the clicks
+// in it.
 #include "core/audio/engine/AudioEngine.h"
 #include "platform/linux/audio/PulseAudioOutput.h"
 #include "platform/linux/audio/SdlAudioOutput.h"
+
+#include <pulse/pulseaudio.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +22,8 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -212,6 +219,235 @@ int analyze(const std::string& file, const std::vector<float>& levels, int spaci
     return faults == 0 ? 0 : 1;
 }
 
+double monotonicNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Records the default sink's monitor in small fragments and notes the monotonic time of each
+// click onset (the fragment's arrival time, backed off by the frames after the onset). The
+// recording path's own delay (about one fragment) is included in every figure it gives.
+class OnsetRecorder {
+public:
+    bool open() {
+        loop_ = pa_threaded_mainloop_new();
+        pa_threaded_mainloop_start(loop_);
+        pa_threaded_mainloop_lock(loop_);
+        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Kivo onset recorder");
+        pa_context_set_state_callback(
+            context_,
+            [](pa_context*, void* self) {
+                pa_threaded_mainloop_signal(static_cast<OnsetRecorder*>(self)->loop_, 0);
+            },
+            this);
+        pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+        while (PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) &&
+               pa_context_get_state(context_) != PA_CONTEXT_READY) {
+            pa_threaded_mainloop_wait(loop_);
+        }
+        bool ok = pa_context_get_state(context_) == PA_CONTEXT_READY;
+        if (ok) {
+            pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 48000, 1};
+            stream_ = pa_stream_new(context_, "onsets", &spec, nullptr);
+            pa_stream_set_read_callback(
+                stream_,
+                [](pa_stream*, std::size_t, void* self) {
+                    static_cast<OnsetRecorder*>(self)->onRead();
+                },
+                this);
+            pa_buffer_attr attr{};
+            attr.maxlength = static_cast<std::uint32_t>(-1);
+            attr.fragsize = 64 * sizeof(float);
+            ok = pa_stream_connect_record(stream_, "@DEFAULT_MONITOR@", &attr,
+                                          PA_STREAM_ADJUST_LATENCY) == 0;
+        }
+        pa_threaded_mainloop_unlock(loop_);
+        return ok;
+    }
+    ~OnsetRecorder() {
+        if (loop_ != nullptr) {
+            pa_threaded_mainloop_stop(loop_);
+        }
+    }
+    // Waits for the next onset after `since` for at most `timeout` seconds.
+    std::optional<double> onsetAfter(double since, double timeout) {
+        std::unique_lock guard(lock_);
+        const bool found = seen_.wait_for(guard, std::chrono::duration<double>(timeout), [&] {
+            return std::any_of(onsets_.begin(), onsets_.end(),
+                               [&](double t) { return t >= since; });
+        });
+        if (!found) {
+            return std::nullopt;
+        }
+        double best = 1e300;
+        for (double t : onsets_) {
+            if (t >= since) {
+                best = std::min(best, t);
+            }
+        }
+        onsets_.clear();
+        return best;
+    }
+
+private:
+    void onRead() {
+        const void* data = nullptr;
+        std::size_t bytes = 0;
+        while (pa_stream_readable_size(stream_) > 0 &&
+               pa_stream_peek(stream_, &data, &bytes) == 0) {
+            const double arrival = monotonicNow();
+            const std::size_t n = bytes / sizeof(float);
+            const auto* x = static_cast<const float*>(data);
+            for (std::size_t i = 0; data != nullptr && i < n; ++i) {
+                const bool loud = std::abs(x[i]) > 0.05F;
+                if (loud && quiet_ > 2400) {
+                    std::lock_guard guard(lock_);
+                    onsets_.push_back(arrival - static_cast<double>(n - i) / 48000.0);
+                    seen_.notify_all();
+                }
+                quiet_ = loud ? 0 : quiet_ + 1;
+            }
+            pa_stream_drop(stream_);
+        }
+    }
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    std::size_t quiet_ = 0;
+    std::mutex lock_;
+    std::condition_variable seen_;
+    std::vector<double> onsets_;
+};
+
+void printStats(const std::string& label, std::vector<double> ms) {
+    if (ms.empty()) {
+        std::cout << label << ": no clicks heard\n";
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1,
+                           static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
+    };
+    std::printf("%s: n=%zu min %.2f  median %.2f  p99 %.2f  max %.2f ms\n", label.c_str(),
+                ms.size(), ms.front(), at(0.5), at(0.99), ms.back());
+}
+
+std::unique_ptr<AudioOutput> makeOutput(const std::string& kind, LogSink& log, int period) {
+    if (kind == "sdl") {
+        return std::make_unique<SdlAudioOutput>(log, period);
+    }
+    return std::make_unique<PulseAudioOutput>(log, period);
+}
+
+void sleepFor(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Schedule-to-sound: warm clicks at random spacing, then clicks right after idle pauses.
+int latency(const std::string& kind, int period, int count, int pauses, double idleSeconds) {
+    StderrLog log;
+    OnsetRecorder recorder;
+    if (!recorder.open()) {
+        std::cerr << "cannot record the monitor\n";
+        return 1;
+    }
+    auto output = makeOutput(kind, log, period);
+    AudioEngine engine(*output, log);
+    PlayerNode& node = engine.createPlayer(engine.createMixer());
+    std::string error;
+    if (!engine.start(error)) {
+        std::cerr << "start failed: " << error << '\n';
+        return 1;
+    }
+    node.play();
+    const AudioBuffer* tick = AudioBuffer::create(click(0.5F));
+    sleepFor(3.0); // let an idle null sink leave its 2 s blocks
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> spacing(0.12, 0.2);
+    auto measure = [&](bool afterPause) -> std::optional<double> {
+        const double t0 = monotonicNow();
+        if (afterPause) {
+            engine.start(error); // what the player's ensureRunning does, then it schedules
+            node.play();
+        }
+        node.scheduleBuffer(*tick);
+        const auto onset = recorder.onsetAfter(t0, 1.0);
+        if (!onset) {
+            return std::nullopt;
+        }
+        return (*onset - t0) * 1000.0;
+    };
+    std::vector<double> warm;
+    for (int i = 0; i < count; ++i) {
+        if (auto ms = measure(false)) {
+            warm.push_back(*ms);
+        }
+        sleepFor(spacing(random));
+    }
+    std::vector<double> resumed;
+    std::vector<double> warmBefore;
+    for (int i = 0; i < pauses; ++i) {
+        if (auto ms = measure(false)) {
+            warmBefore.push_back(*ms);
+        }
+        sleepFor(0.15);
+        engine.pause();
+        sleepFor(idleSeconds);
+        if (auto ms = measure(true)) {
+            resumed.push_back(*ms);
+        }
+        sleepFor(0.15);
+    }
+    std::cout << "output " << kind << ", period " << output->format().periodFrames << "\n";
+    printStats("warm", warm);
+    if (pauses > 0) {
+        printStats("warm before pause", warmBefore);
+        printStats("first after " + std::to_string(idleSeconds) + " s pause", resumed);
+    }
+    output->close();
+    return 0;
+}
+
+// CPU time of this process over `seconds` with the engine paused (after one click), and the
+// same with it running on silence for comparison.
+int idleCpu(const std::string& kind, int period, double seconds) {
+    StderrLog log;
+    auto output = makeOutput(kind, log, period);
+    AudioEngine engine(*output, log);
+    PlayerNode& node = engine.createPlayer(engine.createMixer());
+    std::string error;
+    if (!engine.start(error)) {
+        std::cerr << "start failed: " << error << '\n';
+        return 1;
+    }
+    node.play();
+    node.scheduleBuffer(*AudioBuffer::create(click(0.5F)));
+    auto cpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+    };
+    sleepFor(1.0);
+    double before = cpu();
+    sleepFor(seconds);
+    const double running = cpu() - before;
+    engine.pause();
+    sleepFor(0.5);
+    before = cpu();
+    sleepFor(seconds);
+    const double paused = cpu() - before;
+    std::printf("output %s: CPU over %.0f s running on silence %.1f ms (%.3f %%), paused %.1f ms "
+                "(%.3f %%)\n",
+                kind.c_str(), seconds, running, running / (seconds * 10.0), paused,
+                paused / (seconds * 10.0));
+    output->close();
+    return 0;
+}
+
 std::string option(int argc, char** argv, const std::string& name, const std::string& fallback) {
     for (int i = 2; i + 1 < argc; ++i) {
         if (argv[i] == name) {
@@ -240,6 +476,18 @@ int main(int argc, char** argv) {
         return kivo::play(option(argc, argv, "--output", "pulse"),
                           std::stoi(option(argc, argv, "--period", "128")), levels,
                           spacing > 0 ? spacing : 4800);
+    }
+    if (mode == "latency") {
+        return kivo::latency(option(argc, argv, "--output", "pulse"),
+                             std::stoi(option(argc, argv, "--period", "128")),
+                             std::stoi(option(argc, argv, "--count", "100")),
+                             std::stoi(option(argc, argv, "--pauses", "10")),
+                             std::stod(option(argc, argv, "--idle", "3")));
+    }
+    if (mode == "idle-cpu") {
+        return kivo::idleCpu(option(argc, argv, "--output", "pulse"),
+                             std::stoi(option(argc, argv, "--period", "128")),
+                             std::stod(option(argc, argv, "--seconds", "20")));
     }
     if (mode == "analyze" && argc >= 3) {
         return kivo::analyze(argv[2], levels, spacing,

@@ -1,5 +1,7 @@
 #include "core/audio/engine/AudioEngine.h"
 
+#include "core/audio/engine/MixKernel.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -183,11 +185,7 @@ void AudioEngine::renderBlock(float* out, std::size_t frames) noexcept {
         if (!mixer.sounding_) {
             continue;
         }
-        const float gain = mixer.outputVolume();
-        const float* in = mixer.scratch_.data();
-        for (std::size_t i = 0; i < frames; ++i) {
-            out[i] += in[i] * gain;
-        }
+        mixAdd(out, mixer.scratch_.data(), mixer.outputVolume(), frames);
     }
     const float mainGain = mixers_.front()->outputVolume();
     if (mainGain != 1.0F) {

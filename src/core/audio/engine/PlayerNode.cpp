@@ -1,6 +1,7 @@
 #include "core/audio/engine/PlayerNode.h"
 
 #include "core/audio/engine/AudioEngine.h"
+#include "core/audio/engine/MixKernel.h"
 
 #include <algorithm>
 
@@ -66,12 +67,9 @@ void PlayerNode::renderAdd(float* mix, std::size_t frames) {
     std::size_t done = 0;
     while (done < frames && count_ > 0) {
         const Entry& entry = queue_[head_];
-        const float* samples = entry.buffer->data();
         const std::size_t length = entry.buffer->frameLength();
         const std::size_t n = std::min(frames - done, length - position_);
-        for (std::size_t i = 0; i < n; ++i) {
-            mix[done + i] += samples[position_ + i] * gain;
-        }
+        mixAdd(mix + done, entry.buffer->data() + position_, gain, n);
         done += n;
         position_ += n;
         if (position_ == length) {

@@ -1,0 +1,58 @@
+// Render cost of one 128-frame period with 0, 6 and all 47 voices of the player's graph
+// sounding (six submixers, 46 pool nodes and the drag loop node). One period lasts 2.667 ms, so
+// the share of one core is the time per iteration divided by 2667 µs (13.3 µs = 0.5 %).
+#include "core/audio/engine/AudioEngine.h"
+#include "core/audio/engine/OfflineAudioOutput.h"
+#include "core/ports/LogSink.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace kivo {
+namespace {
+
+class NullLog final : public LogSink {
+public:
+    void write(std::string_view /*line*/) override {}
+};
+
+void renderPeriod(benchmark::State& state) {
+    const auto sounding = static_cast<std::size_t>(state.range(0));
+    NullLog log;
+    OfflineAudioOutput output;
+    AudioEngine engine(output, log);
+    std::vector<PlayerNode*> nodes;
+    std::vector<MixerNode*> submixers;
+    for (int pool : {10, 14, 6, 6, 6, 4}) {
+        submixers.push_back(&engine.createMixer());
+        for (int n = 0; n < pool; ++n) {
+            nodes.push_back(&engine.createPlayer(*submixers.back()));
+        }
+    }
+    nodes.push_back(&engine.createPlayer(*submixers[3])); // the drag loop node
+    std::string error;
+    engine.start(error);
+    std::vector<float> samples(48000);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = 0.1F * std::sin(0.05F * static_cast<float>(i));
+    }
+    const AudioBuffer* tone = AudioBuffer::create(samples);
+    for (std::size_t i = 0; i < sounding; ++i) {
+        nodes[i]->setVolume(0.8F);
+        nodes[i]->play();
+        nodes[i]->scheduleBuffer(*tone, /*loops=*/true);
+    }
+    std::vector<float> period(128);
+    for (auto _ : state) {
+        output.pull(std::span<float>(period));
+        benchmark::DoNotOptimize(period.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(renderPeriod)->Arg(0)->Arg(6)->Arg(47);
+
+} // namespace
+} // namespace kivo

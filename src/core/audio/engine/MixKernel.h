@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+
+namespace kivo {
+
+// to[i] += in[i] * gain for i < n. Render thread. `to` and `in` never overlap. Written in
+// groups of eight so that the compiler's block vectoriser turns each group into SIMD
+// multiply-adds at -O2 (the loop vectoriser does not take this loop there).
+inline void mixAdd(float* __restrict to, const float* __restrict in, float gain, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        to[i + 0] += in[i + 0] * gain;
+        to[i + 1] += in[i + 1] * gain;
+        to[i + 2] += in[i + 2] * gain;
+        to[i + 3] += in[i + 3] * gain;
+        to[i + 4] += in[i + 4] * gain;
+        to[i + 5] += in[i + 5] * gain;
+        to[i + 6] += in[i + 6] * gain;
+        to[i + 7] += in[i + 7] * gain;
+    }
+    for (; i < n; ++i) {
+        to[i] += in[i] * gain;
+    }
+}
+
+} // namespace kivo
