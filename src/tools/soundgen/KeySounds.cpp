@@ -76,15 +76,17 @@ constexpr KindShape kKinds[] = {
 OneShot keyRecipe(const Profile& p, const KindShape& k) {
     OneShot sound{k.durationMs, {}, p.attackMs, p.drive};
     if (p.leaf) {
-        sound.strikes.push_back(*p.leaf);
+        Strike leaf = *p.leaf;
+        // The spring rings once, at its own pitch, whatever the key's size.
+        if (p.springPing) {
+            leaf.modes.push_back(*p.springPing);
+        }
+        sound.strikes.push_back(leaf);
     }
     Strike bottom{p.bottomOutMs, 1.0, k.frequencyScale, p.bottomOut, {p.bottomNoise}, {}};
     Mode body = p.caseResonance;
     body.amplitude *= k.caseGain;
     bottom.modes.push_back(body);
-    if (p.springPing) {
-        bottom.modes.push_back(*p.springPing);
-    }
     sound.strikes.push_back(bottom);
     if (k.stabiliserMs > 0.0) {
         Strike rattle = bottom;

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Renders the sample pack's contact sheet: one spectrogram PNG per family (the family's files
+# one after another, 80 ms apart) and an index.html that shows them all with the generator's
+# descriptor report. For people reviewing the sounds; not part of CI.
+# Usage: scripts/contact-sheet.sh [OUT_DIR]     (default: build/contact-sheet)
+# Needs sox; uses the shipped files in resources/Sounds.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+out="${1:-build/contact-sheet}"
+sounds=resources/Sounds
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+sox -n -r 48000 -c 1 -b 16 "$work/gap.wav" trim 0 0.08
+# The loop twice in a row, with no gap, so the seam is in the picture.
+sox "$sounds/drag_loop.wav" "$sounds/drag_loop.wav" "$work/drag_loop_twice.wav"
+
+# family name | title | file globs, in listening order
+families=(
+  "scroll|Scroll voices: Wub Vyl Glu Dib Plo Tok Rub Fel Pil Mut|Wub Vyl Glu Dib Plo Tok Rub Fel Pil Mut"
+  "keys-modern|Modern Mechanical: key 1-5, space, enter, back|key_modern_? space_modern_? enter_modern_? back_modern_?"
+  "keys-minimal|Minimal Mechanical: key 1-5, space, enter, back|key_minimal_? space_minimal_? enter_minimal_? back_minimal_?"
+  "mouse-1|Mouse: standard soft mechanical premium (click 1, click 2, double, right)|mclick_standard_? mdouble_standard mright_standard mclick_soft_? mdouble_soft mright_soft mclick_mechanical_? mdouble_mechanical mright_mechanical mclick_premium_? mdouble_premium mright_premium"
+  "mouse-2|Mouse: silent crisp minimal modern (click 1, click 2, double, right)|mclick_silent_? mdouble_silent mright_silent mclick_crisp_? mdouble_crisp mright_crisp mclick_minimal_? mdouble_minimal mright_minimal mclick_modern_? mdouble_modern mright_modern"
+  "drag|Drag: start, drop, loop (twice, to hear the seam)|drag_start drag_drop @drag_loop_twice"
+  "swipes-1|Swipes: soft air modern glass (left right up down)|gesture_soft_left gesture_soft_right gesture_soft_up gesture_soft_down gesture_air_left gesture_air_right gesture_air_up gesture_air_down gesture_modern_left gesture_modern_right gesture_modern_up gesture_modern_down gesture_glass_left gesture_glass_right gesture_glass_up gesture_glass_down"
+  "swipes-2|Swipes: minimal futuristic macos premium (left right up down)|gesture_minimal_left gesture_minimal_right gesture_minimal_up gesture_minimal_down gesture_futuristic_left gesture_futuristic_right gesture_futuristic_up gesture_futuristic_down gesture_macos_left gesture_macos_right gesture_macos_up gesture_macos_down gesture_premium_left gesture_premium_right gesture_premium_up gesture_premium_down"
+)
+
+{
+  echo "<!doctype html><meta charset=utf-8><title>Kivo sound pack</title>"
+  echo "<style>body{font:14px sans-serif;background:#111;color:#ddd}img{max-width:100%}pre{font-size:12px}</style>"
+  echo "<h1>Kivo sound pack</h1>"
+} > "$out/index.html"
+
+for entry in "${families[@]}"; do
+  IFS='|' read -r name title globs <<<"$entry"
+  inputs=("$work/gap.wav")
+  for g in $globs; do
+    dir=$sounds
+    if [[ $g == @* ]]; then
+      dir=$work
+      g=${g#@}
+    fi
+    for f in $dir/$g.wav; do
+      inputs+=("$f" "$work/gap.wav")
+    done
+  done
+  sox "${inputs[@]}" "$work/$name.wav"
+  sox "$work/$name.wav" -n rate 48k spectrogram -x 1800 -y 600 -z 100 -t "$title" -o "$out/$name.png"
+  cp "$work/$name.wav" "$out/$name.wav"
+  echo "<h2>$title</h2><img src=\"$name.png\"><br><audio controls src=\"$name.wav\"></audio>" >> "$out/index.html"
+done
+
+generator=""
+for preset in release debug; do
+  if [[ -x build/$preset/src/tools/soundgen/kivo-soundgen ]]; then
+    generator=build/$preset/src/tools/soundgen/kivo-soundgen
+    break
+  fi
+done
+if [[ -n "$generator" ]]; then
+  "$generator" "$work/fresh" --report > "$out/descriptors.txt"
+  { echo "<h2>Descriptors</h2><pre>"; cat "$out/descriptors.txt"; echo "</pre>"; } >> "$out/index.html"
+fi
+echo "contact sheet: $out/index.html"
