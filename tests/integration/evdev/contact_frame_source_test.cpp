@@ -25,6 +25,7 @@ struct Started {
 
 Started start(const std::vector<int>& devices) {
     EvdevContactFrameSourceOptions options;
+    options.sessionBus.reset(); // the session is followed in session_monitor_test
     options.devicePaths.emplace();
     for (int device : devices) {
         options.devicePaths->push_back(FakeInputNodes::devnode(device));
@@ -169,6 +170,7 @@ TEST(EvdevContactFrameSource, UnreadableNodeCountsNoDevice) {
     auto s = start({});
     EXPECT_EQ(s.count, 0U);
     EvdevContactFrameSourceOptions options;
+    options.sessionBus.reset();
     options.devicePaths = std::vector<std::string>{"/nonexistent/kivo/event0"};
     EvdevContactFrameSource missing(options);
     EXPECT_EQ(missing.startDevices([](const ContactFrame&) {}), 0U);

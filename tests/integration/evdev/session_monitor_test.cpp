@@ -5,6 +5,9 @@
 #include "DeviceFixtures.h"
 #include "FakeInputNodes.h"
 #include "FakeLogind.h"
+#include "TouchEvents.h"
+#include "Waiting.h"
+#include "platform/linux/evdev/EvdevContactFrameSource.h"
 #include "platform/linux/evdev/EvdevInputSource.h"
 #include "platform/linux/evdev/LogindSessionMonitor.h"
 
@@ -16,6 +19,8 @@
 namespace kivo::test {
 namespace {
 
+using evdev::EvdevContactFrameSource;
+using evdev::EvdevContactFrameSourceOptions;
 using evdev::EvdevInputSource;
 using evdev::EvdevInputSourceOptions;
 using evdev::LogindSessionMonitor;
@@ -132,6 +137,39 @@ TEST_F(SessionTest, InputSourceClosesTheDevicesWhileAnotherSessionIsInFront) {
     ASSERT_TRUE(pumpUntil(source, [&] { return sink.removed == 2; }));
     EXPECT_EQ(FakeInputNodes::openFiles(keyboard), 0);
     source.uninstall();
+}
+
+TEST_F(SessionTest, TouchpadFramesPauseWhileAnotherSessionIsInFront) {
+    FakeLogind logind(bus.address(), FakeLogind::Knows::process);
+    ASSERT_TRUE(logind.ready());
+    const int pad = FakeInputNodes::add(touchpadDescriptor());
+    EvdevContactFrameSourceOptions options;
+    options.devicePaths = std::vector<std::string>{FakeInputNodes::devnode(pad)};
+    options.sessionBus = bus.address();
+    EvdevContactFrameSource source(options);
+    auto frames = std::make_shared<Mailbox<ContactFrame>>();
+    ASSERT_EQ(source.startDevices([frames](const ContactFrame& f) { frames->put(f); }), 1U);
+    using namespace touch;
+    FakeInputNodes::emitFrame(pad, join({down(0, 1, 900, 1000), down(1, 2, 1500, 1000),
+                                         down(2, 3, 2100, 1000), tool(3)}));
+    ASSERT_EQ(frames->waitFor(1).size(), 1U);
+
+    // Switched away under the fingers: the contacts end and the pad closes.
+    logind.setActive(false);
+    ASSERT_TRUE(FakeInputNodes::waitForOpenFiles(pad, 0));
+    auto seen = frames->waitFor(2);
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_EQ(seen[1].contactCount, 0);
+    EXPECT_EQ(source.deviceCount(), 0U);
+
+    logind.setActive(true);
+    ASSERT_TRUE(FakeInputNodes::waitForOpenFiles(pad, 1));
+    FakeInputNodes::emitFrame(pad, move(0, 1000, 1000));
+    seen = frames->waitFor(3);
+    ASSERT_EQ(seen.size(), 3U);
+    EXPECT_EQ(seen[2].contactCount, 3);
+    EXPECT_EQ(source.deviceCount(), 1U);
+    source.stopDevices();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/linux/evdev/EvdevContactFrameSource.h"
 
 #include "platform/linux/evdev/EvdevDevice.h"
+#include "platform/linux/evdev/LogindSessionMonitor.h"
 #include "platform/linux/evdev/TouchpadFrameAssembler.h"
 
 #include <libudev.h>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr std::uint64_t wakeTag = ~std::uint64_t{0};
 constexpr std::uint64_t monitorTag = wakeTag - 1;
+constexpr std::uint64_t sessionTag = wakeTag - 2;
 
 bool isTouchpad(libevdev* dev) {
     return libevdev_has_event_code(dev, EV_ABS, ABS_MT_SLOT) &&
@@ -67,7 +69,7 @@ ContactFrameSource::Availability EvdevContactFrameSource::open() {
 
 std::optional<std::vector<std::string>> EvdevContactFrameSource::listTouchpads() {
     if (options_.devicePaths) {
-        return *options_.devicePaths;
+        return *options_.devicePaths; // with the paths added while running
     }
     if (udev_ == nullptr) {
         return std::nullopt;
@@ -160,17 +162,69 @@ std::optional<std::size_t> EvdevContactFrameSource::startDevices(FrameCallback o
     if (!options_.devicePaths) {
         openMonitor();
     }
-    for (const auto& node : *nodes) {
+    openAll(*nodes);
+    const std::size_t started = readers_.size();
+    watchSession();
+    onFrame_ = std::move(onFrame);
+    stopping_.store(false);
+    thread_ = std::thread([this] { run(); });
+    return started; // pads paused for an inactive session count: they deliver once it is active
+}
+
+void EvdevContactFrameSource::openAll(const std::vector<std::string>& nodes) {
+    for (const auto& node : nodes) {
+        const bool known = std::any_of(readers_.begin(), readers_.end(),
+                                       [&](const auto& r) { return r->device->devnode() == node; });
+        if (known) {
+            continue;
+        }
         if (auto reader = openTouchpad(node)) {
             watch(*reader);
             readers_.push_back(std::move(reader));
         }
     }
     deviceCount_.store(readers_.size());
-    onFrame_ = std::move(onFrame);
-    stopping_.store(false);
-    thread_ = std::thread([this] { run(); });
-    return readers_.size();
+}
+
+void EvdevContactFrameSource::watchSession() {
+    paused_ = false;
+    if (!options_.sessionBus) {
+        return;
+    }
+    std::string whyNot;
+    session_ = LogindSessionMonitor::open(*options_.sessionBus, whyNot);
+    if (!session_) {
+        log("Touchpad frames: session activity unknown, pads stay open in the background (" +
+            whyNot + ").");
+        return;
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = sessionTag;
+    epoll_ctl(epollFd_, EPOLL_CTL_ADD, session_->fd(), &ev);
+    if (!session_->active()) {
+        readers_.clear(); // nothing was delivered from them yet
+        deviceCount_.store(0);
+        paused_ = true;
+    }
+}
+
+void EvdevContactFrameSource::followSession() {
+    auto active = session_ ? session_->process() : std::nullopt;
+    if (!active) {
+        return;
+    }
+    if (!*active) {
+        while (!readers_.empty()) {
+            drop(readers_.size() - 1);
+        }
+        paused_ = true;
+    } else if (paused_) {
+        paused_ = false;
+        if (auto nodes = listTouchpads()) {
+            openAll(*nodes);
+        }
+    }
 }
 
 void EvdevContactFrameSource::stopDevices() {
@@ -181,6 +235,7 @@ void EvdevContactFrameSource::stopDevices() {
         thread_.join();
     }
     readers_.clear();
+    session_.reset();
     deviceCount_.store(0);
     onFrame_ = nullptr;
     if (monitor_ != nullptr) {
@@ -221,6 +276,7 @@ void EvdevContactFrameSource::run() {
     pthread_setname_np(pthread_self(), "kivo-touchpad");
     epoll_event events[16];
     while (!stopping_.load()) {
+        followSession(); // also what the bus read while answering a call
         const int n = epoll_wait(epollFd_, events, 16, -1);
         for (int i = 0; i < n && !stopping_.load(); ++i) {
             const auto tag = events[i].data.u64;
@@ -233,6 +289,9 @@ void EvdevContactFrameSource::run() {
             if (tag == monitorTag) {
                 handleMonitor();
                 continue;
+            }
+            if (tag == sessionTag) {
+                continue; // followed at the top of the loop
             }
             auto found = std::find_if(readers_.begin(), readers_.end(),
                                       [tag](const auto& r) { return r->tag == tag; });
@@ -288,17 +347,12 @@ void EvdevContactFrameSource::takeQueuedPaths() {
         std::lock_guard guard(queueLock_);
         paths.swap(queuedPaths_);
     }
-    for (const auto& path : paths) {
-        const bool known = std::any_of(readers_.begin(), readers_.end(),
-                                       [&](const auto& r) { return r->device->devnode() == path; });
-        if (known) {
-            continue;
-        }
-        if (auto reader = openTouchpad(path)) {
-            watch(*reader);
-            readers_.push_back(std::move(reader));
-            deviceCount_.store(readers_.size());
-        }
+    if (options_.devicePaths) {
+        // Remembered, so that a session coming back to the front reopens them too.
+        options_.devicePaths->insert(options_.devicePaths->end(), paths.begin(), paths.end());
+    }
+    if (!paused_) {
+        openAll(paths);
     }
 }
 

@@ -16,11 +16,16 @@ struct udev_monitor;
 
 namespace kivo::evdev {
 
+class LogindSessionMonitor;
+
 struct EvdevContactFrameSourceOptions {
     // When set, exactly these nodes are read and udev is not asked (tests, diagnostics);
     // addDevicePath adds more while running. Otherwise the touchpads udev lists
     // (ID_INPUT_TOUCHPAD) are read, and touchpads plugged in later join through udev's monitor.
     std::optional<std::vector<std::string>> devicePaths;
+    // Where logind is asked whether this session is the active one: empty for the system bus,
+    // or a D-Bus address; none to read the pads whatever session is in front.
+    std::optional<std::string> sessionBus = std::string();
 };
 
 // Contact frames of the machine's touchpads, read with libevdev (multitouch protocol B), one
@@ -28,7 +33,9 @@ struct EvdevContactFrameSourceOptions {
 //
 // Threads: open, startDevices, stopDevices, addDevicePath and the destructor run on the main
 // thread; deviceCount on any thread. Frames are delivered on the source's own reader thread
-// ("kivo-touchpad"), which also follows devices coming and going. stopDevices joins it.
+// ("kivo-touchpad"), which also follows devices coming and going, and closes every pad while
+// another session is in front (logind), reopening them when this one is active again.
+// stopDevices joins it.
 class EvdevContactFrameSource final : public ContactFrameSource {
 public:
     explicit EvdevContactFrameSource(EvdevContactFrameSourceOptions options = {},
@@ -57,6 +64,9 @@ private:
     void drop(std::size_t index);
     void handleMonitor();
     void takeQueuedPaths();
+    void openAll(const std::vector<std::string>& nodes);
+    void watchSession();
+    void followSession();
     void deliver(Reader& reader, const ContactFrame& frame);
     void log(const std::string& line);
 
@@ -68,6 +78,8 @@ private:
     FrameCallback onFrame_;
     std::vector<std::unique_ptr<Reader>> readers_;
     udev_monitor* monitor_ = nullptr;
+    std::unique_ptr<LogindSessionMonitor> session_;
+    bool paused_ = false; // the session is in the background: no pad is open
     int epollFd_ = -1;
     int wakeFd_ = -1;
     std::uint64_t nextTag_ = 1; // epoll tags of the readers
