@@ -1,5 +1,6 @@
 #include "platform/linux/evdev/EvdevContactFrameSource.h"
 
+#include "platform/linux/evdev/EpollWatch.h"
 #include "platform/linux/evdev/EvdevDevice.h"
 #include "platform/linux/evdev/LogindSessionMonitor.h"
 #include "platform/linux/evdev/TouchpadFrameAssembler.h"
@@ -134,10 +135,7 @@ void EvdevContactFrameSource::openMonitor() {
         }
         return;
     }
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = monitorTag;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, udev_monitor_get_fd(monitor_), &ev);
+    epollWatch(epollFd_, udev_monitor_get_fd(monitor_), monitorTag);
 }
 
 std::optional<std::size_t> EvdevContactFrameSource::startDevices(FrameCallback onFrame) {
@@ -155,10 +153,7 @@ std::optional<std::size_t> EvdevContactFrameSource::startDevices(FrameCallback o
         stopDevices();
         return std::nullopt;
     }
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = wakeTag;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &ev);
+    epollWatch(epollFd_, wakeFd_, wakeTag);
     if (!options_.devicePaths) {
         openMonitor();
     }
@@ -198,10 +193,7 @@ void EvdevContactFrameSource::watchSession() {
             whyNot + ").");
         return;
     }
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = sessionTag;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, session_->fd(), &ev);
+    epollWatch(epollFd_, session_->fd(), sessionTag);
     if (!session_->active()) {
         readers_.clear(); // nothing was delivered from them yet
         deviceCount_.store(0);
@@ -266,10 +258,7 @@ void EvdevContactFrameSource::addDevicePath(const std::string& path) {
 
 void EvdevContactFrameSource::watch(Reader& reader) {
     reader.tag = nextTag_++;
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = reader.tag;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, reader.device->fd(), &ev);
+    epollWatch(epollFd_, reader.device->fd(), reader.tag);
 }
 
 void EvdevContactFrameSource::run() {

@@ -1,5 +1,6 @@
 #include "platform/linux/evdev/EvdevInputSource.h"
 
+#include "platform/linux/evdev/EpollWatch.h"
 #include "platform/linux/evdev/EvdevDevice.h"
 #include "platform/linux/evdev/LogindSessionMonitor.h"
 #include "platform/linux/evdev/ReadOnlyNode.h"
@@ -178,12 +179,8 @@ bool EvdevInputSource::install(InputSink& sink, std::string& whyNot) {
         closeAll();
         return false;
     }
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = libinputTag;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, libinput_get_fd(libinput_), &ev);
-    ev.data.u64 = controlTag;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, controlFd_, &ev);
+    epollWatch(epollFd_, libinput_get_fd(libinput_), libinputTag);
+    epollWatch(epollFd_, controlFd_, controlTag);
     sink_ = &sink;
     watchSession();
     // libinput has queued the devices it found; the first dispatch must run without input.
@@ -221,10 +218,7 @@ void EvdevInputSource::watchSession() {
                 .c_str());
         return;
     }
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = sessionTag;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, session_->fd(), &ev);
+    epollWatch(epollFd_, session_->fd(), sessionTag);
     if (!session_->active()) {
         setSuspended(true);
     }
@@ -334,10 +328,7 @@ void EvdevInputSource::deviceAdded(libinput_device* device) {
     }
     static_assert(sizeof(std::uint64_t) >= sizeof(InputDeviceId));
     const std::uint64_t tag = firstKeyboardTag + id;
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = tag;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, reader->fd(), &ev);
+    epollWatch(epollFd_, reader->fd(), tag);
     keyboards_[tag] =
         std::unique_ptr<KeyboardReader>(new KeyboardReader{id, device, std::move(reader)});
 }
