@@ -184,24 +184,32 @@ TEST(SampleLibrary, BrokenFilesAreReportedMissingAndTheBatchGoesOn) {
                    sineFrames(441, 44100, 500, {0.3}));
     writeBytes(sounds / "cut_in_header.wav",
                test::readBytes(dir.path() / "scratch.wav").substr(0, 30));
+    // A compressed stream cut in half: its header promises more frames than decode.
+    writeSoundFile(dir.path() / "scratch.flac", {48000, 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                   sineFrames(48000, 48000, 440, {0.5}));
+    const std::string flac = test::readBytes(dir.path() / "scratch.flac");
+    writeBytes(sounds / "cut_in_data.wav", flac.substr(0, flac.size() / 2));
     std::filesystem::remove(dir.path() / "scratch.wav");
+    std::filesystem::remove(dir.path() / "scratch.flac");
     CapturingLog log;
     SampleLibrary library(dir.path(), log);
     MapCache cache;
-    const std::vector<std::string_view> names{"zero_bytes",  "good_a",        "text",  "empty_data",
-                                              "not_shipped", "cut_in_header", "good_b"};
+    const std::vector<std::string_view> names{"zero_bytes",  "good_a",      "text",
+                                              "empty_data",  "not_shipped", "cut_in_header",
+                                              "cut_in_data", "good_b"};
 
     library.preload(names, cache);
 
     EXPECT_EQ(cache.buffers.size(), 2U);
     EXPECT_EQ(cache.buffers.at("good_a").frameLength, 64U);
     EXPECT_NEAR(peakOf(cache.buffers.at("good_b").channels[0]), 0.3F, 0.02F);
-    const std::vector<std::string> expected{"[Purlo] Bundle sound index: 6 wav files found.",
+    const std::vector<std::string> expected{"[Purlo] Bundle sound index: 7 wav files found.",
                                             missingLine("zero_bytes"),
                                             missingLine("text"),
                                             missingLine("empty_data"),
                                             missingLine("not_shipped"),
-                                            missingLine("cut_in_header")};
+                                            missingLine("cut_in_header"),
+                                            missingLine("cut_in_data")};
     EXPECT_EQ(log.lines(), expected);
 }
 

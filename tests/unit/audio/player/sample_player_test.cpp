@@ -188,5 +188,27 @@ TEST(SamplePlayer, PreloadedSampleKeepsItsConvertedCapacityAndMissingOnesAreLogg
         f.log.contains("[Purlo] Sample missing: __tick_warm.wav (fallback click will be used)."));
 }
 
+TEST(SamplePlayer, SameRequestsWithTheSameSeedRenderIdenticalSamples) {
+    auto run = [] {
+        PlayerFixture f;
+        f.preloadTestSamples();
+        f.player->startDragLoop("drag_loop", 0.3F);
+        for (int i = 0; i < 12; ++i) {
+            f.player->play("Wub", SoundCategory::scroll, 0.8F,
+                           1.0F - 0.04F * static_cast<float>(i));
+            f.player->play("__tick_warm", SoundCategory::hapticTick, 0.35F, 1.0F);
+            f.elapse(0.011);
+        }
+        f.player->play("never_loaded", SoundCategory::mouse, 0.4F, 1.0F);
+        f.player->stopDragLoop();
+        f.elapse(0.3);
+        return f.rendered;
+    };
+    const std::vector<float> first = run();
+    const std::vector<float> second = run();
+    EXPECT_GT(test::peakOf(first), 0.2F);
+    EXPECT_EQ(first, second);
+}
+
 } // namespace
 } // namespace kivo
