@@ -25,9 +25,11 @@ int runDemo(const Arguments& arguments, const Context& context) {
     ReplayOptions options;
     options.resourceDir = *resources.directory;
     const double seconds = events->empty() ? 0.0 : events->back().t;
-    context.out << "kivo demo: playing a " << static_cast<int>(seconds + 0.5)
-                << " s tour of the sounds: scrolling, typing, clicks, a drag and two swipes"
-                << std::endl;
+    options.onPlaying = [&context, seconds] {
+        context.out << "kivo demo: playing a " << static_cast<int>(seconds + 0.5)
+                    << " s tour of the sounds: scrolling, typing, clicks, a drag and two swipes"
+                    << std::endl;
+    };
     switch (playTrace(*events, options, context.err)) {
     case LivePlayback::played:
         return kExitOk;

@@ -179,6 +179,9 @@ LivePlayback playTrace(const std::vector<TraceEvent>& events, const ReplayOption
     if (session.pipeline().player().engineState() != EngineState::running) {
         return LivePlayback::noDevice;
     }
+    if (options.onPlaying) {
+        options.onPlaying();
+    }
 
     TraceReplayer replayer(session.inputThread(), session.touchpadThread(), session.targets(),
                            {&mainQueue});

@@ -3,6 +3,7 @@
 #include "core/trace/TraceEvent.h"
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <vector>
@@ -23,6 +24,8 @@ struct ReplayOptions {
     std::filesystem::path resourceDir;
     std::optional<std::filesystem::path> settingsFile; // the user settings format; else defaults
     std::optional<std::filesystem::path> pulsesFile;
+    // Live playback only: called once the sound device is open, just before the first event.
+    std::function<void()> onPlaying;
 };
 
 // Runs the trace through the pipeline on a virtual clock and writes the mix to `wavFile`

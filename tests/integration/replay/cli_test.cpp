@@ -73,5 +73,22 @@ TEST_F(KivoCli, AMalformedTraceNamesFileLineAndReasonWithStatusTwo) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "pulses.jsonl"));
 }
 
+TEST_F(KivoCli, LivePlaybackWithoutASoundDeviceSaysSoAndPointsToRender) {
+    // No sound server: the pulse address names a socket nobody listens on, in a private
+    // runtime directory.
+    const auto runtime = dir.path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    writeFile(dir.path() / "click.jsonl", "{\"t\":0,\"kind\":\"rightMouseDown\"}\n");
+    const auto result = runKivo({"replay", "click.jsonl"}, dir.path(),
+                                {{"XDG_RUNTIME_DIR", runtime.string()},
+                                 {"PULSE_SERVER", "unix:" + (runtime / "no-server").string()},
+                                 {"HOME", dir.path().string()}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("kivo replay: no sound device could be opened; use --render "
+                              "OUT.wav to render to a file\n"),
+              std::string::npos)
+        << result.err;
+}
+
 } // namespace
 } // namespace kivo::test
