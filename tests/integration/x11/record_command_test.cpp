@@ -4,7 +4,10 @@
 
 #include "XTestInjector.h"
 #include "XvfbServer.h"
+#include "core/settings/Catalog.h"
+#include "core/settings/SoundSettings.h"
 #include "core/trace/TraceReader.h"
+#include "integration/replay/RenderHarness.h"
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -195,6 +198,40 @@ TEST_F(RecordCommandTest, IncludeKeysKeepsTheRealKeyCodes) {
     EXPECT_EQ(status, 0);
     ASSERT_GE(events.size(), 2U);
     EXPECT_EQ(events[0].interaction.keyCode, 12); // Q
+}
+
+// The recorded trace is a real input to the pipeline: replayed offline it sounds the space key
+// at the moment the press was recorded.
+TEST_F(RecordCommandTest, ARecordedSpacePressRendersAsTheSpaceSoundAtItsTime) {
+    std::vector<TraceEvent> events;
+    {
+        Recorder recorder(server.display(), trace, false);
+        ASSERT_TRUE(recorder.waitForLine("recording from xinput2")) << recorder.output();
+        inject.key(57, true);
+        inject.key(57, false);
+        waitForText(trace, "keyDown");
+        ASSERT_EQ(recorder.interrupt(), 0) << recorder.output();
+        std::istringstream in(readFile(trace));
+        events = readTrace(in).events;
+    }
+    ASSERT_EQ(events.size(), 1U);
+    ASSERT_EQ(events[0].interaction, InteractionEvent::keyDown(49, false));
+
+    test::TempDir dir;
+    const test::Rendered rendered = test::renderTrace(dir, readFile(trace));
+    ASSERT_EQ(rendered.process.status, 0) << rendered.process.err;
+    const SoundSettings defaults;
+    std::vector<std::vector<float>> spaces;
+    for (int i = 1; i <= variantCount(KeySoundKind::space); ++i) {
+        spaces.push_back(test::shippedSample(std::string(token(KeySoundKind::space)) + "_" +
+                                             std::string(sampleKey(defaults.typingProfile)) + "_" +
+                                             std::to_string(i)));
+    }
+    const std::size_t start = test::startFrame(events[0].t);
+    EXPECT_TRUE(test::silentBetween(rendered.samples, 0, start));
+    const auto fit = test::bestFit(rendered.samples, start, spaces);
+    EXPECT_LT(fit.second.residual, 1e-3) << "at " << events[0].t;
+    EXPECT_GT(fit.second.gain, 0.0);
 }
 
 } // namespace
