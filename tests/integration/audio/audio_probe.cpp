@@ -4,6 +4,7 @@
 // while running); `analyze` reads a raw float recording of the sink's monitor and checks the clicks
 // in it.
 #include "core/audio/engine/AudioEngine.h"
+#include "platform/linux/audio/PipeWireOutput.h"
 #include "platform/linux/audio/PulseAudioOutput.h"
 #include "platform/linux/audio/SdlAudioOutput.h"
 
@@ -84,14 +85,19 @@ private:
     std::deque<std::string> messages_;
 };
 
+std::unique_ptr<AudioOutput> makeOutput(const std::string& kind, LogSink& log, int period) {
+    if (kind == "sdl") {
+        return std::make_unique<SdlAudioOutput>(log, period);
+    }
+    if (kind == "pipewire") {
+        return std::make_unique<PipeWireOutput>(log, period);
+    }
+    return std::make_unique<PulseAudioOutput>(log, period);
+}
+
 int play(const std::string& kind, int period, const std::vector<float>& levels, int spacing) {
     StderrLog log;
-    std::unique_ptr<AudioOutput> output;
-    if (kind == "sdl") {
-        output = std::make_unique<SdlAudioOutput>(log, period);
-    } else {
-        output = std::make_unique<PulseAudioOutput>(log, period);
-    }
+    std::unique_ptr<AudioOutput> output = makeOutput(kind, log, period);
     AudioEngine engine(*output, log);
     MixerNode& sub = engine.createMixer();
     PlayerNode& node = engine.createPlayer(sub);
@@ -335,13 +341,6 @@ void printStats(const std::string& label, std::vector<double> ms) {
                 ms.size(), ms.front(), at(0.5), at(0.99), ms.back());
 }
 
-std::unique_ptr<AudioOutput> makeOutput(const std::string& kind, LogSink& log, int period) {
-    if (kind == "sdl") {
-        return std::make_unique<SdlAudioOutput>(log, period);
-    }
-    return std::make_unique<PulseAudioOutput>(log, period);
-}
-
 void sleepFor(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -463,10 +462,11 @@ std::string option(int argc, char** argv, const std::string& name, const std::st
 int main(int argc, char** argv) {
     using kivo::option;
     if (argc < 2) {
-        std::cerr << "usage: audio_probe play [--output pulse|sdl] [--period N] [--levels a,b]"
-                     " [--spacing F]\n"
-                     "       audio_probe analyze FILE --levels a,b,... [--spacing F]"
-                     " [--first-within F]\n";
+        std::cerr
+            << "usage: audio_probe play [--output pulse|pipewire|sdl] [--period N] [--levels a,b]"
+               " [--spacing F]\n"
+               "       audio_probe analyze FILE --levels a,b,... [--spacing F]"
+               " [--first-within F]\n";
         return 2;
     }
     const std::string mode = argv[1];

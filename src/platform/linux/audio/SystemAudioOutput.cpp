@@ -1,5 +1,6 @@
 #include "platform/linux/audio/SystemAudioOutput.h"
 
+#include "platform/linux/audio/PipeWireOutput.h"
 #include "platform/linux/audio/PulseAudioOutput.h"
 #include "platform/linux/audio/SdlAudioOutput.h"
 
@@ -9,6 +10,8 @@ namespace kivo {
 
 const char* toString(SystemOutputKind kind) {
     switch (kind) {
+    case SystemOutputKind::pipewire:
+        return "pipewire";
     case SystemOutputKind::pulse:
         return "pulse";
     case SystemOutputKind::sdl:
@@ -49,22 +52,26 @@ bool pulseServerAnswers(int timeoutMs) {
 
 std::unique_ptr<AudioOutput> makeSystemAudioOutput(LogSink& log, int periodFrames,
                                                    SystemOutputKind* chosen) {
-    SystemOutputKind kind = SystemOutputKind::pulse;
+    auto choose = [chosen](SystemOutputKind kind) {
+        if (chosen != nullptr) {
+            *chosen = kind;
+        }
+    };
+    // PipeWire first: through its pulse server every sound would be ~15 ms later.
+    if (PipeWireOutput::serverAnswers()) {
+        choose(SystemOutputKind::pipewire);
+        return std::make_unique<PipeWireOutput>(log, periodFrames);
+    }
     if (!pulseServerAnswers()) {
-        // Maybe a PipeWire without its pulse server: SDL's pipewire driver reaches it. If SDL
-        // finds nothing either, stay with libpulse, which waits for a server to appear.
+        // No server we speak to directly; SDL may know another way (e.g. ALSA). If it finds
+        // nothing either, stay with libpulse, which waits for a server to appear.
         auto sdl = std::make_unique<SdlAudioOutput>(log, periodFrames);
         if (sdl->probe()) {
-            kind = SystemOutputKind::sdl;
-            if (chosen != nullptr) {
-                *chosen = kind;
-            }
+            choose(SystemOutputKind::sdl);
             return sdl;
         }
     }
-    if (chosen != nullptr) {
-        *chosen = kind;
-    }
+    choose(SystemOutputKind::pulse);
     return std::make_unique<PulseAudioOutput>(log, periodFrames);
 }
 

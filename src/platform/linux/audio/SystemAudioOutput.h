@@ -8,17 +8,17 @@
 namespace kivo {
 
 // Which real output a session gets.
-enum class SystemOutputKind { pulse, sdl };
+enum class SystemOutputKind { pipewire, pulse, sdl };
 const char* toString(SystemOutputKind kind);
 
 // True when a pulse server (PulseAudio, or PipeWire's pulse server) accepts a connection within
 // `timeoutMs`. Called on the main thread at launch.
 bool pulseServerAnswers(int timeoutMs = 1000);
 
-// The output for this session: the libpulse output when a pulse server answers (a corked stream
-// pauses at no cost and resumes at once), else SDL2 audio (its "pipewire" driver reaches a
-// PipeWire without the pulse server; a pause closes its device). With no server at all it is the
-// libpulse output, which keeps retrying every 0.5 s until one appears.
+// The output for this session, the first that answers: a native PipeWire stream (deactivated
+// while paused), a libpulse stream on PulseAudio (corked while paused) — both pause at no cost
+// and resume within a period —, else SDL2 audio (a pause closes its device). With no server at
+// all it is the libpulse output, which keeps retrying every 0.5 s until one appears.
 std::unique_ptr<AudioOutput> makeSystemAudioOutput(LogSink& log, int periodFrames = 128,
                                                    SystemOutputKind* chosen = nullptr);
 
