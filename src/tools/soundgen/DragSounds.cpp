@@ -6,11 +6,14 @@
 #include "LoopSynthesis.h"
 #include "ScrollVoices.h"
 #include "Strike.h"
+#include "core/audio/analysis/Centroid.h"
 #include "core/audio/analysis/Level.h"
 #include "core/settings/Catalog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace kivo::soundgen {
 
@@ -42,9 +45,15 @@ std::vector<float> renderLoop(Warnings& warnings) {
                                              static_cast<double>(loop.size()));
         }
         std::vector<float> take = levelAndQuantise(loop, kLoopLufs, LoudnessMeasure::integrated);
-        // Keep a take with no stray peaks: crest under 14 dB, 5 ms blocks within 8 dB.
-        const double excess = std::max(analysis::crestFactorDb(take) - 14.0,
-                                       analysis::blockRmsSpreadDb(take, 240) - 8.0);
+        // Keep a take with no stray peaks (crest under 14 dB, 5 ms blocks within 8 dB) whose
+        // last 50 ms have the colour of its first 50 ms (within 7 %), so the join is not heard
+        // as a change of texture either.
+        const std::span<const float> all(take);
+        const double colour = analysis::spectralCentroid(all.last(2400), kSampleRate) /
+                              analysis::spectralCentroid(all.first(2400), kSampleRate);
+        const double excess = std::max({analysis::crestFactorDb(take) - 14.0,
+                                        analysis::blockRmsSpreadDb(take, 240) - 8.0,
+                                        100.0 * (std::abs(colour - 1.0) - 0.07)});
         if (excess < bestExcess) {
             bestExcess = excess;
             best = std::move(take);
