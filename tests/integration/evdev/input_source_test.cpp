@@ -6,6 +6,7 @@
 #include "FakeInputNodes.h"
 #include "TouchEvents.h"
 #include "platform/linux/evdev/EvdevInputSource.h"
+#include "support/kivo_test/Fakes.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ protected:
         for (int device : devices) {
             options.devicePaths->push_back(FakeInputNodes::devnode(device));
         }
-        source = std::make_unique<EvdevInputSource>(options);
+        source = std::make_unique<EvdevInputSource>(options, &log);
         std::string whyNot;
         ASSERT_TRUE(source->install(sink, whyNot)) << whyNot;
         ASSERT_TRUE(pumpUntil(*source, [&] { return devicesAdded() == devices.size(); }));
@@ -89,6 +90,7 @@ protected:
     }
 
     RecordingSink sink;
+    CapturingLog log;
     std::unique_ptr<EvdevInputSource> source;
 };
 
@@ -191,6 +193,28 @@ TEST_F(EvdevInputSourceTest, KernelRepeatsArriveOnceEachBetweenPressAndRelease) 
         EXPECT_EQ(keys[i].value, expected[i].second) << "key " << i;
         EXPECT_EQ(keys[i].device, id);
     }
+}
+
+TEST_F(EvdevInputSourceTest, KeyboardWithoutAReaderStillTypesThroughLibinput) {
+    const int keyboard = FakeInputNodes::add(keyboardDescriptor());
+    FakeInputNodes::limitOpenFiles(keyboard, 1); // libinput's open succeeds, the reader's not
+    ASSERT_NO_FATAL_FAILURE(install({keyboard}));
+    EXPECT_EQ(FakeInputNodes::openFiles(keyboard), 1);
+    for (int value : {1, 2, 0}) {
+        FakeInputNodes::emitFrame(keyboard, {{EV_KEY, KEY_BACKSPACE, value}});
+    }
+    ASSERT_TRUE(pumpUntil(*source, [&] { return sink.all<RawKey>().size() >= 2; }));
+    source->dispatch();
+    const auto keys = sink.all<RawKey>();
+    ASSERT_EQ(keys.size(), 2U); // the repeat is what only the reader could have seen
+    EXPECT_EQ(keys[0].code, static_cast<std::uint32_t>(KEY_BACKSPACE));
+    EXPECT_EQ(keys[0].value, 1);
+    EXPECT_EQ(keys[1].value, 0);
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0], "[Purlo] Key repeats unavailable for a keyboard (" +
+                            FakeInputNodes::devnode(keyboard) +
+                            ": Device or resource busy); its keys still arrive.");
 }
 
 TEST_F(EvdevInputSourceTest, KeyboardReaderResynchronisesAfterDroppedEvents) {

@@ -128,8 +128,12 @@ void EvdevInputSource::closeForLibinput(int fd) {
 }
 
 void EvdevInputSource::logLibinput(const char* line) {
+    log(std::string("libinput: ") + line);
+}
+
+void EvdevInputSource::log(const std::string& line) {
     if (log_ != nullptr) {
-        log_->write(std::string("[Purlo] libinput: ") + line);
+        log_->write("[Purlo] " + line);
     }
 }
 
@@ -213,9 +217,8 @@ void EvdevInputSource::watchSession() {
     std::string whyNot;
     session_ = LogindSessionMonitor::open(*options_.sessionBus, whyNot);
     if (!session_) {
-        logLibinput(
-            ("session activity unknown, devices stay open in the background (" + whyNot + ")")
-                .c_str());
+        log("Session activity unknown, input devices stay open in the background (" + whyNot +
+            ").");
         return;
     }
     epollWatch(epollFd_, session_->fd(), sessionTag);
@@ -237,7 +240,7 @@ void EvdevInputSource::setSuspended(bool suspended) {
         suspended_ = true;
     } else if (!suspended && suspended_) {
         if (libinput_resume(libinput_) != 0) {
-            logLibinput("resuming the seat failed; input stays off until the next resume");
+            log("Resuming the input devices failed; input stays off until the next resume.");
         }
         suspended_ = false;
     }
@@ -323,7 +326,7 @@ void EvdevInputSource::deviceAdded(libinput_device* device) {
         udev_device_unref(node);
     }
     if (!reader) {
-        logLibinput(("keyboard without repeat flags: " + whyNot).c_str());
+        log("Key repeats unavailable for a keyboard (" + whyNot + "); its keys still arrive.");
         return;
     }
     static_assert(sizeof(std::uint64_t) >= sizeof(InputDeviceId));
@@ -386,10 +389,21 @@ void EvdevInputSource::handle(libinput_event* event) {
         absolutePositions_[id] = at;
         break;
     }
+    case LIBINPUT_EVENT_KEYBOARD_KEY: {
+        // Keys come from the keyboard readers, which also see the repeats. A keyboard whose
+        // reader could not open still types, through libinput, without repeat flags.
+        const InputDeviceId id = idOf(libinput_event_get_device(event));
+        if (keyboards_.count(firstKeyboardTag + id) == 0) {
+            auto* key = libinput_event_get_keyboard_event(event);
+            sink_->onKey(
+                {id, libinput_event_keyboard_get_key(key),
+                 libinput_event_keyboard_get_key_state(key) == LIBINPUT_KEY_STATE_PRESSED ? 1 : 0});
+        }
+        break;
+    }
     default:
-        // Keys come from the keyboard readers (with repeats); the deprecated axis event
-        // duplicates the three scroll events; touch, tablet, gesture and switch events are
-        // not heard.
+        // The deprecated axis event duplicates the three scroll events; touch, tablet, gesture
+        // and switch events are not heard.
         break;
     }
 }

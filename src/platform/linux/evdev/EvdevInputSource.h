@@ -76,6 +76,7 @@ public:
 private:
     struct KeyboardReader;
 
+    void log(const std::string& line);
     void handle(libinput_event* event);
     void deviceAdded(libinput_device* device);
     void deviceRemoved(libinput_device* device);

@@ -59,6 +59,7 @@ struct Device {
     dev_t devnum = 0;
     bool unplugged = false;
     int grabAttempts = 0;
+    int openLimit = 1 << 20;
     int lastOpenFlags = 0;
     BitSet<EV_CNT> types;
     BitSet<KEY_CNT> keyBits;
@@ -205,6 +206,10 @@ int openFake(const char* path, int flags, bool& handled) {
     }
     if (d->unplugged) {
         errno = ENOENT;
+        return -1;
+    }
+    if (static_cast<int>(d->writeEnds.size()) >= d->openLimit) {
+        errno = EBUSY;
         return -1;
     }
     int fds[2];
@@ -442,6 +447,12 @@ void FakeInputNodes::unplug(int device) {
         closeOwn(writeEnd);
         writeEnd = -1;
     }
+}
+
+void FakeInputNodes::limitOpenFiles(int device, int files) {
+    auto& r = registry();
+    std::lock_guard guard(r.lock);
+    r.devices.at(static_cast<std::size_t>(device))->openLimit = files;
 }
 
 int FakeInputNodes::openFiles(int device) {

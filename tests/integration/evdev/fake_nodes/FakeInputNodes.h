@@ -63,6 +63,9 @@ public:
     // readers, which get SYN_DROPPED instead.
     static void emitDropped(int device, const std::vector<FakeEvent>& lostEvents);
 
+    // At most `files` files may be open on the node at once; further opens fail with EBUSY.
+    static void limitOpenFiles(int device, int files);
+
     // The device disappears: reads fail with ENODEV, the pipes hang up, opening fails.
     static void unplug(int device);
 
