@@ -1,0 +1,188 @@
+// Measures the whole road of a key press as a user meets it: an XTest press on a private Xvfb,
+// the X11 source and the detector's input thread, the interaction controller, the sample player
+// and the libpulse output, to the key sound's onset in the null sink's monitor. Run by
+// bench/input-sound-latency.sh inside a private PulseAudio; it sleeps between presses, being a
+// measurement and not a test. Prints the median and the 99th percentile.
+#include "XTestInjector.h"
+#include "XvfbServer.h"
+#include "core/audio/player/BackgroundTimerQueue.h"
+#include "core/input/GlobalInputDetector.h"
+#include "core/pipeline/FeedbackPipeline.h"
+#include "core/pipeline/ReplayContactFrameSource.h"
+#include "core/pipeline/TimedTaskQueue.h"
+#include "platform/linux/audio/SystemAudioOutput.h"
+#include "platform/linux/system/MonotonicClock.h"
+#include "platform/linux/x11/XInput2Source.h"
+
+#include <pulse/simple.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace kivo {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr std::size_t kChunk = 64;         // frames per monitor read
+constexpr float kLoud = 0.01F;             // a key sound's first samples exceed this
+constexpr std::size_t kQuietFrames = 9600; // 0.2 s of quiet before an onset counts
+
+class ErrLog final : public LogSink {
+public:
+    void write(std::string_view line) override { std::cerr << line << '\n'; }
+};
+
+class NoHaptics final : public HapticPerformer {
+public:
+    void perform(HapticPattern) override {}
+};
+
+// Reads the default sink's monitor on its own thread and stamps each onset with the monotonic
+// time its sample left the server (the read's return, backed off by the frames after it).
+class MonitorOnsets {
+public:
+    explicit MonitorOnsets(const Clock& clock) : clock_(clock) {}
+    ~MonitorOnsets() {
+        running_ = false;
+        if (reader_.joinable()) {
+            reader_.join();
+        }
+        if (stream_ != nullptr) {
+            pa_simple_free(stream_);
+        }
+    }
+    bool open() {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kRate, 1};
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.fragsize = kChunk * sizeof(float);
+        int error = 0;
+        stream_ = pa_simple_new(nullptr, "kivo input probe", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
+                                "onsets", &spec, nullptr, &attr, &error);
+        if (stream_ == nullptr) {
+            return false;
+        }
+        reader_ = std::thread([this] { read(); });
+        return true;
+    }
+    std::optional<double> onsetAfter(double since, double timeoutSeconds) {
+        std::unique_lock guard(lock_);
+        const bool found = seen_.wait_for(guard, std::chrono::duration<double>(timeoutSeconds),
+                                          [&] { return latest_ >= since; });
+        return found ? std::optional<double>(latest_) : std::nullopt;
+    }
+
+private:
+    void read() {
+        std::vector<float> chunk(kChunk);
+        while (running_) {
+            int error = 0;
+            if (pa_simple_read(stream_, chunk.data(), chunk.size() * sizeof(float), &error) < 0) {
+                return;
+            }
+            const double arrival = clock_.now();
+            for (std::size_t i = 0; i < chunk.size(); ++i) {
+                const bool loud = std::fabs(chunk[i]) > kLoud;
+                if (loud && quiet_ >= kQuietFrames) {
+                    std::lock_guard guard(lock_);
+                    latest_ = arrival - static_cast<double>(chunk.size() - i) / kRate;
+                    seen_.notify_all();
+                }
+                quiet_ = loud ? 0 : quiet_ + 1;
+            }
+        }
+    }
+
+    const Clock& clock_;
+    pa_simple* stream_ = nullptr;
+    std::thread reader_;
+    std::atomic<bool> running_{true};
+    std::size_t quiet_ = kQuietFrames;
+    std::mutex lock_;
+    std::condition_variable seen_;
+    double latest_ = -1.0;
+};
+
+int run(int presses) {
+    ErrLog log;
+    MonotonicClock clock;
+    test::XvfbServer server;
+    test::XTestInjector inject(server.display());
+    if (server.display().empty() || !inject.connected()) {
+        std::cerr << "Xvfb did not start\n";
+        return 1;
+    }
+    MonitorOnsets monitor(clock);
+    if (!pulseServerAnswers() || !monitor.open()) {
+        std::cerr << "no pulse server to record from (run bench/input-sound-latency.sh)\n";
+        return 1;
+    }
+    const auto output = makeSystemAudioOutput(log);
+    TimedTaskQueue mainQueue(clock);
+    BackgroundTimerQueue idleQueue({"kivo.AudioIdle", 10, 1.0});
+    BackgroundTimerQueue fadeQueue({"kivo.DragFade", 0, 0.0});
+    SettingsSnapshot snapshot;
+    NoHaptics haptics;
+    ReplayContactFrameSource touchpad;
+    XInput2Source source(server.display());
+    auto detector =
+        std::make_shared<GlobalInputDetector>(source, clock, log, "io.kivo.Kivo.InputTap");
+    FeedbackPipeline pipeline(FeedbackPipelineSetup{clock, mainQueue, idleQueue, fadeQueue, *output,
+                                                    haptics, log, snapshot, KIVO_RESOURCE_DIR,
+                                                    detector, touchpad, 7});
+    pipeline.launch(nullptr);
+    detector->onInteraction = [&](const InteractionEvent& e) { pipeline.onInteraction(e); };
+    if (!detector->start()) {
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3)); // an idle null sink leaves 2 s blocks
+
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> spacing(0.3, 0.45);
+    std::vector<double> ms;
+    int missed = 0;
+    for (int i = 0; i < presses; ++i) {
+        const double sent = clock.now();
+        inject.key(57, true); // Space
+        inject.key(57, false);
+        if (const auto onset = monitor.onsetAfter(sent, 1.0)) {
+            ms.push_back((*onset - sent) * 1000.0);
+        } else {
+            ++missed;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(spacing(random)));
+    }
+    detector->stop();
+    if (ms.empty()) {
+        std::cout << "no key sound heard\n";
+        return 1;
+    }
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1,
+                           static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
+    };
+    std::printf("XTest press -> key sound onset in the monitor: n=%zu missed=%d min %.2f median "
+                "%.2f p99 %.2f max %.2f ms\n",
+                ms.size(), missed, ms.front(), at(0.5), at(0.99), ms.back());
+    return 0;
+}
+
+} // namespace
+} // namespace kivo
+
+int main(int argc, char** argv) {
+    const int presses = argc > 1 ? std::atoi(argv[1]) : 200;
+    return kivo::run(presses > 0 ? presses : 200);
+}
