@@ -85,18 +85,39 @@ private:
     EventThread touchpad_thread_{kTouchpadThreadName};
 };
 
-bool writePulses(const PulseLog& pulses, double origin, const std::filesystem::path& file,
-                 std::ostream& err) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << pulses.toJsonLines(origin);
-    out.close();
-    if (!out) {
-        err << "kivo: cannot write pulses " << file.string() << ": " << std::strerror(errno)
-            << "\n";
-        return false;
+// The --pulses file, opened before anything plays so that an unwritable path fails at once
+// instead of after the whole replay.
+class PulsesFile {
+public:
+    bool open(const std::optional<std::filesystem::path>& file, std::ostream& err) {
+        if (!file.has_value()) {
+            return true;
+        }
+        path_ = *file;
+        out_.open(path_, std::ios::binary | std::ios::trunc);
+        return good(err);
     }
-    return true;
-}
+    bool write(const PulseLog& pulses, double origin, std::ostream& err) {
+        if (!out_.is_open()) {
+            return true;
+        }
+        out_ << pulses.toJsonLines(origin);
+        out_.close();
+        return good(err);
+    }
+
+private:
+    bool good(std::ostream& err) {
+        if (!out_) {
+            err << "kivo: cannot write pulses " << path_.string() << ": " << std::strerror(errno)
+                << "\n";
+            return false;
+        }
+        return true;
+    }
+    std::filesystem::path path_;
+    std::ofstream out_;
+};
 
 // Set by Ctrl-C during a live replay: the playback ends at its next look at the clock.
 std::atomic<bool> interrupted{false};
@@ -121,6 +142,10 @@ bool checkSettingsFile(const std::filesystem::path& file, std::ostream& err) {
 int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::path& wavFile,
                 const ReplayOptions& options, std::ostream& err) {
     if (options.settingsFile.has_value() && !checkSettingsFile(*options.settingsFile, err)) {
+        return kExitFailure;
+    }
+    PulsesFile pulsesFile;
+    if (!pulsesFile.open(options.pulsesFile, err)) {
         return kExitFailure;
     }
     WavFileWriter wav;
@@ -156,16 +181,16 @@ int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::pa
         err << "kivo: cannot write " << wavFile.string() << ": " << problem << "\n";
         return kExitFailure;
     }
-    if (options.pulsesFile.has_value() &&
-        !writePulses(session.pulses(), kReplayClockOrigin, *options.pulsesFile, err)) {
-        return kExitFailure;
-    }
-    return kExitOk;
+    return pulsesFile.write(session.pulses(), kReplayClockOrigin, err) ? kExitOk : kExitFailure;
 }
 
 LivePlayback playTrace(const std::vector<TraceEvent>& events, const ReplayOptions& options,
                        std::ostream& err) {
     if (options.settingsFile.has_value() && !checkSettingsFile(*options.settingsFile, err)) {
+        return LivePlayback::failed;
+    }
+    PulsesFile pulsesFile;
+    if (!pulsesFile.open(options.pulsesFile, err)) {
         return LivePlayback::failed;
     }
     StderrLog outputLog;
@@ -195,11 +220,8 @@ LivePlayback playTrace(const std::vector<TraceEvent>& events, const ReplayOption
     const double origin = replayer.playLive(events, clock, tail, interrupted);
     sigaction(SIGINT, &previous, nullptr);
 
-    if (options.pulsesFile.has_value() &&
-        !writePulses(session.pulses(), origin, *options.pulsesFile, err)) {
-        return LivePlayback::failed;
-    }
-    return LivePlayback::played;
+    return pulsesFile.write(session.pulses(), origin, err) ? LivePlayback::played
+                                                           : LivePlayback::failed;
 }
 
 } // namespace kivo::cli

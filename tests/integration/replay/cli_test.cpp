@@ -51,12 +51,27 @@ TEST_F(KivoCli, BadUsageGivesOneLineAndAStatus) {
         {{"demo", "extra"}, 2, "kivo demo: unexpected argument 'extra'"},
         {{"replay", "missing.jsonl"}, 1, "kivo: cannot read trace missing.jsonl:"},
         {{"replay", "."}, 1, "kivo: cannot read trace .: it is a directory"},
+        {{"replay", "empty.jsonl", "--render", "no-dir/out.wav"},
+         1,
+         "kivo: cannot write no-dir/out.wav:"},
+        {{"replay", "empty.jsonl", "--render", "out.wav", "--pulses", "no-dir/p.jsonl"},
+         1,
+         "kivo: cannot write pulses no-dir/p.jsonl:"},
+        {{"replay", "empty.jsonl", "--render", "out.wav", "--settings", "no.conf"},
+         1,
+         "kivo: cannot read settings no.conf:"},
+        {{"replay", "empty.jsonl", "--resources", "no-dir"},
+         1,
+         "kivo replay: resource directory 'no-dir' does not exist"},
     };
+    writeFile(dir.path() / "empty.jsonl", "");
     for (const auto& c : cases) {
         const auto result = runKivo(c.args, dir.path());
         EXPECT_EQ(result.status, c.status) << c.message;
         EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        // Nothing is rendered when the replay cannot be done as asked.
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.wav")) << c.message;
     }
 }
 
