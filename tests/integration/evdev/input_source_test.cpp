@@ -310,14 +310,20 @@ TEST(EvdevInputSource, NothingReadableFailsSoAnotherSourceCanTakeOver) {
     RecordingSink sink;
     EvdevInputSourceOptions paths;
     paths.devicePaths = std::vector<std::string>{"/nonexistent/kivo/event0"};
+    auto untagged = keyboardDescriptor();
+    untagged.udevProperties.clear(); // udev did not tag it ID_INPUT: libinput lets it go
+    const int ignored = FakeInputNodes::add(untagged);
+    EvdevInputSourceOptions ignoredNode;
+    ignoredNode.devicePaths = std::vector<std::string>{FakeInputNodes::devnode(ignored)};
     EvdevInputSourceOptions seat; // this machine's udev seat has no readable input device
-    for (auto* options : {&paths, &seat}) {
+    for (auto* options : {&paths, &ignoredNode, &seat}) {
         EvdevInputSource source(*options);
         std::string whyNot;
         EXPECT_FALSE(source.install(sink, whyNot));
         EXPECT_NE(whyNot.find("seat0"), std::string::npos) << whyNot;
         EXPECT_EQ(source.pollFd(), -1);
     }
+    EXPECT_EQ(FakeInputNodes::openFiles(ignored), 0);
     EXPECT_TRUE(sink.events.empty());
 }
 

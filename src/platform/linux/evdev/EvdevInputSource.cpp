@@ -118,12 +118,13 @@ EvdevInputSource::~EvdevInputSource() {
 int EvdevInputSource::openForLibinput(const char* path) {
     const int fd = openNodeReadOnly(path);
     if (fd >= 0) {
-        ++nodesOpened_;
+        ++nodesOpen_;
     }
     return fd;
 }
 
 void EvdevInputSource::closeForLibinput(int fd) {
+    --nodesOpen_;
     ::close(fd);
 }
 
@@ -139,7 +140,7 @@ void EvdevInputSource::log(const std::string& line) {
 
 bool EvdevInputSource::install(InputSink& sink, std::string& whyNot) {
     closeAll();
-    nodesOpened_ = 0;
+    nodesOpen_ = 0;
     suspended_ = false;
     if (options_.devicePaths) {
         libinput_ = libinput_path_create_context(&libinputInterface, this);
@@ -167,7 +168,8 @@ bool EvdevInputSource::install(InputSink& sink, std::string& whyNot) {
         closeAll();
         return false;
     }
-    if (nodesOpened_ == 0) {
+    if (nodesOpen_ ==
+        0) { // nodes libinput opened and let go again (not input devices) do not count
         // Nothing readable: let another source (the X server's) take over.
         whyNot = "no input device of " + options_.seat + " is readable by this user";
         closeAll();

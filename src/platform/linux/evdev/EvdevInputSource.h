@@ -95,7 +95,7 @@ private:
     udev* udev_ = nullptr;
     libinput* libinput_ = nullptr;
     int epollFd_ = -1;
-    int nodesOpened_ = 0;
+    int nodesOpen_ = 0; // nodes libinput holds open
     bool suspended_ = false;
     InputDeviceId nextDeviceId_ = 1;
     std::map<std::uint64_t, std::unique_ptr<KeyboardReader>> keyboards_; // by epoll tag
