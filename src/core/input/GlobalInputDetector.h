@@ -29,7 +29,8 @@ namespace kivo {
 // guards it. start and stop hand over through the ready promise and the thread's join.
 class GlobalInputDetector final : public ScrollDetector {
 public:
-    // `threadName` is the application identifier followed by ".InputTap".
+    // `threadName` is the application identifier followed by ".InputTap". The source, clock and
+    // log must outlive the detector (its destructor still stops the thread).
     GlobalInputDetector(InputSource& source, const Clock& clock, LogSink& log,
                         std::string threadName);
     ~GlobalInputDetector() override; // stops the thread if it runs

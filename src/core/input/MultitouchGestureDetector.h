@@ -35,6 +35,7 @@ public:
     static constexpr float kProgressMinDisplacement = 0.02F;
     static constexpr double kMinSwipeInterval = 0.15; // s
 
+    // The source, clock and log must outlive the detector (its destructor stops the devices).
     MultitouchGestureDetector(ContactFrameSource& source, const Clock& clock, LogSink& log);
     ~MultitouchGestureDetector(); // stops the devices
     MultitouchGestureDetector(const MultitouchGestureDetector&) = delete;
