@@ -104,6 +104,35 @@ TEST_F(ReplayRender, EachDetentSequenceSoundsTheVoiceOnceAtItsDetent) {
     }
 }
 
+struct SettingsCase {
+    const char* ini;   // lines of the [General] section of the user settings file
+    const char* voice; // the sample the detent must sound
+    std::vector<Pulse> pulses;
+};
+
+TEST_F(ReplayRender, TheSettingsFileIsReadWithTheStoresKeysAndEncodings) {
+    const std::vector<TraceEvent> events{trackpadScroll(0.0, -12, 1), trackpadScroll(0.016, -12, 2),
+                                         trackpadScroll(0.032, -12, 2)};
+    const std::vector<SettingsCase> cases{
+        {"", "Wub", {{0.032, 0}}},
+        {"voice=Tok\nhapticPattern=2\n", "Tok", {{0.032, 2}}},
+        // "hapticsEnabled" is the key of the scroll haptics switch, not of the haptics master.
+        {"hapticsEnabled=false\n", "Wub", {}},
+        {"hapticsMasterEnabled=false\n", "Wub", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        const auto r = render(events, std::string("[General]\n") + c.ini);
+        const Fit fit = fitSample(r.samples, startFrame(0.032), shippedSample(c.voice));
+        EXPECT_LT(fit.residual, kExactFit);
+        ASSERT_EQ(r.pulses.size(), c.pulses.size());
+        for (std::size_t i = 0; i < c.pulses.size(); ++i) {
+            EXPECT_NEAR(r.pulses[i].t, c.pulses[i].t, 1e-6);
+            EXPECT_EQ(r.pulses[i].pattern, c.pulses[i].pattern);
+        }
+    }
+}
+
 TEST_F(ReplayRender, MasterOffWithHapticsOnPulsesAsBeforeAndPlaysNothing) {
     std::vector<TraceEvent> events;
     for (int i = 0; i < 20; ++i) {
