@@ -1,6 +1,7 @@
 // Cost of the feedback decisions on the input thread: the detent arithmetic on a trackpad
 // stream, the scroll pipeline with and without a detent, and a drag move below 40 points.
 // The fakes count calls and nothing else, so the figures are the core's own cost.
+#include "BenchDoubles.h"
 #include "core/feedback/DetentEngine.h"
 #include "core/feedback/HapticEngine.h"
 #include "core/feedback/InteractionController.h"
@@ -16,38 +17,7 @@
 namespace {
 
 using namespace kivo;
-
-class BenchClock final : public Clock {
-public:
-    double now() const override { return t; }
-    double t = 1000.0;
-};
-
-// The benchmark thread is the main thread: pulses are performed inline, nothing is queued.
-class InlineMainQueue final : public MainQueue {
-public:
-    void post(Task task) override { task(); }
-    void postAfter(double, Task task) override { task(); }
-    bool isMainThread() const override { return true; }
-};
-
-class CountingPerformer final : public HapticPerformer {
-public:
-    void perform(HapticPattern) override { ++pulses; }
-    long pulses = 0;
-};
-
-class CountingPlayer final : public SoundPlayer {
-public:
-    void play(std::string_view name, SoundCategory, float volume, float gain) override {
-        benchmark::DoNotOptimize(name.data());
-        benchmark::DoNotOptimize(volume + gain);
-        ++plays;
-    }
-    void startDragLoop(std::string_view, float) override {}
-    void stopDragLoop() override {}
-    long plays = 0;
-};
+using namespace kivo::bench;
 
 class IdleDetector final : public ScrollDetector {
 public:

@@ -3,6 +3,7 @@
 // scroll that gives no detent, and a key press that plays its key sound. The player and the
 // pulse performer only count, so the figures are the core's own cost. The *Fixed variants run
 // a fixed number of events for instruction counts under callgrind.
+#include "BenchDoubles.h"
 #include "core/feedback/HapticEngine.h"
 #include "core/feedback/InteractionController.h"
 #include "core/feedback/PurloController.h"
@@ -16,37 +17,7 @@
 namespace {
 
 using namespace kivo;
-
-class BenchClock final : public Clock {
-public:
-    double now() const override { return t; }
-    double t = 1000.0;
-};
-
-class InlineMainQueue final : public MainQueue {
-public:
-    void post(Task task) override { task(); }
-    void postAfter(double, Task task) override { task(); }
-    bool isMainThread() const override { return true; }
-};
-
-class CountingPerformer final : public HapticPerformer {
-public:
-    void perform(HapticPattern) override { ++pulses; }
-    long pulses = 0;
-};
-
-class CountingPlayer final : public SoundPlayer {
-public:
-    void play(std::string_view name, SoundCategory, float volume, float gain) override {
-        benchmark::DoNotOptimize(name.data());
-        benchmark::DoNotOptimize(volume + gain);
-        ++plays;
-    }
-    void startDragLoop(std::string_view, float) override {}
-    void stopDragLoop() override {}
-    long plays = 0;
-};
+using namespace kivo::bench;
 
 // Stands in for the detector object the scroll controller hangs its callback on; the path under
 // test is the detector's converter calling that callback.
