@@ -49,4 +49,19 @@ inline std::vector<FakeEvent> join(std::initializer_list<std::vector<FakeEvent>>
     return all;
 }
 
+// Two fingers rest on the fixture pad, move 1.3 mm towards the user every 10 ms for 20 frames
+// (libinput scrolls the content down) and lift: what a two-finger scroll looks like to libinput,
+// which times it by the events' own timestamps.
+inline void twoFingerScrollTowardsTheUser(int pad) {
+    std::uint64_t t = FakeInputNodes::monotonicNowUs();
+    int y = 800;
+    FakeInputNodes::emitFrame(pad, join({down(0, 1, 1000, y), down(1, 2, 1600, y), tool(2)}), t);
+    for (int i = 0; i < 20; ++i) {
+        y += 40;
+        t += 10000;
+        FakeInputNodes::emitFrame(pad, join({move(0, 1000, y), move(1, 1600, y)}), t);
+    }
+    FakeInputNodes::emitFrame(pad, join({up(0), up(1), tool(0)}), t + 10000);
+}
+
 } // namespace kivo::test::touch

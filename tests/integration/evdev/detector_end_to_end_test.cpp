@@ -87,15 +87,7 @@ TEST(EvdevToDetector, WheelAndTouchpadScrollArriveWithTheMacSignAndPhases) {
 
     // Two fingers move towards the user: libinput scrolls down, the Mac reports negative.
     using namespace touch;
-    std::uint64_t t = FakeInputNodes::monotonicNowUs();
-    int y = 800;
-    FakeInputNodes::emitFrame(pad, join({down(0, 1, 1000, y), down(1, 2, 1600, y), tool(2)}), t);
-    for (int i = 0; i < 20; ++i) {
-        y += 40;
-        t += 10000;
-        FakeInputNodes::emitFrame(pad, join({move(0, 1000, y), move(1, 1600, y)}), t);
-    }
-    FakeInputNodes::emitFrame(pad, join({up(0), up(1), tool(0)}), t + 10000);
+    twoFingerScrollTowardsTheUser(pad);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (d.scrolls.snapshot().back().phase != scroll_phase::ended &&
            std::chrono::steady_clock::now() < deadline) {

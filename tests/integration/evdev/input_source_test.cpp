@@ -98,21 +98,7 @@ TEST_F(EvdevInputSourceTest, TwoFingerScrollDeliversFingerValuesThenOneStop) {
     const int pad = FakeInputNodes::add(touchpadDescriptor());
     ASSERT_NO_FATAL_FAILURE(install({pad}));
     using namespace touch;
-    std::uint64_t t = FakeInputNodes::monotonicNowUs();
-    int y = 800;
-    FakeInputNodes::emitFrame(pad,
-                              join({down(0, 1, 1000, y),
-                                    down(1, 2, 1600, y),
-                                    tool(2),
-                                    {{EV_ABS, ABS_X, 1000}, {EV_ABS, ABS_Y, y}}}),
-                              t);
-    for (int i = 0; i < 20; ++i) { // fingers move towards the user: content scrolls down
-        y += 40;
-        t += 10000;
-        FakeInputNodes::emitFrame(
-            pad, join({move(0, 1000, y), move(1, 1600, y), {{EV_ABS, ABS_Y, y}}}), t);
-    }
-    FakeInputNodes::emitFrame(pad, join({up(0), up(1), tool(0)}), t + 10000);
+    twoFingerScrollTowardsTheUser(pad);
     ASSERT_TRUE(pumpUntil(*source, [&] {
         const auto scrolls = sink.all<RawScroll>();
         return !scrolls.empty() && scrolls.back().stop;
