@@ -42,6 +42,27 @@ void expectPulsesAt(const Rendered& rendered, const std::vector<double>& expecte
     }
 }
 
+// The analysis must find an onset within a millisecond after each frame a sound was asked to
+// start at, and none outside those sounds (a sample may show more than one onset of its own:
+// a key's press and release clack).
+void expectOnsetsAt(const Rendered& rendered, const std::vector<std::size_t>& frames,
+                    std::size_t soundLength) {
+    const auto onsets = analysis::detectOnsets(rendered.samples, kRate);
+    for (const std::size_t frame : frames) {
+        const bool found = std::any_of(onsets.begin(), onsets.end(), [&](std::size_t o) {
+            return o + 1 >= frame && o <= frame + kRate / 1000;
+        });
+        EXPECT_TRUE(found) << "no onset at frame " << frame << " in "
+                           << testing::PrintToString(onsets);
+    }
+    for (const std::size_t onset : onsets) {
+        const bool expected = std::any_of(frames.begin(), frames.end(), [&](std::size_t f) {
+            return onset + 1 >= f && onset < f + soundLength;
+        });
+        EXPECT_TRUE(expected) << "unexpected onset at frame " << onset;
+    }
+}
+
 void expectGainWithin(double gain, double nominal) {
     EXPECT_GE(gain, nominal * kVariationLow - kRounding);
     EXPECT_LE(gain, nominal + kRounding);
@@ -93,6 +114,7 @@ TEST_F(ReplayRender, EachDetentSequenceSoundsTheVoiceOnceAtItsDetent) {
         SCOPED_TRACE(c.name);
         const auto r = render(c.events);
         const std::size_t start = startFrame(c.detentAt);
+        expectOnsetsAt(r, {start}, wub.size());
         EXPECT_TRUE(silentBetween(r.samples, 0, start));
         const Fit fit = fitSample(r.samples, start, wub);
         EXPECT_LT(fit.residual, kExactFit);
@@ -263,6 +285,13 @@ TEST_F(ReplayRender, AHeldKeySoundsItsRepeatsOnlyWithTypingRepeat) {
         SCOPED_TRACE(repeat ? "typingRepeat on" : "typingRepeat off");
         const auto r = render(events, std::string("[General]\ntypingHaptics=true\ntypingRepeat=") +
                                           (repeat ? "true" : "false") + "\n");
+        std::vector<std::size_t> sounding;
+        for (const auto& event : events) {
+            if (repeat || !event.interaction.isRepeat) {
+                sounding.push_back(startFrame(event.t));
+            }
+        }
+        expectOnsetsAt(r, sounding, keys[0].size());
         for (const auto& event : events) {
             const std::size_t start = startFrame(event.t);
             if (repeat || !event.interaction.isRepeat) {
