@@ -1,11 +1,32 @@
 #include "core/audio/analysis/OnsetDetector.h"
 
-#include "core/audio/analysis/Envelope.h"
-
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace kivo::analysis {
+
+namespace {
+
+// Largest |x| over the trailing `window` samples (a monotonic queue: linear time).
+std::vector<double> slidingPeak(std::span<const float> x, std::size_t window) {
+    std::vector<double> out(x.size());
+    std::deque<std::size_t> candidates; // indices whose magnitudes decrease front to back
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double v = std::abs(x[i]);
+        while (!candidates.empty() && std::abs(x[candidates.back()]) <= v) {
+            candidates.pop_back();
+        }
+        candidates.push_back(i);
+        if (candidates.front() + window <= i) {
+            candidates.pop_front();
+        }
+        out[i] = std::abs(x[candidates.front()]);
+    }
+    return out;
+}
+
+} // namespace
 
 std::vector<std::size_t> detectOnsets(std::span<const float> x, double sampleRate,
                                       const OnsetOptions& options) {
@@ -18,7 +39,7 @@ std::vector<std::size_t> detectOnsets(std::span<const float> x, double sampleRat
     const double floor = std::pow(10.0, options.floorDb / 20.0);
     const double rise = std::pow(10.0, options.riseDb / 20.0);
 
-    const std::vector<double> env = slidingRms(x, window);
+    const std::vector<double> env = slidingPeak(x, window);
     std::vector<std::size_t> onsets;
     bool haveLast = false;
     std::size_t last = 0;
