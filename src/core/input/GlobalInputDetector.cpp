@@ -99,6 +99,14 @@ void GlobalInputDetector::stop() {
     state_.store(DetectorState::stopped, std::memory_order_release);
 }
 
+bool GlobalInputDetector::restartIfSourceLost() {
+    if (!isRunning() || hasSource()) {
+        return false;
+    }
+    stop();
+    return start();
+}
+
 bool GlobalInputDetector::stopRequested() {
     std::lock_guard guard(stateLock_);
     return stopping_;

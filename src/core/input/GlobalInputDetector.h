@@ -54,6 +54,12 @@ public:
     // The source is installed and its loop alive (false once the source failed for good).
     bool hasSource() const { return sourceInstalled_.load(std::memory_order_acquire); }
 
+    // The wake step's repair (main thread): when running but the source has died (its server
+    // went away, its devices vanished during sleep), stops and starts again. Returns true when
+    // it restarted and the source is installed anew; false when nothing needed doing or the
+    // restart failed (then the detector is stopped and a later start may try again).
+    bool restartIfSourceLost();
+
     const std::string& threadName() const { return threadName_; }
     const std::string& osThreadName() const { return osThreadName_; }
 

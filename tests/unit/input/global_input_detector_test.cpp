@@ -113,6 +113,22 @@ TEST_F(DetectorTest, ASourceThatDiesEndsTheThreadAndStopStillReturns) {
     EXPECT_EQ(source.uninstalls(), 1);
 }
 
+TEST_F(DetectorTest, RestartIfSourceLostRepairsOnlyADeadSource) {
+    ASSERT_TRUE(detector.start());
+    EXPECT_FALSE(detector.restartIfSourceLost()); // alive: left alone
+    EXPECT_EQ(source.installs(), 1);
+
+    source.failAfterDispatch = true;
+    source.push(RawKey{1, 30, 1});
+    source.waitUninstalled();
+    source.failAfterDispatch = false;
+    EXPECT_TRUE(detector.restartIfSourceLost());
+    EXPECT_TRUE(detector.hasSource());
+    EXPECT_EQ(source.installs(), 2);
+    ASSERT_EQ(source.installThreads().size(), 2U);
+    EXPECT_NE(source.installThreads()[0], source.installThreads()[1]);
+}
+
 TEST(DetectorThreadName, KeepsFifteenBytesAndTheSuffix) {
     EXPECT_EQ(GlobalInputDetector::shortThreadName("io.kivo.Kivo.InputTap"), "Kivo.InputTap");
     EXPECT_EQ(GlobalInputDetector::shortThreadName("a.InputTap"), "a.InputTap");
