@@ -351,6 +351,25 @@ TEST_F(ReplayRender, TwoSwipesATenthOfASecondApartGiveOneSwoosh) {
     EXPECT_TRUE(silentBetween(r.samples, start + swoosh.size(), r.samples.size()));
 }
 
+TEST_F(ReplayRender, TheIdlePauseRunsOnTheTracesClockAndDelaysNoSound) {
+    // Twenty seconds between two right clicks: the idle check (every 3 s) finds more than 12 s
+    // without sound at 15 s and pauses the engine; the second click resumes it on time.
+    const auto r =
+        render({interaction(0.0, Kind::rightMouseDown, InteractionEvent::rightMouseDown()),
+                interaction(20.0, Kind::rightMouseDown, InteractionEvent::rightMouseDown())});
+    EXPECT_NE(r.process.err.find("[Purlo] Audio engine idle 15s — paused to save power.\n"),
+              std::string::npos)
+        << r.process.err;
+    const auto right = shippedSample("mright_standard");
+    for (const double t : {0.0, 20.0}) {
+        const Fit fit = fitSample(r.samples, startFrame(t), right);
+        EXPECT_LT(fit.residual, kExactFit) << "at " << t;
+        expectGainWithin(fit.gain, kMouseVolume);
+    }
+    EXPECT_TRUE(silentBetween(r.samples, right.size(), startFrame(20.0)));
+    expectPulsesAt(r, {0.0, 20.0});
+}
+
 TEST_F(ReplayRender, AnEmptyTraceRendersHalfASecondOfSilence) {
     const auto r = renderTrace(dir, "");
     EXPECT_EQ(r.process.status, 0) << r.process.err;
