@@ -19,8 +19,8 @@ pulseaudio)
     "$probe" "$@"
     ;;
 pipewire)
-    # shellcheck source=audio-pipewire-server.sh
-    source "$here/bench/audio-pipewire-server.sh"
+    # shellcheck source=../tests/integration/audio/pipewire-server.sh
+    source "$here/tests/integration/audio/pipewire-server.sh"
     pipewire_setup
     trap pipewire_cleanup EXIT
     pipewire_start

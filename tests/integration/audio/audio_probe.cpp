@@ -160,11 +160,12 @@ int play(const std::string& kind, int period, const std::vector<float>& levels, 
 
 int analyze(const std::string& file, const std::vector<float>& levels, int spacing,
             long firstWithin) {
+    // Interleaved stereo float: the left channel is checked.
     std::ifstream in(file, std::ios::binary);
     std::vector<float> s;
-    float v = 0.0F;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) {
-        s.push_back(v);
+    float frame[2] = {};
+    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+        s.push_back(frame[0]);
     }
     std::vector<std::size_t> onsets;
     std::vector<float> peaks;
@@ -204,16 +205,18 @@ int analyze(const std::string& file, const std::vector<float>& levels, int spaci
             ++faults;
         }
         if (spacing > 0 && k > 0) {
-            // Queued back to back, the clicks can never come closer than scheduled (the onset
-            // threshold moves by up to 2 frames with the level). On a loaded machine the
-            // server may underrun, which only delays what follows: reported, not failed.
+            // Queued back to back, the clicks come exactly `spacing` apart (the onset
+            // threshold moves by up to 2 frames with the level). On a loaded machine a server
+            // cycle may be missed: on the way out that only delays what follows, but the
+            // recording side may then drop up to one 128-frame cycle. Both are reported;
+            // anything closer than that fails (an overlap or a skipped part of a buffer).
             const long gap = static_cast<long>(onsets[k]) - static_cast<long>(onsets[k - 1]);
-            if (gap < spacing - 2) {
+            if (gap < spacing - 130) {
                 std::cout << "FAULT: clicks " << k - 1 << " and " << k << " are " << gap
                           << " frames apart, expected " << spacing << '\n';
                 ++faults;
-            } else if (gap > spacing + 2) {
-                std::cout << "note: an underrun delayed click " << k << " by " << gap - spacing
+            } else if (std::abs(gap - spacing) > 2) {
+                std::cout << "note: a missed cycle moved click " << k << " by " << gap - spacing
                           << " frames\n";
             }
         }

@@ -2,16 +2,30 @@
 # Guards the real output end to end: clicks played through it must reach a PulseAudio null
 # sink in order, at their levels, exactly spaced; and after the server dies under the open
 # output and comes back, clicks must resume by themselves within 2 s.
-# Usage: output_test.sh PROBE pulse|sdl
+# Usage: output_test.sh PROBE pulse|pipewire|sdl [pulseaudio|pipewire]
 set -euo pipefail
 probe="$1"
 kind="$2"
+server="${3:-pulseaudio}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=pulse-server.sh
 source "$here/pulse-server.sh"
+# shellcheck source=pipewire-server.sh
+source "$here/pipewire-server.sh"
 
-pulse_setup
-work="$KIVO_PULSE_DIR"
+if [ "$server" = pipewire ]; then
+    pipewire_setup
+    work="$KIVO_PW_DIR"
+    server_start() { pipewire_start; }
+    server_stop() { pipewire_stop; }
+    server_cleanup() { pipewire_cleanup; }
+else
+    pulse_setup
+    work="$KIVO_PULSE_DIR"
+    server_start() { pulse_start; }
+    server_stop() { pulse_stop; }
+    server_cleanup() { pulse_cleanup; }
+fi
 probe_pid=""
 rec_pid=""
 head_pid=""
@@ -24,7 +38,7 @@ cleanup() {
         wait "$pid" 2>/dev/null || true
     done
     if [ -f "$work/probe.err" ]; then sed 's/^/probe: /' "$work/probe.err"; fi
-    pulse_cleanup
+    server_cleanup
 }
 trap cleanup EXIT
 
@@ -40,17 +54,20 @@ expect_line() { # expect_line PATTERN: next probe line must match, within 10 s
 
 record() { # record FILE SECONDS: the sink's monitor, ended by the recording's own length
     mkfifo "$work/fifo.$$"
-    parec --device=kivo_null.monitor --format=float32le --channels=1 --rate=48000 --raw \
+    # Both channels as the sink has them: a mono downmix by the recorder would apply its own
+    # gain (PipeWire's pulse server sums at -3 dB); the checker reads the left one.
+    parec --device=kivo_null.monitor --format=float32le --channels=2 --rate=48000 --raw \
         --latency-msec=10 >"$work/fifo.$$" &
     rec_pid=$!
-    head -c "$(($2 * 48000 * 4))" <"$work/fifo.$$" >"$1" &
+    head -c "$(($2 * 48000 * 8))" <"$work/fifo.$$" >"$1" &
     head_pid=$!
-    local i
-    for i in $(seq 1 200); do # until the recording stream exists
-        pactl list short source-outputs | grep -q . && return 0
+    local i size
+    for i in $(seq 1 500); do # until 50 ms of audio arrived: the recording runs
+        size="$(stat -c %s "$1" 2>/dev/null || echo 0)"
+        [ "$size" -ge $((2400 * 8)) ] && return 0
         sleep 0.01
     done
-    echo "FAULT: parec did not connect" >&2
+    echo "FAULT: parec recorded nothing" >&2
     exit 1
 }
 
@@ -63,7 +80,7 @@ finish_record() {
     rm -f "$work/fifo.$$"
 }
 
-pulse_start
+server_start
 levels="0.8,0.2,0.5,0.35,0.65,0.1,0.9,0.45"
 coproc PROBE { exec "$probe" play --output "$kind" --levels "$levels" --spacing 4800 \
     2>"$work/probe.err"; }
@@ -78,9 +95,9 @@ finish_record
 
 # Kill the server under the open output; bring it back; the output must find it by itself.
 echo "tick" >&"${PROBE[1]}"
-pulse_stop
+server_stop
 expect_line "deviceLost*"
-pulse_start
+server_start
 record "$work/after.raw" 3
 finish_record
 "$probe" analyze "$work/after.raw" --levels "0.5,0.5,0.5,0.5,0.5" --first-within 96000
