@@ -40,11 +40,13 @@ TEST(SoundPackStream, EveryScrollVoiceStaysDistinctAt30DetentsASecond) {
         ASSERT_EQ(onsets.size(), static_cast<std::size_t>(kDetents));
         for (int d = 0; d < kDetents; ++d) {
             EXPECT_NEAR(static_cast<double>(onsets[static_cast<std::size_t>(d)]) / kRate,
-                        d / kRateHz, 0.0015);
+                        d / kRateHz, 0.0005);
         }
-        // A -31 LUFS click at 30 per second measures about -20 LUFS: 11 LU over the click.
+        // Twelve clicks fall in each 400 ms block, so the stream reads 10 log10(12) = 10.8 LU
+        // over one click (a -31 click stream at about -20 LUFS); more would mean the tails
+        // pile up.
         const double rise = integratedLoudness(mix, kRate) - expected.at(f.name).targetLufs;
-        EXPECT_NEAR(rise, 11.0, 1.5);
+        EXPECT_NEAR(rise, 10.0 * std::log10(12.0), 0.5);
     }
 }
 
