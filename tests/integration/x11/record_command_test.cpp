@@ -200,6 +200,25 @@ TEST_F(RecordCommandTest, IncludeKeysKeepsTheRealKeyCodes) {
     EXPECT_EQ(events[0].interaction.keyCode, 12); // Q
 }
 
+TEST_F(RecordCommandTest, AFailedStartLeavesAnExistingTraceUntouchedAndBadOptionsAreRefused) {
+    { std::ofstream(trace) << "precious\n"; }
+    const test::TempDir work; // the runner's stdout / stderr files
+    const test::ProcessResult noServer =
+        test::runKivo({"record", trace, "--source", "xinput2"}, work.path(),
+                      {{"DISPLAY", ":9999999"}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(noServer.status, 1) << noServer.err;
+    EXPECT_NE(noServer.err.find("Failed to create input event tap"), std::string::npos);
+    EXPECT_EQ(readFile(trace), "precious\n");
+
+    const test::ProcessResult badSource =
+        test::runKivo({"record", trace, "--source", "mouse"}, work.path());
+    EXPECT_EQ(badSource.status, 2);
+    const test::ProcessResult badDuration =
+        test::runKivo({"record", trace, "--duration", "soon"}, work.path());
+    EXPECT_EQ(badDuration.status, 2);
+    EXPECT_EQ(readFile(trace), "precious\n");
+}
+
 // The recorded trace is a real input to the pipeline: replayed offline it sounds the space key
 // at the moment the press was recorded.
 TEST_F(RecordCommandTest, ARecordedSpacePressRendersAsTheSpaceSoundAtItsTime) {
