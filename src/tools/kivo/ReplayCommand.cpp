@@ -49,11 +49,12 @@ int runReplay(const Arguments& arguments, const Context& context) {
 const CommandRegistration registration{{
     "replay",
     "TRACE.jsonl",
-    "play a recorded input trace through the feedback pipeline",
+    "play a recorded input trace through the feedback pipeline, to the sound device or a file",
     1,
     1,
     {
-        {"--render", "OUT.wav", "render offline on a virtual clock to a 48 kHz WAV file"},
+        {"--render", "OUT.wav",
+         "render offline, sample-exact, to a 48 kHz mono 32-bit float WAV file"},
         {"--pulses", "OUT.jsonl", "write every accepted haptic pulse as {\"t\",\"pattern\"}"},
         {"--settings", "FILE", "use this settings file instead of the defaults"},
         {"--resources", "DIR", "take samples from DIR instead of the installed ones"},
