@@ -2,6 +2,7 @@
 #include "core/input/FirstAvailableInputSource.h"
 #include "core/input/GlobalInputDetector.h"
 #include "core/input/TraceRecorder.h"
+#include "core/util/ApplicationId.h"
 #include "platform/linux/evdev/EvdevContactFrameSource.h"
 #include "platform/linux/evdev/EvdevInputSource.h"
 #include "platform/linux/system/MonotonicClock.h"
@@ -24,9 +25,6 @@
 namespace kivo::cli {
 
 namespace {
-
-// The application identifier the input thread is named after.
-constexpr const char* kInputThreadName = "io.kivo.Kivo.InputTap";
 
 std::vector<InputSource*> chooseSources(const std::string& which, InputSource& evdev,
                                         InputSource& x11) {
@@ -88,7 +86,7 @@ int runRecord(const Arguments& arguments, const Context& context) {
     evdev::EvdevInputSource evdevSource({}, &log);
     XInput2Source x11Source;
     FirstAvailableInputSource source(chooseSources(which, evdevSource, x11Source));
-    GlobalInputDetector detector(source, clock, log, kInputThreadName);
+    GlobalInputDetector detector(source, clock, log, std::string(kApplicationId) + ".InputTap");
     detector.onScroll = [&](const ScrollEvent& e) {
         if (TraceRecorder* r = live.load(std::memory_order_acquire)) {
             r->record(e);
