@@ -10,6 +10,7 @@ namespace kivo {
 namespace {
 
 constexpr pa_usec_t kRetryInterval = 500'000; // reopen attempts after a loss
+constexpr pa_usec_t kOpenTimeout = 2'000'000; // a server that accepts but never answers
 
 // A mainloop-lock guard for the control thread.
 class LoopLock {
@@ -144,6 +145,16 @@ void PulseAudioOutput::beginOpen() {
     disposeConnection();
     phase_ = Phase::opening;
     failure_.clear();
+    const timeval deadline = deadlineIn(kOpenTimeout);
+    openTimer_ = api_->time_new(
+        api_, &deadline,
+        [](pa_mainloop_api* /*api*/, pa_time_event* /*e*/, const timeval* /*tv*/, void* self) {
+            auto* out = static_cast<PulseAudioOutput*>(self);
+            if (out->phase_ == Phase::opening) {
+                out->onConnectionFailed("pulse: no answer from the server");
+            }
+        },
+        this);
     context_ = pa_context_new(api_, clientName_.c_str());
     if (context_ == nullptr) {
         onConnectionFailed("pulse: cannot create a context");
@@ -156,6 +167,10 @@ void PulseAudioOutput::beginOpen() {
 }
 
 void PulseAudioOutput::disposeConnection() {
+    if (openTimer_ != nullptr) {
+        api_->time_free(openTimer_);
+        openTimer_ = nullptr;
+    }
     if (stream_ != nullptr) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
@@ -236,6 +251,10 @@ void PulseAudioOutput::onStreamState() {
     switch (pa_stream_get_state(stream_)) {
     case PA_STREAM_READY: {
         phase_ = Phase::open;
+        if (openTimer_ != nullptr) {
+            api_->time_free(openTimer_);
+            openTimer_ = nullptr;
+        }
         if (pa_operation* op =
                 pa_context_get_sink_info_by_index(context_, pa_stream_get_device_index(stream_),
                                                   &PulseAudioOutput::sinkInfoThunk, this)) {
@@ -259,6 +278,9 @@ void PulseAudioOutput::onStreamState() {
 }
 
 void PulseAudioOutput::onConnectionFailed(const std::string& reason) {
+    if (phase_ == Phase::failed || phase_ == Phase::closed) {
+        return; // already handled (libpulse may report a failure twice); keep the first reason
+    }
     const Phase before = phase_;
     failure_ = reason;
     disposeConnection();

@@ -28,7 +28,8 @@ namespace kivo {
 //
 // Stream states (phase_):
 //   closed  --start--> opening --stream ready--> open (corked unless wanted running)
-//   opening --server refused/vanished--> failed (retry in 0.5 s if wanted running)
+//   opening --server refused/vanished, or no answer in 2 s--> failed (retry in 0.5 s if
+//           wanted running)
 //   open    --server vanished or our sink went away--> failed (deviceLost; retry in 0.5 s
 //           if wanted running). The server reports these itself within milliseconds, so there
 //           is no callback watchdog here: a pulse server may legitimately leave a stream
@@ -88,6 +89,7 @@ private:
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     pa_time_event* retryTimer_ = nullptr;
+    pa_time_event* openTimer_ = nullptr; // fails an open that gets no answer in 2 s
     Phase phase_ = Phase::closed;
     bool wantRunning_ = false;
     bool corked_ = true;
