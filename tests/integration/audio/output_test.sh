@@ -42,10 +42,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-expect_line() { # expect_line PATTERN: next probe line must match, within 10 s
+expect_line() { # expect_line PATTERN [SECONDS]: next probe line must match, within 10 s
     local line
-    if ! read -r -t 10 line <&"${PROBE[0]}"; then
-        echo "FAULT: probe said nothing (waiting for '$1')" >&2
+    if ! read -r -t "${2:-10}" line <&"${PROBE[0]}"; then
+        echo "FAULT: probe said nothing within ${2:-10} s (waiting for '$1')" >&2
         exit 1
     fi
     echo "probe> $line"
@@ -93,15 +93,19 @@ expect_line "scheduled"
 finish_record
 "$probe" analyze "$work/first.raw" --levels "$levels" --spacing 4800
 
-# Kill the server under the open output; bring it back; the output must find it by itself.
+# Kill the server under the open output; bring it back; the output must find it by itself
+# (it retries every 0.5 s) within 2 s, with nobody but the probe's steady clicks asking.
 echo "tick" >&"${PROBE[1]}"
 server_stop
 expect_line "deviceLost*"
 server_start
-record "$work/after.raw" 3
+expect_line "deviceRestored restarted" 2
+# A freshly started null sink first plays out a 2 s block of its own silence, whoever
+# connects; once it serves streams, the clicks must be there at their level.
+pulse_wait_settled
+record "$work/after.raw" 1
 finish_record
-"$probe" analyze "$work/after.raw" --levels "0.5,0.5,0.5,0.5,0.5" --first-within 96000
-expect_line "deviceRestored restarted"
+"$probe" analyze "$work/after.raw" --levels "0.5,0.5,0.5,0.5,0.5" --first-within 9600
 echo "quit" >&"${PROBE[1]}"
 wait "$probe_pid"
 probe_pid=""
