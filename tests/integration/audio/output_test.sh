@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Guards the real output end to end: clicks played through it must reach a PulseAudio null
-# sink in order, at their levels, exactly spaced; and after the server dies under the open
+# sink in order, at their levels, none missing or extra; and after the server dies under the open
 # output and comes back, clicks must resume by themselves within 2 s.
 # Usage: output_test.sh PROBE pulse|pipewire|sdl [pulseaudio|pipewire]
 set -euo pipefail

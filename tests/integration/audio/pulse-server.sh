@@ -57,7 +57,7 @@ pulse_wait_settled() {
     local i latency
     for i in $(seq 1 400); do
         latency="$(pactl list sinks | sed -n 's/^[[:space:]]*Latency: \([0-9]*\) usec.*/\1/p' | head -1)"
-        if [ -n "$latency" ] && [ "$latency" -lt 50000 ]; then
+        if [ -n "$latency" ] && [ "$latency" -lt 10000 ]; then
             return 0
         fi
         sleep 0.02
