@@ -254,6 +254,8 @@ void PipeWireOutput::beginOpen() {
 void PipeWireOutput::disposeConnection() {
     armWatchdog(false);
     if (stream_ != nullptr) {
+        // Unhooked first, so that destroying reports no "unconnected" state as a loss.
+        spa_hook_remove(static_cast<spa_hook*>(streamListener_));
         pw_stream_destroy(stream_);
         stream_ = nullptr;
     }
