@@ -12,8 +12,8 @@ std::vector<CommandSpec>& registry() {
     return commands;
 }
 
-const OptionSpec* findOption(const CommandSpec& spec, std::string_view name) {
-    for (const auto& option : spec.options) {
+const OptionSpec* findOption(const CommandSpec& command, std::string_view name) {
+    for (const auto& option : command.options) {
         if (option.name == name) {
             return &option;
         }
@@ -35,14 +35,14 @@ std::optional<std::string> Arguments::value(std::string_view option) const {
     return it->second;
 }
 
-CommandRegistration::CommandRegistration(CommandSpec spec) {
-    registry().push_back(std::move(spec));
+CommandRegistration::CommandRegistration(CommandSpec command) {
+    registry().push_back(std::move(command));
 }
 
 std::vector<const CommandSpec*> registeredCommands() {
     std::vector<const CommandSpec*> commands;
-    for (const auto& spec : registry()) {
-        commands.push_back(&spec);
+    for (const auto& command : registry()) {
+        commands.push_back(&command);
     }
     std::sort(commands.begin(), commands.end(),
               [](const CommandSpec* a, const CommandSpec* b) { return a->name < b->name; });
@@ -50,17 +50,17 @@ std::vector<const CommandSpec*> registeredCommands() {
 }
 
 const CommandSpec* findCommand(std::string_view name) {
-    for (const auto& spec : registry()) {
-        if (spec.name == name) {
-            return &spec;
+    for (const auto& command : registry()) {
+        if (command.name == name) {
+            return &command;
         }
     }
     return nullptr;
 }
 
 std::optional<std::string>
-parseArguments(const CommandSpec& spec, const std::vector<std::string>& words, Arguments& parsed) {
-    const std::string prefix = std::string(spec.name) + ": ";
+parseArguments(const CommandSpec& command, const std::vector<std::string>& words, Arguments& parsed) {
+    const std::string prefix = std::string(command.name) + ": ";
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
@@ -74,7 +74,7 @@ parseArguments(const CommandSpec& spec, const std::vector<std::string>& words, A
         }
         const auto equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        const OptionSpec* option = findOption(spec, name);
+        const OptionSpec* option = findOption(command, name);
         if (option == nullptr) {
             return prefix + "unknown option '" + name + "'";
         }
@@ -103,29 +103,29 @@ parseArguments(const CommandSpec& spec, const std::vector<std::string>& words, A
         return std::nullopt;
     }
     const std::size_t count = parsed.positional_.size();
-    if (count < spec.minPositional) {
-        return prefix + "missing " + std::string(spec.operands);
+    if (count < command.minPositional) {
+        return prefix + "missing " + std::string(command.operands);
     }
-    if (count > spec.maxPositional) {
-        return prefix + "unexpected argument '" + parsed.positional_[spec.maxPositional] + "'";
+    if (count > command.maxPositional) {
+        return prefix + "unexpected argument '" + parsed.positional_[command.maxPositional] + "'";
     }
     return std::nullopt;
 }
 
-void printCommandHelp(const CommandSpec& spec, std::ostream& out) {
-    out << "Usage: kivo " << spec.name;
-    if (!spec.operands.empty()) {
-        out << ' ' << spec.operands;
+void printCommandHelp(const CommandSpec& command, std::ostream& out) {
+    out << "Usage: kivo " << command.name;
+    if (!command.operands.empty()) {
+        out << ' ' << command.operands;
     }
-    if (!spec.options.empty()) {
+    if (!command.options.empty()) {
         out << " [options]";
     }
-    out << "\n  " << spec.summary << "\n";
-    if (spec.options.empty()) {
+    out << "\n  " << command.summary << "\n";
+    if (command.options.empty()) {
         return;
     }
     out << "Options:\n";
-    for (const auto& option : spec.options) {
+    for (const auto& option : command.options) {
         std::string left = std::string(option.name);
         if (!option.valueName.empty()) {
             left += ' ';

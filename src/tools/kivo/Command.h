@@ -65,7 +65,7 @@ struct Context {
 // Registers a subcommand for the lifetime of the process. Use one per command, at file scope.
 class CommandRegistration {
 public:
-    explicit CommandRegistration(CommandSpec spec);
+    explicit CommandRegistration(CommandSpec command);
 };
 
 // Every registered command, sorted by name.
@@ -75,10 +75,10 @@ const CommandSpec* findCommand(std::string_view name);
 // Parses the words after the command name into `parsed`. Accepts "--opt VALUE", "--opt=VALUE",
 // and "--" to end the options. Returns a one-line error (without the "kivo: " prefix) when a
 // word is not an option of the command, a value is missing, or the operand count is wrong.
-std::optional<std::string> parseArguments(const CommandSpec& spec,
+std::optional<std::string> parseArguments(const CommandSpec& command,
                                           const std::vector<std::string>& words, Arguments& parsed);
 
 // Writes the command's usage line and option list.
-void printCommandHelp(const CommandSpec& spec, std::ostream& out);
+void printCommandHelp(const CommandSpec& command, std::ostream& out);
 
 } // namespace kivo::cli

@@ -28,18 +28,18 @@ void printHelp(std::ostream& out) {
            "\n"
            "Commands:\n";
     const auto commands = registeredCommands();
-    for (const CommandSpec* spec : commands) {
-        std::string name(spec->name);
+    for (const CommandSpec* command : commands) {
+        std::string name(command->name);
         name.resize(std::max<std::size_t>(name.size(), 10), ' ');
-        out << "  " << name << ' ' << spec->summary << "\n";
+        out << "  " << name << ' ' << command->summary << "\n";
     }
     out << "\n"
            "Options:\n"
            "  --help     this text; 'kivo COMMAND --help' describes one command\n"
            "  --version  the version and build number\n";
-    for (const CommandSpec* spec : commands) {
+    for (const CommandSpec* command : commands) {
         out << "\n";
-        printCommandHelp(*spec, out);
+        printCommandHelp(*command, out);
     }
     out << "\n"
            "Exit status: 0 done, 1 failed (unreadable or unwritable file, no sound output),\n"
@@ -75,23 +75,23 @@ int run(int argc, char** argv) {
         std::cerr << "kivo: unknown option '" << first << "' (see 'kivo --help')\n";
         return kExitBadInput;
     }
-    const CommandSpec* spec = findCommand(first);
-    if (spec == nullptr) {
+    const CommandSpec* command = findCommand(first);
+    if (command == nullptr) {
         std::cerr << "kivo: unknown command '" << first << "' (see 'kivo --help')\n";
         return kExitBadInput;
     }
     Arguments arguments;
     const std::vector<std::string> rest(words.begin() + 1, words.end());
-    if (auto error = parseArguments(*spec, rest, arguments)) {
-        std::cerr << "kivo " << *error << " (see 'kivo " << spec->name << " --help')\n";
+    if (auto error = parseArguments(*command, rest, arguments)) {
+        std::cerr << "kivo " << *error << " (see 'kivo " << command->name << " --help')\n";
         return kExitBadInput;
     }
     if (arguments.has("--help")) {
-        printCommandHelp(*spec, std::cout);
+        printCommandHelp(*command, std::cout);
         return kExitOk;
     }
     const Context context{executablePath(argv[0]), std::cout, std::cerr};
-    return spec->run(arguments, context);
+    return command->run(arguments, context);
 }
 
 } // namespace

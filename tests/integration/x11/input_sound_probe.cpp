@@ -63,13 +63,13 @@ public:
         }
     }
     bool open() {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kRate, 1};
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kRate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = kChunk * sizeof(float);
         int error = 0;
         stream_ = pa_simple_new(nullptr, "kivo input probe", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
-                                "onsets", &spec, nullptr, &attr, &error);
+                                "onsets", &format, nullptr, &attr, &error);
         if (stream_ == nullptr) {
             return false;
         }

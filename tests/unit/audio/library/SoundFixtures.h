@@ -26,17 +26,17 @@ struct WavSpec {
 };
 
 // Writes interleaved frames with libsndfile; fails the test when the file cannot be written.
-inline void writeSoundFile(const std::filesystem::path& path, WavSpec spec,
+inline void writeSoundFile(const std::filesystem::path& path, WavSpec format,
                            const std::vector<float>& interleaved) {
     std::filesystem::create_directories(path.parent_path());
     SF_INFO info{};
-    info.samplerate = spec.sampleRate;
-    info.channels = spec.channels;
-    info.format = spec.format;
+    info.samplerate = format.sampleRate;
+    info.channels = format.channels;
+    info.format = format.format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr) << sf_strerror(nullptr) << " writing " << path;
     const auto frames =
-        static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(spec.channels));
+        static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(format.channels));
     EXPECT_EQ(sf_writef_float(file, interleaved.data(), frames), frames);
     sf_close(file);
 }

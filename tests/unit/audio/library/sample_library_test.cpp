@@ -88,7 +88,7 @@ TEST(SampleLibrary, FileAlreadyInTheCanonicalFormatIsKeptSampleForSample) {
 
 struct FormatCase {
     const char* label;
-    WavSpec spec;
+    WavSpec format;
     float tolerance; // quantisation of the encoding plus resampling ripple
 };
 
@@ -105,11 +105,11 @@ TEST(SampleLibrary, EveryEncodingRateAndChannelCountLoadsAtTheRightLevel) {
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.label);
         TempDir dir;
-        const int frames = c.spec.sampleRate / 10; // 0.1 s
+        const int frames = c.format.sampleRate / 10; // 0.1 s
         writeSoundFile(
-            dir.path() / "s.wav", c.spec,
-            sineFrames(frames, c.spec.sampleRate, 200,
-                       std::vector<double>(static_cast<std::size_t>(c.spec.channels), 0.5)));
+            dir.path() / "s.wav", c.format,
+            sineFrames(frames, c.format.sampleRate, 200,
+                       std::vector<double>(static_cast<std::size_t>(c.format.channels), 0.5)));
         CapturingLog log;
         SampleLibrary library(dir.path(), log);
 
