@@ -1,73 +1,12 @@
 // Guards the input thread's hot paths against heap allocation: a scroll event without a detent
 // and a drag move below 40 points must not allocate (an allocation there can stall the input
 // thread long enough for the system to drop events).
+#include "AllocationCounter.h"
 #include "FeedbackRig.h"
 #include "core/feedback/InteractionController.h"
 #include "core/feedback/PurloController.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-// Counts allocations made on the current thread while `counting` is set. The replaced
-// operators serve the whole test binary; outside a counting scope they only forward to malloc.
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-void* allocate(std::size_t size) {
-    if (counting) {
-        ++allocations;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-class CountAllocations {
-public:
-    CountAllocations() {
-        allocations = 0;
-        counting = true;
-    }
-    ~CountAllocations() { counting = false; }
-    CountAllocations(const CountAllocations&) = delete;
-    CountAllocations& operator=(const CountAllocations&) = delete;
-    long count() const { return allocations; }
-};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting) {
-        ++allocations;
-    }
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace kivo {
 namespace {
@@ -82,7 +21,7 @@ public:
 };
 
 TEST(HotPathAllocation, TheCounterSeesAnAllocation) {
-    CountAllocations scope;
+    test::CountAllocations scope;
     // Stored through a volatile so the optimiser cannot drop the pair.
     void* volatile p = ::operator new(16);
     ::operator delete(p);
@@ -97,7 +36,7 @@ TEST(HotPathAllocation, ScrollEventWithoutDetentAllocatesNothing) {
     // Slow trackpad motion, 1 point per event at 120 Hz: never reaches a detent distance.
     long total = 0;
     {
-        CountAllocations scope;
+        test::CountAllocations scope;
         for (int i = 0; i < 30; ++i) {
             const double t = 1000.0 + i / 120.0;
             detector->onScroll({t, 0.0, 1.0, true, i == 0 ? 1 : 2, 0});
@@ -115,7 +54,7 @@ TEST(HotPathAllocation, ScrollEventWithFeedbackOffAllocatesNothing) {
     auto detector = std::make_shared<IdleScrollDetector>();
     auto controller =
         PurloController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
-    CountAllocations scope;
+    test::CountAllocations scope;
     detector->onScroll({1000.0, 0.0, 400.0, true, 2, 0});
     EXPECT_EQ(scope.count(), 0);
 }
@@ -127,7 +66,7 @@ TEST(HotPathAllocation, DragMoveBelowFortyPointsAllocatesNothing) {
     controller.handle(InteractionEvent::mouseDragged(0.0, 0.0)); // drag start
     long total = 0;
     {
-        CountAllocations scope;
+        test::CountAllocations scope;
         for (int i = 0; i < 39; ++i) {
             controller.handle(InteractionEvent::mouseDragged(0.6, 0.8));
         }
