@@ -255,8 +255,8 @@ public:
         }
         bool ok = pa_context_get_state(context_) == PA_CONTEXT_READY;
         if (ok) {
-            pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 48000, 1};
-            stream_ = pa_stream_new(context_, "onsets", &spec, nullptr);
+            pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, 48000, 1};
+            stream_ = pa_stream_new(context_, "onsets", &sampleFormat, nullptr);
             pa_stream_set_read_callback(
                 stream_,
                 [](pa_stream*, std::size_t, void* self) {

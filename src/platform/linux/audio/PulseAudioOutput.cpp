@@ -203,9 +203,10 @@ void PulseAudioOutput::onContextState() {
         if (stream_ != nullptr) {
             return;
         }
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(kEngineSampleRate),
-                            static_cast<std::uint8_t>(kEngineChannels)};
-        stream_ = pa_stream_new(context_, "Feedback sounds", &spec, nullptr);
+        pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE,
+                                    static_cast<std::uint32_t>(kEngineSampleRate),
+                                    static_cast<std::uint8_t>(kEngineChannels)};
+        stream_ = pa_stream_new(context_, "Feedback sounds", &sampleFormat, nullptr);
         if (stream_ == nullptr) {
             onConnectionFailed("pulse: " + contextError(context_));
             return;
