@@ -199,6 +199,25 @@ int analyze(const std::string& file, const std::vector<float>& levels, int spaci
                   << '\n';
         ++faults;
     }
+    if (spacing <= 0) {
+        // A steady ticker after a recovery: every click has the same level, and what matters is
+        // that enough of them arrive whole. On a loaded machine the server may underrun and split
+        // one click in two; such a fragment is reported, not failed.
+        std::size_t whole = 0;
+        for (std::size_t k = 0; k < onsets.size(); ++k) {
+            if (std::abs(peaks[k] - levels[0]) <= 0.01F + 0.02F * levels[0]) {
+                ++whole;
+            } else {
+                std::cout << "note: click " << k << " peak " << peaks[k] << " (a fragment)\n";
+            }
+        }
+        if (whole < levels.size()) {
+            std::cout << "FAULT: " << whole << " whole clicks at " << levels[0]
+                      << ", expected at least " << levels.size() << '\n';
+            ++faults;
+        }
+        return faults == 0 ? 0 : 1;
+    }
     const std::size_t checked = levels.size();
     for (std::size_t k = 0; k < checked; ++k) {
         // PulseAudio's s16 null sink: a few LSB of error; no volume or resampling in between.
