@@ -64,7 +64,9 @@ std::optional<PcmBuffer> makeTickBuffer(const TickRecipe& recipe, AudioFormat fo
         largest = std::max(largest, std::abs(x));
     }
     if (largest > 0.0) {
-        const auto scale = static_cast<float>(static_cast<double>(recipe.peak) / largest);
+        // The final scaling is single precision throughout: peak over the float of the
+        // largest magnitude, not a double quotient rounded once.
+        const float scale = recipe.peak / static_cast<float>(largest);
         std::for_each(out, out + buffer->frameLength, [scale](float& v) { v *= scale; });
     }
     return buffer;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -80,6 +83,56 @@ TEST(TickSynthesis, SamplesFollowTheRecipeFormulaUpToTheCommonScale) {
         EXPECT_NEAR(buffer->channels[0][static_cast<std::size_t>(frame)],
                     softTickUnscaled(frame) * scale, 1e-6)
             << "frame " << frame;
+    }
+}
+
+// Every unscaled frame of a tick at 48 kHz, in double precision, in one pass over the noise.
+std::vector<double> unscaledTick(const TickRecipe& recipe) {
+    const auto frames = static_cast<int>(std::trunc(48000.0 * recipe.duration));
+    std::vector<double> out;
+    std::uint64_t s = 11400714819323198485ULL;
+    double previous = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        const double t = i / 48000.0;
+        double tonal = 0.0;
+        for (const TickPartial& p : recipe.partials) {
+            tonal += p.amplitude * std::sin(2.0 * std::numbers::pi * p.frequency * t) *
+                     std::exp(-t / p.decay);
+        }
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double white = 2.0 * (static_cast<double>(s >> 40U) / 16777216.0) - 1.0;
+        const double noise = recipe.noiseAmount * (white - previous);
+        previous = white;
+        double x = std::tanh(recipe.drive * (std::exp(-t / recipe.noiseDecay) * noise + tonal));
+        if (t < 0.0003) {
+            x *= t / 0.0003;
+        }
+        out.push_back(x);
+    }
+    return out;
+}
+
+// The normalising factor is a single-precision division of the peak by the largest magnitude
+// rounded to float; dividing in double and rounding once gives a factor one ulp off for some
+// ticks (metallic, tactile, deepTactile), which moves their samples off the reference sound.
+TEST(TickSynthesis, ScaleIsThePeakOverTheLargestMagnitudeInSinglePrecision) {
+    for (HapticTickSound tick : allCases<HapticTickSound>()) {
+        SCOPED_TRACE(std::string(sampleName(tick)));
+        const TickRecipe& recipe = tickRecipe(tick);
+        const std::vector<double> unscaled = unscaledTick(recipe);
+        double largest = 0.0;
+        for (double x : unscaled) {
+            largest = std::max(largest, std::abs(x));
+        }
+        const float scale = recipe.peak / static_cast<float>(largest);
+        const auto buffer = makeTickBuffer(recipe, kCanonicalFormat);
+        ASSERT_TRUE(buffer.has_value());
+        ASSERT_EQ(buffer->frameLength, unscaled.size());
+        std::size_t mismatches = 0;
+        for (std::size_t i = 0; i < unscaled.size(); ++i) {
+            mismatches += buffer->channels[0][i] != static_cast<float>(unscaled[i]) * scale;
+        }
+        EXPECT_EQ(mismatches, 0U);
     }
 }
 
