@@ -1,5 +1,7 @@
 #include "core/input/MultitouchGestureDetector.h"
 
+#include "core/feedback/Intervals.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -100,7 +102,7 @@ void MultitouchGestureDetector::handleFrame(const ContactFrame& frame) {
             return;
         }
         const double now = clock_.now();
-        if (now - lastTick_ < kMinTickInterval) {
+        if (!elapsedAtLeast(now - lastTick_, kMinTickInterval)) {
             return; // travel keeps its value: the next frame tries again
         }
         travel_ = 0.0F;
@@ -120,7 +122,7 @@ void MultitouchGestureDetector::handleFrame(const ContactFrame& frame) {
 
 void MultitouchGestureDetector::decideSwipe(float dx, float dy) {
     const double now = clock_.now();
-    if (now - lastEmit_ <= kMinSwipeInterval) {
+    if (elapsedAtMost(now - lastEmit_, kMinSwipeInterval)) {
         return;
     }
     const float adx = std::fabs(dx);

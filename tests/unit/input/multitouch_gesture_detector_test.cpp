@@ -74,6 +74,37 @@ TEST_F(SwipeTest, SwipesEndingWithinTheSpacingAreDropped) {
     }
 }
 
+// Clock readings where "start + interval - start" rounds above the interval (100, 1234.5) or
+// below it (1000, 5000.25): a limit hit exactly must not depend on which one the clock shows.
+// Increasing, so each base starts well after everything the previous one did.
+constexpr double kClockBases[] = {100.0, 1000.0, 1234.5, 5000.25};
+
+TEST_F(SwipeTest, ASwipeEndingExactlyTheSpacingAfterTheLastOneIsDropped) {
+    for (const double base : kClockBases) {
+        swipes.clear();
+        for (const double end : {base, base + MultitouchGestureDetector::kMinSwipeInterval}) {
+            detector.handleFrame({3, true, 0.3F, 0.5F, 0.0});
+            detector.handleFrame({3, true, 0.4F, 0.5F, 0.0});
+            clock.set(end);
+            lift();
+        }
+        EXPECT_EQ(swipes, std::vector{GestureDirection::right}) << base;
+    }
+}
+
+TEST_F(SwipeTest, AProgressTickExactlyTheMinimumIntervalAfterTheLastOneIsDue) {
+    for (const double base : kClockBases) {
+        ticks = 0;
+        clock.set(base);
+        detector.handleFrame({3, true, 0.50F, 0.5F, 0.0});
+        detector.handleFrame({3, true, 0.56F, 0.5F, 0.0}); // 0.06 of path: the first tick
+        clock.set(base + MultitouchGestureDetector::kMinTickInterval);
+        detector.handleFrame({3, true, 0.62F, 0.5F, 0.0}); // another 0.06, exactly 0.055 s on
+        lift();
+        EXPECT_EQ(ticks, 2) << base;
+    }
+}
+
 TEST_F(SwipeTest, AFourthFingerEndsTheSequenceAndThreeAgainStartsANewOne) {
     frame(3, 0.2F, 0.5F);
     frame(3, 0.3F, 0.5F);
