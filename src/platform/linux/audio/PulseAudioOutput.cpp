@@ -93,10 +93,7 @@ void PulseAudioOutput::pause() {
     }
     LoopLock guard(loop_);
     wantRunning_ = false;
-    if (retryTimer_ != nullptr) {
-        api_->time_free(retryTimer_);
-        retryTimer_ = nullptr;
-    }
+    cancelRetry();
     if (phase_ == Phase::open) {
         setCorked(true);
     }
@@ -109,10 +106,7 @@ void PulseAudioOutput::close() {
     {
         LoopLock guard(loop_);
         wantRunning_ = false;
-        if (retryTimer_ != nullptr) {
-            api_->time_free(retryTimer_);
-            retryTimer_ = nullptr;
-        }
+        cancelRetry();
         disposeConnection();
         phase_ = Phase::closed;
     }
@@ -316,9 +310,15 @@ void PulseAudioOutput::armRetry() {
         this);
 }
 
+void PulseAudioOutput::cancelRetry() {
+    if (retryTimer_ != nullptr) {
+        api_->time_free(retryTimer_);
+        retryTimer_ = nullptr;
+    }
+}
+
 void PulseAudioOutput::onRetryTimer() {
-    api_->time_free(retryTimer_);
-    retryTimer_ = nullptr;
+    cancelRetry();
     if (wantRunning_ && phase_ != Phase::open && phase_ != Phase::opening) {
         beginOpen();
     }

@@ -66,6 +66,7 @@ private:
     void onWrite(std::size_t bytes);
     void onConnectionFailed(const std::string& reason);
     void armRetry();
+    void cancelRetry(); // frees the retry timer, if armed; loop lock held
     void onRetryTimer();
     void setCorked(bool corked);
     void notify(AudioOutputEvent event);
