@@ -3,10 +3,13 @@
 // Doubles for the feedback benchmarks: a clock the benchmark sets, a main queue that runs tasks
 // inline, and an output side that only counts, so the figures are the core's own cost.
 
+#include "core/feedback/HapticEngine.h"
+#include "core/feedback/ScrollDetector.h"
 #include "core/ports/Clock.h"
 #include "core/ports/HapticPerformer.h"
 #include "core/ports/MainQueue.h"
 #include "core/ports/SoundPlayer.h"
+#include "core/settings/SettingsSnapshot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +47,26 @@ public:
     void startDragLoop(std::string_view, float) override {}
     void stopDragLoop() override {}
     long plays = 0;
+};
+
+// A scroll detector that delivers nothing itself: the benchmark calls its onScroll, as the
+// input thread would.
+class StubScrollDetector final : public ScrollDetector {
+public:
+    bool isRunning() const override { return true; }
+    bool start() override { return true; }
+    void stop() override {}
+};
+
+// The output side every feedback benchmark shares: counting player and performer, the real
+// haptic engine on the benchmark's clock, a private settings snapshot with the defaults.
+struct FeedbackDoubles {
+    BenchClock clock;
+    InlineMainQueue mainQueue;
+    CountingPerformer performer;
+    CountingPlayer player;
+    HapticEngine haptics{clock, mainQueue, performer};
+    SettingsSnapshot settings;
 };
 
 } // namespace kivo::bench

@@ -19,24 +19,10 @@ namespace {
 using namespace kivo;
 using namespace kivo::bench;
 
-class IdleDetector final : public ScrollDetector {
-public:
-    bool isRunning() const override { return false; }
-    bool start() override { return false; }
-    void stop() override {}
-};
-
-struct Rig {
-    BenchClock clock;
-    InlineMainQueue mainQueue;
-    CountingPerformer performer;
-    CountingPlayer player;
-    HapticEngine haptics{clock, mainQueue, performer};
-    SettingsSnapshot settings;
-
+struct Rig : FeedbackDoubles {
     std::shared_ptr<PurloController> scrollPipeline() {
-        return PurloController::create(std::make_shared<IdleDetector>(), DetentEngine{}, player,
-                                       haptics, settings);
+        return PurloController::create(std::make_shared<StubScrollDetector>(), DetentEngine{},
+                                       player, haptics, settings);
     }
 };
 

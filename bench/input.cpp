@@ -19,25 +19,12 @@ namespace {
 using namespace kivo;
 using namespace kivo::bench;
 
-// Stands in for the detector object the scroll controller hangs its callback on; the path under
-// test is the detector's converter calling that callback.
-class HostDetector final : public ScrollDetector {
-public:
-    bool isRunning() const override { return true; }
-    bool start() override { return true; }
-    void stop() override {}
-};
-
-struct Path {
-    BenchClock clock;
-    InlineMainQueue mainQueue;
-    CountingPerformer performer;
-    CountingPlayer player;
-    HapticEngine haptics{clock, mainQueue, performer};
-    SettingsSnapshot settings;
+// The scroll controller hangs its callback on the stub detector; the path under test is the
+// detector's converter calling that callback.
+struct Path : FeedbackDoubles {
     Random random{1};
     InteractionController interaction{player, haptics, settings, random};
-    std::shared_ptr<HostDetector> detector = std::make_shared<HostDetector>();
+    std::shared_ptr<StubScrollDetector> detector = std::make_shared<StubScrollDetector>();
     std::shared_ptr<PurloController> scroll =
         PurloController::create(detector, DetentEngine{}, player, haptics, settings);
     InteractionCallback onInteraction = [this](const InteractionEvent& e) {
