@@ -1,0 +1,35 @@
+#pragma once
+
+// The process-wide bridge through which the status menu and the settings window ask the
+// application for previews, the test click, an update check, the settings window and restoring
+// defaults. The delegate installs the six callbacks at launch and never replaces them; an
+// absent callback makes its invoker do nothing.
+//
+// Threads: main thread only (installation and every invocation).
+
+#include "core/settings/Catalog.h"
+
+#include <functional>
+#include <string>
+
+namespace kivo {
+
+struct AppEnvironment {
+    std::function<void(Voice)> previewVoice;
+    // Sample name, category, volume 0…1 (clamped by the player); gain is 1.0.
+    std::function<void(const std::string&, SoundCategory, float)> previewSample;
+    std::function<void()> testClick;
+    std::function<void()> checkForUpdates;
+    std::function<void()> openSettings;
+    std::function<void()> restoreDefaults;
+
+    // The invokers: each calls its callback when present and does nothing otherwise.
+    void invokePreviewVoice(Voice voice) const;
+    void invokePreviewSample(const std::string& name, SoundCategory category, float volume) const;
+    void invokeTestClick() const;
+    void invokeCheckForUpdates() const;
+    void invokeOpenSettings() const;
+    void invokeRestoreDefaults() const;
+};
+
+} // namespace kivo

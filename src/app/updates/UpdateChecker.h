@@ -1,0 +1,19 @@
+#pragma once
+
+// The update wrapper as the status menu and the settings window use it.
+//
+// Threads: main thread only.
+
+namespace kivo {
+
+class UpdateChecker {
+public:
+    virtual ~UpdateChecker() = default;
+    // True when the build carries a usable feed address and signing key.
+    virtual bool feedConfigured() const = 0;
+    // The user-initiated check: with no configured feed it logs "[Purlo] Update feed not
+    // configured yet — skipping check." and shows nothing.
+    virtual void checkForUpdates() = 0;
+};
+
+} // namespace kivo
