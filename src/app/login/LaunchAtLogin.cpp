@@ -1,0 +1,36 @@
+#include "app/login/LaunchAtLogin.h"
+
+#include <string>
+
+namespace kivo {
+
+bool setLaunchAtLogin(LoginItemService& service, LogSink& log, bool enabled) {
+    const bool isEnabled = service.status() == LoginItemService::Status::enabled;
+    LoginItemService::Outcome outcome;
+    if (enabled && !isEnabled) {
+        outcome = service.registerItem();
+    } else if (!enabled && isEnabled) {
+        outcome = service.unregisterItem();
+    }
+    if (!outcome.ok()) {
+        log.write("[Purlo] Launch at Login toggle failed: " + outcome.error);
+        return false;
+    }
+    log.write(enabled ? "[Purlo] Launch at Login enabled." : "[Purlo] Launch at Login disabled.");
+    return true;
+}
+
+void setUpLoginItemOnFirstRun(LoginItemService& service, KeyValueStore& settingsFile,
+                              LogSink& log) {
+    const auto done = settingsFile.readBool(kDidSetupLoginItemKey);
+    if (done.lookup == KeyValueStore::Lookup::found && done.value) {
+        return;
+    }
+    setLaunchAtLogin(service, log, true);
+    const auto written = settingsFile.setBool(kDidSetupLoginItemKey, true);
+    if (!written.saved) {
+        log.write("[Purlo] Could not record the first-run login item set-up: " + written.problem);
+    }
+}
+
+} // namespace kivo
