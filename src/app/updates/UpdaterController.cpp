@@ -1,0 +1,23 @@
+#include "app/updates/UpdaterController.h"
+
+#include <utility>
+
+namespace kivo {
+
+UpdaterController::UpdaterController(const FeedEntries& entries, std::unique_ptr<Updater> updater,
+                                     LogSink& log)
+    : feedConfigured_(isFeedConfigured(entries)), updater_(std::move(updater)), log_(log) {
+    if (feedConfigured_ && updater_) {
+        updater_->start();
+    }
+}
+
+void UpdaterController::checkForUpdates() {
+    if (!feedConfigured_ || !updater_) {
+        log_.write("[Purlo] Update feed not configured yet — skipping check.");
+        return;
+    }
+    updater_->checkForUpdatesByUser();
+}
+
+} // namespace kivo

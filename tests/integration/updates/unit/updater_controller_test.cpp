@@ -1,0 +1,59 @@
+// Guards the start-only-when-configured rule and the one log line of an unconfigured check.
+#include "app/updates/UpdaterController.h"
+#include "support/kivo_test/Fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kivo {
+namespace {
+
+class RecordingUpdater final : public Updater {
+public:
+    struct Calls {
+        int starts = 0;
+        int userChecks = 0;
+    };
+    explicit RecordingUpdater(Calls& calls) : calls_(calls) {}
+    void start() override { ++calls_.starts; }
+    void checkForUpdatesByUser() override { ++calls_.userChecks; }
+
+private:
+    Calls& calls_;
+};
+
+const FeedEntries kConfigured{"https://updates.kivo.example/feed.json",
+                              "3q2+7wAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="};
+const FeedEntries kPlaceholders{"https://EXAMPLE-REPLACE-ME/kivo/update-feed.json",
+                                "REPLACE_WITH_ED25519_PUBLIC_KEY"};
+
+TEST(UpdaterController, ConfiguredStartsTheUpdaterOnceAndHandsItUserChecks) {
+    RecordingUpdater::Calls calls;
+    test::CapturingLog log;
+    UpdaterController controller(kConfigured, std::make_unique<RecordingUpdater>(calls), log);
+    EXPECT_TRUE(controller.feedConfigured());
+    EXPECT_EQ(calls.starts, 1);
+
+    controller.checkForUpdates();
+    controller.checkForUpdates();
+    EXPECT_EQ(calls.userChecks, 2);
+    EXPECT_EQ(calls.starts, 1);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(UpdaterController, UnconfiguredNeverStartsAndOnlyLogsTheSkip) {
+    RecordingUpdater::Calls calls;
+    test::CapturingLog log;
+    UpdaterController controller(kPlaceholders, std::make_unique<RecordingUpdater>(calls), log);
+    EXPECT_FALSE(controller.feedConfigured());
+
+    controller.checkForUpdates();
+    EXPECT_EQ(calls.starts, 0);
+    EXPECT_EQ(calls.userChecks, 0);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "[Purlo] Update feed not configured yet — skipping check.");
+}
+
+} // namespace
+} // namespace kivo
