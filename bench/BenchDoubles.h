@@ -4,10 +4,10 @@
 // inline, and an output side that only counts, so the figures are the core's own cost.
 
 #include "core/feedback/HapticEngine.h"
-#include "core/feedback/ScrollDetector.h"
 #include "core/ports/Clock.h"
 #include "core/ports/HapticPerformer.h"
 #include "core/ports/MainQueue.h"
+#include "core/ports/ScrollDetector.h"
 #include "core/ports/SoundPlayer.h"
 #include "core/settings/SettingsSnapshot.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/feedback/DetentEngine.h"
 #include "core/feedback/HapticEngine.h"
-#include "core/feedback/ScrollDetector.h"
+#include "core/ports/ScrollDetector.h"
 #include "core/ports/SoundPlayer.h"
 #include "core/settings/SettingsSnapshot.h"
 

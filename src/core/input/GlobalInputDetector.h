@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/feedback/ScrollDetector.h"
 #include "core/input/DetectorState.h"
 #include "core/input/RawInputConverter.h"
 #include "core/ports/Clock.h"
 #include "core/ports/InputSource.h"
 #include "core/ports/LogSink.h"
+#include "core/ports/ScrollDetector.h"
 
 #include <atomic>
 #include <future>

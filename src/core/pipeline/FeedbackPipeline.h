@@ -14,12 +14,10 @@
 //   step, which calls the gesture controller.
 
 #include "core/audio/player/SamplePlayer.h"
-#include "core/audio/player/TimerQueue.h"
 #include "core/feedback/GestureController.h"
 #include "core/feedback/HapticEngine.h"
 #include "core/feedback/InteractionController.h"
 #include "core/feedback/PurloController.h"
-#include "core/feedback/ScrollDetector.h"
 #include "core/input/MultitouchGestureDetector.h"
 #include "core/ports/AudioOutput.h"
 #include "core/ports/Clock.h"
@@ -27,6 +25,8 @@
 #include "core/ports/HapticPerformer.h"
 #include "core/ports/LogSink.h"
 #include "core/ports/MainQueue.h"
+#include "core/ports/ScrollDetector.h"
+#include "core/ports/TimerQueue.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsSnapshot.h"
 #include "core/util/Random.h"

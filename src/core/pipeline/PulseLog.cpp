@@ -1,5 +1,7 @@
 #include "core/pipeline/PulseLog.h"
 
+#include "core/settings/Catalog.h"
+
 #include <cstdio>
 
 namespace kivo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/feedback/ScrollDetector.h"
+#include "core/ports/ScrollDetector.h"
 
 #include <atomic>
 

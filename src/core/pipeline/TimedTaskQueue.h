@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/audio/player/TimerQueue.h"
 #include "core/ports/Clock.h"
 #include "core/ports/MainQueue.h"
+#include "core/ports/TimerQueue.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -21,9 +21,8 @@ namespace kivo {
 //
 // Threads: post/postAfter from any thread; nextDueTime and runOneDue only on the owning thread
 // (the one that created the queue, which is also what isMainThread reports).
-class TimedTaskQueue final : public MainQueue, public TimerQueue {
+class TimedTaskQueue final : public MainQueue {
 public:
-    using Task = MainQueue::Task;
     explicit TimedTaskQueue(const Clock& clock);
 
     void post(Task task) override;

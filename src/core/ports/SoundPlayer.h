@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/Catalog.h"
+#include "core/settings/FeedbackKinds.h"
 
 #include <string_view>
 

@@ -8,6 +8,7 @@
 // Every string returned here points into static storage and lives as long as the process, so
 // callers on the input threads can pass names around without allocating.
 
+#include "core/settings/FeedbackKinds.h"
 #include "core/util/Random.h"
 
 #include <array>
@@ -21,7 +22,6 @@ namespace kivo {
 
 // Declaration order is the order every picker and menu shows; each case is stored in one byte.
 
-enum class SoundCategory : std::uint8_t { scroll, typing, mouse, drag, gesture, hapticTick };
 enum class Voice : std::uint8_t { wub, vyl, glu, dib, plo, tok, rub, fel, pil, mut };
 enum class HapticTickSound : std::uint8_t {
     metallic,
@@ -58,10 +58,6 @@ enum class GestureTheme : std::uint8_t {
     premium
 };
 enum class GestureDirection : std::uint8_t { left, right, up, down };
-// Raw values are integers (0, 1, 2) and go to the haptic output unchanged.
-enum class HapticPattern : std::uint8_t { generic = 0, alignment = 1, levelChange = 2 };
-
-inline constexpr std::size_t kSoundCategoryCount = 6;
 
 // ---- Raw values (what is persisted) and construction from them -------------------------------
 

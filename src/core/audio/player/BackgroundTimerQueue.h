@@ -4,7 +4,7 @@
 // queue's own thread; the destructor (on the owner's thread) stops the thread and drops tasks
 // not yet due.
 
-#include "core/audio/player/TimerQueue.h"
+#include "core/ports/TimerQueue.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,7 @@
 #include "core/audio/player/SamplePlayer.h"
 
 #include "core/audio/library/ClickSynthesis.h"
+#include "core/audio/player/SamplePlayerInternal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,30 +9,8 @@
 
 namespace kivo {
 
-namespace {
-
-// Volumes and gains arrive from settings and callers as nominal 0 ... 1; anything else (and
-// NaN, which would silence or poison the mix) is brought into range here and only here.
-float clampUnit(float value) {
-    return std::isnan(value) ? 0.0F : std::clamp(value, 0.0F, 1.0F);
-}
-
-float clampUnit(double value) {
-    return clampUnit(static_cast<float>(value));
-}
-
-std::size_t indexOf(SoundCategory category) {
-    return caseIndex(category);
-}
-
-} // namespace
-
-// Lets tasks on other threads reach the player while it exists and never after: the destructor
-// clears `player` under `entry`, waiting for a task that is inside.
-struct SamplePlayer::Gate {
-    std::mutex entry;
-    SamplePlayer* player = nullptr;
-};
+using sample_player_detail::clampUnit;
+using sample_player_detail::indexOf;
 
 // The player's buffer cache as the library's preload sees it: lookup and insert, each under the
 // player's lock; the file work in between runs without it.
@@ -49,15 +28,6 @@ public:
 private:
     SamplePlayer& player_;
 };
-
-template <typename F> void SamplePlayer::postGated(TimerQueue& queue, double delay, F&& action) {
-    queue.postAfter(delay, [gate = gate_, action = std::forward<F>(action)] {
-        std::lock_guard entry(gate->entry);
-        if (gate->player != nullptr) {
-            action(*gate->player);
-        }
-    });
-}
 
 SamplePlayer::SamplePlayer(SamplePlayerSetup setup)
     : clock_(setup.clock), log_(setup.log), mainQueue_(setup.mainQueue),
@@ -213,53 +183,6 @@ void SamplePlayer::ensureRunning() {
                (engine_.isRunning() ? "true" : "false") + ".");
 }
 
-// ---- idle pause ----------------------------------------------------------------------------
-
-void SamplePlayer::startIdleTimer() {
-    if (idleTimerArmed_) {
-        return;
-    }
-    idleTimerArmed_ = true;
-    scheduleIdleCheck(idleTimerGeneration_, clock_.now() + kIdleCheckInterval);
-}
-
-// The timer fires at creation + 3 s, + 6 s, ...: each check posts the next one against that
-// fixed schedule, so late wake-ups do not accumulate.
-void SamplePlayer::scheduleIdleCheck(std::uint64_t timerGeneration, double due) {
-    postGated(
-        idleQueue_, std::max(0.0, due - clock_.now()),
-        [timerGeneration, due](SamplePlayer& player) { player.onIdleTimer(timerGeneration, due); });
-}
-
-void SamplePlayer::onIdleTimer(std::uint64_t timerGeneration, double due) {
-    std::lock_guard guard(lock_);
-    if (!idleTimerArmed_ || timerGeneration != idleTimerGeneration_) {
-        return; // a cancelled timer's last tick
-    }
-    checkIdle();
-    if (idleTimerArmed_ && timerGeneration == idleTimerGeneration_) {
-        scheduleIdleCheck(timerGeneration, due + kIdleCheckInterval);
-    }
-}
-
-void SamplePlayer::checkIdle() {
-    const double idle = clock_.now() - lastActivity_;
-    if (!(idle > kIdleTimeout)) {
-        return;
-    }
-    if (dragLoopNode_ != nullptr && dragLoopNode_->isPlaying()) {
-        return; // never pause under a sounding ambience
-    }
-    if (!engine_.isRunning()) {
-        return;
-    }
-    engine_.pause();
-    idleTimerArmed_ = false;
-    ++idleTimerGeneration_;
-    log_.write("[Purlo] Audio engine idle " + std::to_string(static_cast<long long>(idle)) +
-               "s — paused to save power.");
-}
-
 // ---- route change --------------------------------------------------------------------------
 
 void SamplePlayer::restartAfterRouteChange() {
@@ -276,76 +199,6 @@ void SamplePlayer::restartAfterRouteChange() {
     }
     log_.write("[Purlo] Audio route changed — restarted at " +
                std::to_string(format.deviceSampleRate) + "Hz.");
-}
-
-// ---- drag ambience -------------------------------------------------------------------------
-
-void SamplePlayer::startDragLoop(std::string_view sampleName, float volume) {
-    std::uint64_t generation = 0;
-    float from = 0.0F;
-    {
-        std::lock_guard guard(lock_);
-        lastActivity_ = clock_.now();
-        ensureRunning();
-        MixerNode* submixer = submixers_[indexOf(SoundCategory::drag)];
-        const auto it = buffers_.find(sampleName);
-        if (!engine_.isRunning() || dragLoopNode_ == nullptr || it == buffers_.end() ||
-            submixer == nullptr) {
-            return;
-        }
-        generation = ++dragLoopGeneration_;
-        submixer->setOutputVolume(clampUnit(volume));
-        dragLoopNode_->stop();
-        dragLoopNode_->scheduleBuffer(*it->second, /*loops=*/true);
-        dragLoopNode_->setVolume(0.0F);
-        dragLoopNode_->play();
-        from = dragLoopNode_->volume();
-    }
-    scheduleFade(generation, from, 1.0F, kFadeInStepSeconds, /*stopAtEnd=*/false);
-}
-
-void SamplePlayer::stopDragLoop() {
-    std::uint64_t generation = 0;
-    float from = 0.0F;
-    {
-        std::lock_guard guard(lock_);
-        if (dragLoopNode_ == nullptr || !dragLoopNode_->isPlaying()) {
-            return;
-        }
-        generation = ++dragLoopGeneration_;
-        from = dragLoopNode_->volume();
-    }
-    scheduleFade(generation, from, 0.0F, kFadeOutStepSeconds, /*stopAtEnd=*/true);
-}
-
-void SamplePlayer::scheduleFade(std::uint64_t generation, float from, float to, double stepSeconds,
-                                bool stopAtEnd) {
-    for (int step = 1; step <= kFadeSteps; ++step) {
-        postGated(fadeQueue_, step * stepSeconds,
-                  [generation, from, to, step, stopAtEnd](SamplePlayer& player) {
-                      player.fadeStep(generation, from, to, step, stopAtEnd);
-                  });
-    }
-}
-
-// A step of an outdated ramp finds the generation changed and writes nothing; the check and
-// the write share one hold of the lock, so no old step can land after a newer ramp began.
-void SamplePlayer::fadeStep(std::uint64_t generation, float from, float to, int step,
-                            bool stopAtEnd) {
-    {
-        std::lock_guard guard(lock_);
-        if (dragLoopGeneration_ != generation) {
-            return;
-        }
-        dragLoopNode_->setVolume(from + (to - from) * static_cast<float>(step) /
-                                            static_cast<float>(kFadeSteps));
-    }
-    if (step == kFadeSteps && stopAtEnd) {
-        std::lock_guard guard(lock_);
-        if (dragLoopGeneration_ == generation) {
-            dragLoopNode_->stop();
-        }
-    }
 }
 
 // ---- views ---------------------------------------------------------------------------------

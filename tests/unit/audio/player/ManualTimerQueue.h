@@ -3,7 +3,7 @@
 // A TimerQueue that runs nothing until the test says so: tasks become due against a FakeClock
 // and run on the test thread in runDue(). Same rules as ManualMainQueue, which carries it.
 
-#include "core/audio/player/TimerQueue.h"
+#include "core/ports/TimerQueue.h"
 #include "support/kivo_test/Fakes.h"
 
 #include <utility>

@@ -1,0 +1,56 @@
+// The idle pause: a check every 3 s on the idle queue pauses the engine after 12 s without
+// activity, unless the drag ambience is sounding.
+
+#include "core/audio/player/SamplePlayerInternal.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kivo {
+
+void SamplePlayer::startIdleTimer() {
+    if (idleTimerArmed_) {
+        return;
+    }
+    idleTimerArmed_ = true;
+    scheduleIdleCheck(idleTimerGeneration_, clock_.now() + kIdleCheckInterval);
+}
+
+// The timer fires at creation + 3 s, + 6 s, ...: each check posts the next one against that
+// fixed schedule, so late wake-ups do not accumulate.
+void SamplePlayer::scheduleIdleCheck(std::uint64_t timerGeneration, double due) {
+    postGated(
+        idleQueue_, std::max(0.0, due - clock_.now()),
+        [timerGeneration, due](SamplePlayer& player) { player.onIdleTimer(timerGeneration, due); });
+}
+
+void SamplePlayer::onIdleTimer(std::uint64_t timerGeneration, double due) {
+    std::lock_guard guard(lock_);
+    if (!idleTimerArmed_ || timerGeneration != idleTimerGeneration_) {
+        return; // a cancelled timer's last tick
+    }
+    checkIdle();
+    if (idleTimerArmed_ && timerGeneration == idleTimerGeneration_) {
+        scheduleIdleCheck(timerGeneration, due + kIdleCheckInterval);
+    }
+}
+
+void SamplePlayer::checkIdle() {
+    const double idle = clock_.now() - lastActivity_;
+    if (!(idle > kIdleTimeout)) {
+        return;
+    }
+    if (dragLoopNode_ != nullptr && dragLoopNode_->isPlaying()) {
+        return; // never pause under a sounding ambience
+    }
+    if (!engine_.isRunning()) {
+        return;
+    }
+    engine_.pause();
+    idleTimerArmed_ = false;
+    ++idleTimerGeneration_;
+    log_.write("[Purlo] Audio engine idle " + std::to_string(static_cast<long long>(idle)) +
+               "s — paused to save power.");
+}
+
+} // namespace kivo
