@@ -1,0 +1,35 @@
+# The Debian package (`cpack -G DEB` in a build configured with the "package" preset). Depends
+# come from the shared libraries the binaries link (dpkg-shlibdeps); the sound server and the
+# polkit agent are recommended, since Kivo runs without them (silently, or without the grant).
+set(CPACK_PACKAGE_NAME "kivo")
+set(CPACK_PACKAGE_VENDOR "${KIVO_MAKER_NAME}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tactile sound feedback for scrolling, typing and clicks")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${KIVO_HOMEPAGE_URL}")
+set(CPACK_PACKAGE_CONTACT "The Kivo developers <packages@kivo.io>")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "pipewire-pulse | pulseaudio, polkitd, pkexec, polkit-kde-agent-1 | policykit-1-gnome | lxpolkit | mate-polkit | polkit-agent")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Kivo gives the whole desktop a tactile feel. Scrolling becomes detents:
+clicks spaced by distance like the notches of a real wheel, denser and
+quieter as the scroll speeds up. Key presses, mouse clicks, left-button
+drags and three-finger touchpad swipes each answer with a short sound,
+and with a haptic pulse where the touchpad has an actuator.
+
+Kivo lives in the tray and reads only the timing, distance and kind of
+input events, never what is typed.")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_SOURCE_DIR}/packaging/debian/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
+
+set(CPACK_GENERATOR "DEB")
+include(CPack)
