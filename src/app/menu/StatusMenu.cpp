@@ -1,0 +1,114 @@
+#include "app/menu/StatusMenu.h"
+
+#include "app/login/LaunchAtLogin.h"
+
+#include <cmath>
+#include <utility>
+
+namespace kivo {
+
+StatusMenu::StatusMenu(AppSettings& settings, UpdateChecker& updater, LoginItemService& loginItems,
+                       const AppEnvironment& environment, LogSink& log, StatusItemActions actions)
+    : settings_(settings), updater_(updater), loginItems_(loginItems), environment_(environment),
+      log_(log), actions_(std::move(actions)) {}
+
+void StatusMenu::setIconObserver(std::function<void(double)> observer) {
+    iconObserver_ = std::move(observer);
+}
+
+void StatusMenu::setAccessibilityGranted(bool granted) {
+    accessibilityGranted_ = granted;
+    refreshIcon();
+}
+
+void StatusMenu::refreshIcon() {
+    // The haptics switch counts only while the sounds switch is off.
+    const bool master = settings_.masterEnabled();
+    iconOpacity_ = statusIconOpacity(accessibilityGranted_, master,
+                                     master ? false : settings_.hapticsEnabled());
+    if (iconObserver_) {
+        iconObserver_(iconOpacity_);
+    }
+}
+
+StatusMenuState StatusMenu::state() const {
+    StatusMenuState state;
+    state.accessibilityGranted = accessibilityGranted_;
+    state.masterEnabled = settings_.masterEnabled();
+    state.hapticsEnabled = settings_.hapticsEnabled();
+    state.scrollHaptics = settings_.scrollHaptics();
+    state.voice = settings_.voice();
+    state.volume = settings_.volume();
+    state.launchAtLoginEnabled = loginItems_.status() == LoginItemService::Status::enabled;
+    return state;
+}
+
+void StatusMenu::perform(const StatusMenuEntry& entry) {
+    perform(entry.command, entry.payload, entry.value);
+}
+
+void StatusMenu::perform(StatusMenuCommand command, std::string_view payload, double value) {
+    switch (command) {
+    case StatusMenuCommand::none:
+        return;
+    case StatusMenuCommand::openAccessibility:
+        if (actions_.openAccessibility) {
+            actions_.openAccessibility();
+        }
+        return;
+    case StatusMenuCommand::toggleMaster:
+        settings_.masterEnabled(!settings_.masterEnabled());
+        refreshIcon();
+        return;
+    case StatusMenuCommand::toggleHapticsMaster:
+        settings_.hapticsEnabled(!settings_.hapticsEnabled());
+        refreshIcon();
+        return;
+    case StatusMenuCommand::selectVoice:
+        // Assigned and previewed even when it is the current voice; a payload naming no voice
+        // does nothing.
+        if (auto voice = fromRawValue<Voice>(payload)) {
+            settings_.voice(*voice);
+            environment_.invokePreviewVoice(*voice);
+        }
+        return;
+    case StatusMenuCommand::volumeChanged:
+        // No sound: the next detent plays at the new volume.
+        if (std::isfinite(value)) {
+            settings_.volume(value);
+        }
+        return;
+    case StatusMenuCommand::toggleHaptics:
+        settings_.scrollHaptics(!settings_.scrollHaptics());
+        return;
+    case StatusMenuCommand::playTestClick:
+        environment_.invokeTestClick();
+        return;
+    case StatusMenuCommand::openSettings:
+        if (actions_.openSettings) {
+            actions_.openSettings();
+        }
+        return;
+    case StatusMenuCommand::checkForUpdates:
+        updater_.checkForUpdates();
+        return;
+    case StatusMenuCommand::toggleLoginItem: {
+        // Read fresh: a registration awaiting approval counts as not enabled and registers again.
+        const bool enabled = loginItems_.status() == LoginItemService::Status::enabled;
+        setLaunchAtLogin(loginItems_, log_, !enabled);
+        return;
+    }
+    case StatusMenuCommand::showAbout:
+        if (actions_.openAbout) {
+            actions_.openAbout();
+        }
+        return;
+    case StatusMenuCommand::quit:
+        if (actions_.quit) {
+            actions_.quit();
+        }
+        return;
+    }
+}
+
+} // namespace kivo

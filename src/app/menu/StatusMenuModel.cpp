@@ -1,0 +1,145 @@
+#include "app/menu/StatusMenuModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kivo {
+
+std::string_view toString(StatusMenuCommand command) {
+    switch (command) {
+    case StatusMenuCommand::none:
+        return "none";
+    case StatusMenuCommand::openAccessibility:
+        return "openAccessibility";
+    case StatusMenuCommand::toggleMaster:
+        return "toggleMaster";
+    case StatusMenuCommand::toggleHapticsMaster:
+        return "toggleHapticsMaster";
+    case StatusMenuCommand::selectVoice:
+        return "selectVoice";
+    case StatusMenuCommand::volumeChanged:
+        return "volumeChanged";
+    case StatusMenuCommand::toggleHaptics:
+        return "toggleHaptics";
+    case StatusMenuCommand::playTestClick:
+        return "playTestClick";
+    case StatusMenuCommand::openSettings:
+        return "openSettings";
+    case StatusMenuCommand::checkForUpdates:
+        return "checkForUpdates";
+    case StatusMenuCommand::toggleLoginItem:
+        return "toggleLoginItem";
+    case StatusMenuCommand::showAbout:
+        return "showAbout";
+    case StatusMenuCommand::quit:
+        return "quit";
+    }
+    return "?";
+}
+
+std::string_view toString(StatusMenuEntryKind kind) {
+    switch (kind) {
+    case StatusMenuEntryKind::action:
+        return "action";
+    case StatusMenuEntryKind::separator:
+        return "separator";
+    case StatusMenuEntryKind::submenu:
+        return "submenu";
+    case StatusMenuEntryKind::volume:
+        return "volume";
+    }
+    return "?";
+}
+
+namespace {
+
+StatusMenuEntry separator() {
+    StatusMenuEntry entry;
+    entry.kind = StatusMenuEntryKind::separator;
+    return entry;
+}
+
+StatusMenuEntry action(std::string_view title, StatusMenuCommand command, char key = 0) {
+    StatusMenuEntry entry;
+    entry.title = title;
+    entry.command = command;
+    entry.keyEquivalent = key;
+    return entry;
+}
+
+StatusMenuEntry toggle(std::string_view title, StatusMenuCommand command, bool on) {
+    StatusMenuEntry entry = action(title, command);
+    entry.checkable = true;
+    entry.checked = on;
+    return entry;
+}
+
+StatusMenuEntry voiceSubmenu(Voice current) {
+    StatusMenuEntry entry;
+    entry.kind = StatusMenuEntryKind::submenu;
+    entry.title = "Voice";
+    for (Voice voice : allCases<Voice>()) {
+        StatusMenuEntry item = toggle(displayName(voice), StatusMenuCommand::selectVoice,
+                                      rawValue(voice) == rawValue(current));
+        item.payload = rawValue(voice);
+        entry.children.push_back(std::move(item));
+    }
+    return entry;
+}
+
+} // namespace
+
+std::vector<StatusMenuEntry> buildVolumeSteps(double volume) {
+    const double clamped = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
+    const int nearest =
+        static_cast<int>(std::lround(clamped * 100.0 / kVolumeStepPercent)) * kVolumeStepPercent;
+    std::vector<StatusMenuEntry> steps;
+    for (int percent = 0; percent <= 100; percent += kVolumeStepPercent) {
+        StatusMenuEntry step = toggle(std::to_string(percent) + "%",
+                                      StatusMenuCommand::volumeChanged, percent == nearest);
+        step.value = percent / 100.0;
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state) {
+    std::vector<StatusMenuEntry> menu;
+    if (!state.accessibilityGranted) {
+        menu.push_back(action(kAccessibilityWarningTitle, StatusMenuCommand::openAccessibility));
+        menu.push_back(separator());
+    }
+    menu.push_back(
+        toggle("Interaction Sounds", StatusMenuCommand::toggleMaster, state.masterEnabled));
+    menu.push_back(
+        toggle("Haptic Feedback", StatusMenuCommand::toggleHapticsMaster, state.hapticsEnabled));
+    menu.push_back(separator());
+    menu.push_back(voiceSubmenu(state.voice));
+
+    StatusMenuEntry volume;
+    volume.kind = StatusMenuEntryKind::volume;
+    volume.title = "Volume";
+    volume.value = state.volume;
+    volume.children = buildVolumeSteps(state.volume);
+    menu.push_back(std::move(volume));
+
+    menu.push_back(toggle("Scroll Haptics", StatusMenuCommand::toggleHaptics, state.scrollHaptics));
+    menu.push_back(separator());
+    menu.push_back(action("Play Test Click", StatusMenuCommand::playTestClick, 't'));
+    menu.push_back(separator());
+    menu.push_back(action("Settings\u2026", StatusMenuCommand::openSettings, ','));
+    menu.push_back(action("Check for Updates\u2026", StatusMenuCommand::checkForUpdates));
+    menu.push_back(
+        toggle("Launch at Login", StatusMenuCommand::toggleLoginItem, state.launchAtLoginEnabled));
+    menu.push_back(separator());
+    menu.push_back(action("About Kivo", StatusMenuCommand::showAbout));
+    menu.push_back(action("Quit Kivo", StatusMenuCommand::quit, 'q'));
+    return menu;
+}
+
+double statusIconOpacity(bool accessibilityGranted, bool masterEnabled, bool hapticsEnabled) {
+    const bool active = masterEnabled || hapticsEnabled;
+    return accessibilityGranted && active ? 1.0 : kDimmedIconOpacity;
+}
+
+} // namespace kivo

@@ -1,0 +1,86 @@
+#pragma once
+
+// The status menu as plain data: which entries it holds, in which order, with which titles,
+// key equivalents and check states, built from the settings and the gate's verdict alone. The
+// tray widget fills its QMenu from this list, and the tests read it without a display.
+//
+// Threads: pure functions, callable anywhere (the tray uses them on the main thread).
+
+#include "core/settings/Catalog.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivo {
+
+// What choosing an entry does. Every transition is a single call; there is no state here.
+enum class StatusMenuCommand : std::uint8_t {
+    none, // separators, the "Voice" and "Volume" parents, the slider container
+    openAccessibility,
+    toggleMaster,
+    toggleHapticsMaster,
+    selectVoice,   // payload: the voice's raw value
+    volumeChanged, // value: the new scroll volume 0…1
+    toggleHaptics,
+    playTestClick,
+    openSettings,
+    checkForUpdates,
+    toggleLoginItem,
+    showAbout,
+    quit
+};
+std::string_view toString(StatusMenuCommand command);
+
+enum class StatusMenuEntryKind : std::uint8_t {
+    action,    // a plain item, checkable or not
+    separator, //
+    submenu,   // "Voice": its children are the voices
+    volume,    // the scroll volume: a slider where the menu can hold one, else its children
+};
+std::string_view toString(StatusMenuEntryKind kind);
+
+struct StatusMenuEntry {
+    StatusMenuEntryKind kind = StatusMenuEntryKind::action;
+    std::string title; // UTF-8, exactly as shown
+    // Lower-case key equivalent shown with the desktop's default modifier (Ctrl), or 0.
+    char keyEquivalent = 0;
+    StatusMenuCommand command = StatusMenuCommand::none;
+    bool checkable = false;
+    bool checked = false;
+    std::string payload; // selectVoice: the raw value of the voice
+    double value = 0.0;  // volume and volumeChanged: the scroll volume 0…1
+    std::vector<StatusMenuEntry> children;
+};
+
+// Everything the menu shows, read fresh each time it is about to open.
+struct StatusMenuState {
+    bool accessibilityGranted = true;
+    bool masterEnabled = true;
+    bool hapticsEnabled = true; // the haptics master switch
+    bool scrollHaptics = true;
+    Voice voice = Voice::wub;
+    double volume = 0.8; // the scroll volume
+    bool launchAtLoginEnabled = false;
+};
+
+// The warning's title: U+26A0 U+FE0E, a space, "Accessibility not granted".
+inline constexpr std::string_view kAccessibilityWarningTitle =
+    "\u26A0\uFE0E Accessibility not granted";
+
+// The scroll volume steps offered where the menu cannot hold a slider: 0 % to 100 % by 10 %.
+inline constexpr int kVolumeStepPercent = 10;
+
+// The entries in order: 17 with the Accessibility warning, 15 without.
+std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state);
+
+// The volume steps with exactly one checked: the step nearest the volume (clamped to 0…1).
+std::vector<StatusMenuEntry> buildVolumeSteps(double volume);
+
+// The icon's opacity: 1.0 when Accessibility is granted and at least one master switch is on,
+// otherwise 0.45.
+double statusIconOpacity(bool accessibilityGranted, bool masterEnabled, bool hapticsEnabled);
+inline constexpr double kDimmedIconOpacity = 0.45;
+
+} // namespace kivo

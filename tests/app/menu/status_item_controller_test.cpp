@@ -1,0 +1,182 @@
+// Guards the tray's QMenu as Qt builds it from the item list (titles, separators, Ctrl
+// shortcuts, check marks, the voice submenu, the slider row), its refill on every opening, the
+// actions wired to the right commands, and the icon drawn at 45 % opacity when dimmed.
+
+#include "StatusMenuFixture.h"
+#include "app/menu/StatusItemController.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QSlider>
+#include <QSystemTrayIcon>
+#include <QWidgetAction>
+#include <memory>
+
+namespace kivo::test {
+namespace {
+
+class StatusItemControllerTest : public StatusMenuFixture {
+protected:
+    std::unique_ptr<StatusItemController> make() {
+        return std::make_unique<StatusItemController>(settings, updater, loginItems, environment,
+                                                      log, actions,
+                                                      QStringLiteral(KIVO_RESOURCE_DIR "/icons"));
+    }
+
+    // Opens the menu as the tray does: aboutToShow, which refills it.
+    static void open(StatusItemController& item) { emit item.menu()->aboutToShow(); }
+
+    static QAction* find(QMenu* menu, const QString& text) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
+    // The largest alpha over the icon's 32 px image, 0…255.
+    static int peakAlpha(const QIcon& icon) {
+        const QImage image = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        int peak = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                peak = std::max(peak, qAlpha(image.pixel(x, y)));
+            }
+        }
+        return peak;
+    }
+};
+
+TEST_F(StatusItemControllerTest, MenuHoldsTheItemsInOrderWithCtrlShortcuts) {
+    auto item = make();
+    item->setAccessibilityGranted(false);
+    open(*item);
+    const QList<QAction*> shown = item->menu()->actions();
+    ASSERT_EQ(shown.size(), 17);
+    const QStringList titles = {QStringLiteral("\u26A0\uFE0E Accessibility not granted"),
+                                QString(),
+                                QStringLiteral("Interaction Sounds"),
+                                QStringLiteral("Haptic Feedback"),
+                                QString(),
+                                QStringLiteral("Voice"),
+                                QStringLiteral("Volume"),
+                                QStringLiteral("Scroll Haptics"),
+                                QString(),
+                                QStringLiteral("Play Test Click"),
+                                QString(),
+                                QStringLiteral("Settings\u2026"),
+                                QStringLiteral("Check for Updates\u2026"),
+                                QStringLiteral("Launch at Login"),
+                                QString(),
+                                QStringLiteral("About Kivo"),
+                                QStringLiteral("Quit Kivo")};
+    for (int i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(shown[i]->isSeparator(), titles[i].isEmpty());
+        if (!titles[i].isEmpty()) {
+            EXPECT_EQ(shown[i]->text(), titles[i]);
+        }
+    }
+    EXPECT_EQ(shown[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    EXPECT_EQ(shown[11]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(shown[16]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_TRUE(shown[12]->shortcut().isEmpty());
+    EXPECT_EQ(item->trayIcon()->toolTip(), QStringLiteral("Kivo"));
+
+    item->setAccessibilityGranted(true);
+    open(*item);
+    EXPECT_EQ(item->menu()->actions().size(), 15);
+    EXPECT_EQ(item->menu()->actions().front()->text(), QStringLiteral("Interaction Sounds"));
+}
+
+TEST_F(StatusItemControllerTest, EachOpeningShowsTheSettingsOfThatMoment) {
+    auto item = make();
+    settings.masterEnabled(false);
+    settings.scrollHaptics(false);
+    settings.voice(Voice::plo);
+    loginItems.setStatus(LoginItemService::Status::enabled);
+    open(*item);
+    EXPECT_FALSE(find(item->menu(), QStringLiteral("Interaction Sounds"))->isChecked());
+    EXPECT_TRUE(find(item->menu(), QStringLiteral("Haptic Feedback"))->isChecked());
+    EXPECT_FALSE(find(item->menu(), QStringLiteral("Scroll Haptics"))->isChecked());
+    EXPECT_TRUE(find(item->menu(), QStringLiteral("Launch at Login"))->isChecked());
+
+    QMenu* voices = find(item->menu(), QStringLiteral("Voice"))->menu();
+    ASSERT_NE(voices, nullptr);
+    ASSERT_EQ(voices->actions().size(), 10);
+    int checked = 0;
+    for (QAction* voice : voices->actions()) {
+        checked += voice->isChecked() ? 1 : 0;
+    }
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(find(voices, QStringLiteral("Heavy"))->isChecked());
+
+    loginItems.setStatus(LoginItemService::Status::requiresApproval);
+    settings.voice(Voice::mut);
+    open(*item);
+    EXPECT_FALSE(find(item->menu(), QStringLiteral("Launch at Login"))->isChecked());
+    voices = find(item->menu(), QStringLiteral("Voice"))->menu();
+    EXPECT_TRUE(find(voices, QStringLiteral("Minimal"))->isChecked());
+    EXPECT_FALSE(find(voices, QStringLiteral("Heavy"))->isChecked());
+}
+
+TEST_F(StatusItemControllerTest, TriggeringItemsRunsTheirCommands) {
+    auto item = make();
+    open(*item);
+    find(item->menu(), QStringLiteral("Interaction Sounds"))->trigger();
+    EXPECT_FALSE(settings.masterEnabled());
+    QMenu* voices = find(item->menu(), QStringLiteral("Voice"))->menu();
+    find(voices, QStringLiteral("Deep"))->trigger();
+    find(item->menu(), QStringLiteral("Play Test Click"))->trigger();
+    find(item->menu(), QStringLiteral("Quit Kivo"))->trigger();
+    EXPECT_EQ(calls, (std::vector<std::string>{"previewVoice Wub", "testClick", "quit"}));
+    find(item->menu(), QStringLiteral("Launch at Login"))->trigger();
+    EXPECT_EQ(loginItems.status(), LoginItemService::Status::enabled);
+}
+
+TEST_F(StatusItemControllerTest, AMenuQtDrawsHoldsTheVolumeSliderAtTheStoredValue) {
+    settings.volume(0.25);
+    auto item = make();
+    ASSERT_FALSE(item->menuIsExported()); // the offscreen platform exports nothing over D-Bus
+    open(*item);
+    auto* row = qobject_cast<QWidgetAction*>(find(item->menu(), QStringLiteral("Volume")));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->defaultWidget()->size(), QSize(220, 46));
+    auto* slider = row->defaultWidget()->findChild<QSlider*>(QStringLiteral("volumeSlider"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_DOUBLE_EQ(static_cast<double>(slider->value()) / slider->maximum(), 0.25);
+    slider->setValue(slider->maximum() * 3 / 4);
+    EXPECT_DOUBLE_EQ(settings.volume(), 0.75);
+    EXPECT_TRUE(calls.empty()); // no sound
+}
+
+TEST_F(StatusItemControllerTest, TheIconIsDrawnAtFortyFivePercentWhenDimmed) {
+    auto item = make();
+    const int full = peakAlpha(item->trayIcon()->icon());
+    ASSERT_GT(full, 200);
+    item->setAccessibilityGranted(false);
+    const int dimmed = peakAlpha(item->trayIcon()->icon());
+    EXPECT_NEAR(static_cast<double>(dimmed) / full, 0.45, 0.01);
+    item->setAccessibilityGranted(true);
+    EXPECT_EQ(peakAlpha(item->trayIcon()->icon()), full);
+
+    // Both masters off through the menu: dimmed at once; switching one on undims at once.
+    open(*item);
+    find(item->menu(), QStringLiteral("Interaction Sounds"))->trigger();
+    find(item->menu(), QStringLiteral("Haptic Feedback"))->trigger();
+    EXPECT_EQ(peakAlpha(item->trayIcon()->icon()), dimmed);
+    EXPECT_DOUBLE_EQ(item->model().iconOpacity(), 0.45);
+    open(*item);
+    find(item->menu(), QStringLiteral("Haptic Feedback"))->trigger();
+    EXPECT_EQ(peakAlpha(item->trayIcon()->icon()), full);
+}
+
+TEST_F(StatusItemControllerTest, MissingArtworkGivesNoIconAndNoCrash) {
+    EXPECT_TRUE(drawStatusIcon(QStringLiteral("/nonexistent"), 1.0, false).isNull());
+    EXPECT_FALSE(drawStatusIcon(QStringLiteral(KIVO_RESOURCE_DIR "/icons"), 1.0, true).isNull());
+}
+
+} // namespace
+} // namespace kivo::test
