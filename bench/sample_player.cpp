@@ -3,6 +3,7 @@
 // preload of the shipped samples leaves resident.
 //
 //   build/release/bench/kivo_bench_sample_player --benchmark_filter=Play
+//   build/release/bench/kivo_bench_sample_player --benchmark_filter=DeviceIsGone
 //   build/release/bench/kivo_bench_sample_player --benchmark_filter=LaunchPreload
 // (run the preload alone: RSS is the whole process's.)
 #include "core/audio/engine/OfflineAudioOutput.h"
@@ -107,6 +108,37 @@ void BM_PlayFromTheCallersSide(benchmark::State& state) {
     state.counters["log_lines"] = rig.log.lines;
 }
 BENCHMARK(BM_PlayFromTheCallersSide)->UseRealTime();
+
+// The device is gone (the output lost it and its retry has not brought it back): each play
+// only marks activity and counts the dropped sound; it must never open the output or wait for
+// it. Once every 10 s of the run a reminder line is posted to the main queue (never run here);
+// start_calls shows that no play tried to open the output.
+void BM_PlayWhileTheDeviceIsGone(benchmark::State& state) {
+    test::TempDir dir;
+    writeShortSample(dir.path() / "Wub.wav");
+    Rig rig(dir.path());
+    const std::vector<std::string_view> names{"Wub"};
+    rig.player.preload(names);
+    rig.output.loseDevice();
+    rig.mainQueue.drain(); // the restart fails: the outage begins, the output retries
+    const int startsBefore = rig.output.startCalls();
+    std::vector<double> nanoseconds;
+    nanoseconds.reserve(1 << 20);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        rig.player.play("Wub", SoundCategory::scroll, 0.8F, 1.0F);
+        const auto end = std::chrono::steady_clock::now();
+        if (nanoseconds.size() < nanoseconds.capacity()) {
+            nanoseconds.push_back(std::chrono::duration<double, std::nano>(end - start).count());
+        }
+    }
+    state.counters["median_ns"] = percentile(nanoseconds, 0.5);
+    state.counters["p99_ns"] = percentile(nanoseconds, 0.99);
+    state.counters["max_ns"] = *std::max_element(nanoseconds.begin(), nanoseconds.end());
+    state.counters["start_calls"] = rig.output.startCalls() - startsBefore;
+    state.counters["engine_failed"] = rig.player.engineState() == EngineState::failed ? 1 : 0;
+}
+BENCHMARK(BM_PlayWhileTheDeviceIsGone)->UseRealTime();
 
 long residentKilobytes() {
     std::ifstream status("/proc/self/status");

@@ -49,9 +49,9 @@ inline const char* toString(AudioOutputEvent event) {
 }
 
 // A pull-model output stream. Threads: attach/start/pause/close/isRunning/format are called by
-// one control thread at a time (the engine's owner serialises them); `render` of the attached
-// source runs on the output's real-time thread; the event handler runs on the output's worker
-// thread.
+// one control thread at a time (the engine's owner serialises them); `resume` may also be called
+// from any other thread meanwhile; `render` of the attached source runs on the output's
+// real-time thread; the event handler runs on the output's worker thread.
 //
 // States: closed --start ok--> running --pause--> paused --start--> running;
 // start failing or a device loss while running --> retrying (reopens every 0.5 s on its own
@@ -69,6 +69,11 @@ public:
     // stream could be opened; the output then retries in the background (deviceRestored tells
     // when it succeeded). While such a retry runs, start returns false at once.
     virtual bool start(std::string& error) = 0;
+    // Resumes a paused stream that is still open with one message that waits for nobody
+    // (uncork, activate) and returns true. Returns false at once, changing nothing, whenever
+    // more is needed (never started, closed, lost, retrying, or an output whose pause closed
+    // its device): the caller then asks for a start on a thread that may wait.
+    virtual bool resume() = 0;
     // Stops pulling and releases the stream's cost: a paused output uses no CPU. The next
     // start must deliver its first frames as soon as a running output would, give or take one
     // period. A render call may still complete after pause returns.

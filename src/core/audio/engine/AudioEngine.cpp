@@ -51,6 +51,19 @@ bool AudioEngine::start(std::string& error) {
     return ok;
 }
 
+bool AudioEngine::resume() {
+    // The output is called without stateLock_: its worker thread holds the output's own lock
+    // when it reports an event, which takes stateLock_.
+    if (state() != EngineState::paused || !output_.resume()) {
+        return false;
+    }
+    std::lock_guard guard(stateLock_);
+    if (state_ == EngineState::paused) {
+        state_ = EngineState::running;
+    }
+    return state_ == EngineState::running;
+}
+
 void AudioEngine::pause() {
     output_.pause();
     std::lock_guard guard(stateLock_);
@@ -61,13 +74,17 @@ void AudioEngine::pause() {
 
 void AudioEngine::stop() {
     output_.pause();
+    discardQueued();
+    std::lock_guard guard(stateLock_);
+    state_ = EngineState::stopped;
+}
+
+void AudioEngine::discardQueued() {
     for (auto& player : players_) {
         player->playing_ = false;
         player->discardedThrough_ = player->scheduled_;
     }
     resetMark_.store(ring_.pushedCount(), std::memory_order_release);
-    std::lock_guard guard(stateLock_);
-    state_ = EngineState::stopped;
 }
 
 void AudioEngine::onOutputEvent(AudioOutputEvent event) {

@@ -22,8 +22,10 @@ namespace kivo {
 //
 // Threads:
 // - Control side (one thread at a time; the owner serialises all callers with its lock):
-//   createMixer/createPlayer (only before the first start), start/pause/stop, every node
-//   operation. These never wait for the render thread.
+//   createMixer/createPlayer (only before the first start), start/resume/pause/stop, every node
+//   operation. These never wait for the render thread. start may wait for the output to open a
+//   stream, so the owner may call it without its lock while other threads resume, pause or
+//   operate nodes under the lock: the state has its own lock, and start touches no node.
 // - Render thread (the output's real-time callback): render() takes no lock, allocates
 //   nothing, logs nothing and makes no system call. It drains the command ring at the start of
 //   each call, then mixes in blocks of at most kBlockFrames.
@@ -52,10 +54,17 @@ public:
     // start; the output then keeps retrying by itself and the route-change handler hears when
     // it succeeded. Calling it while running returns true and does nothing.
     bool start(std::string& error);
+    // From paused only: resumes the output with a message that waits for nobody (AudioOutput::
+    // resume) and returns true once running. False, changing nothing, in any other state or when
+    // the output needs a real start. Safe on an input thread.
+    bool resume();
     // Stops rendering and releases the output stream; graph and queued buffers stay.
     void pause();
     // Stops rendering and stops every player node, discarding everything queued.
     void stop();
+    // Stops every player node and discards everything queued, leaving the output and the state
+    // alone (a failed start keeps the output retrying, with nothing stale queued for its return).
+    void discardQueued();
     bool isRunning() const { return state() == EngineState::running; }
     EngineState state() const;
 

@@ -13,6 +13,9 @@ void OfflineAudioOutput::attach(AudioRenderSource& source, EventHandler handler)
 
 bool OfflineAudioOutput::start(std::string& error) {
     ++startCalls_;
+    if (startHook_) {
+        startHook_();
+    }
     if (state_ == State::running) {
         return true;
     }
@@ -24,6 +27,15 @@ bool OfflineAudioOutput::start(std::string& error) {
         failStarts_ = std::max(0, failStarts_ - 1);
         state_ = State::retrying;
         error = "offline output: device unavailable";
+        return false;
+    }
+    state_ = State::running;
+    return true;
+}
+
+bool OfflineAudioOutput::resume() {
+    ++resumeCalls_;
+    if (state_ != State::paused || !resumable_) {
         return false;
     }
     state_ = State::running;

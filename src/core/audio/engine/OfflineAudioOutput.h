@@ -3,6 +3,7 @@
 #include "core/ports/AudioOutput.h"
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ public:
 
     void attach(AudioRenderSource& source, EventHandler handler) override;
     bool start(std::string& error) override;
+    bool resume() override;
     void pause() override;
     void close() override;
     bool isRunning() const override { return state_ == State::running; }
@@ -47,7 +49,16 @@ public:
     // What the device reports from now on (a route change to another device).
     void setDeviceFormat(int sampleRate, int channels);
 
+    // Whether a paused stream resumes with a message (true, the default, as on a pulse or
+    // PipeWire server) or only by a new start (false, as an output whose pause closes the
+    // device).
+    void setResumable(bool resumable) { resumable_ = resumable; }
+    // Runs inside every start call, before its outcome: lets a test act while a caller waits
+    // for an open.
+    void setStartHook(std::function<void()> hook) { startHook_ = std::move(hook); }
+
     int startCalls() const { return startCalls_; }
+    int resumeCalls() const { return resumeCalls_; }
     int pauseCalls() const { return pauseCalls_; }
     bool isRetrying() const { return state_ == State::retrying; }
 
@@ -61,7 +72,10 @@ private:
     int deviceRate_ = kEngineSampleRate;
     int deviceChannels_ = 2;
     int failStarts_ = 0;
+    bool resumable_ = true;
+    std::function<void()> startHook_;
     int startCalls_ = 0;
+    int resumeCalls_ = 0;
     int pauseCalls_ = 0;
     std::size_t framesPulled_ = 0;
 };

@@ -82,8 +82,7 @@ void SamplePlayer::buildGraph() {
         cursor_[c] = 0;
     }
     dragLoopNode_ = &engine_.createPlayer(*submixers_[indexOf(SoundCategory::drag)]);
-    std::lock_guard guard(lock_);
-    ensureRunning();
+    startEngine();
 }
 
 void SamplePlayer::storeBuffer(std::string_view sampleName, const PcmBuffer& buffer) {
@@ -133,10 +132,9 @@ void SamplePlayer::play(std::string_view sampleName, SoundCategory category, flo
                         float gain) {
     std::lock_guard guard(lock_);
     lastActivity_ = clock_.now();
-    ensureRunning();
-    // A failed start was logged; scheduling now would only queue stale clicks that burst out
-    // when the device returns.
-    if (!engine_.isRunning()) {
+    // While the output is gone, scheduling would only queue stale clicks that burst out when the
+    // device returns; the request is dropped and counted instead.
+    if (!readyForSound()) {
         return;
     }
     const std::size_t c = indexOf(category);
@@ -162,15 +160,70 @@ void SamplePlayer::play(std::string_view sampleName, SoundCategory category, flo
     node.scheduleBuffer(*buffer);
 }
 
-void SamplePlayer::ensureRunning() {
-    if (engine_.isRunning()) {
+// ---- engine start --------------------------------------------------------------------------
+
+bool SamplePlayer::readyForSound() {
+    switch (engine_.state()) {
+    case EngineState::running:
+        return true;
+    case EngineState::paused:
+        if (engine_.resume()) {
+            onEngineStarted();
+        } else {
+            // This output cannot resume with a message (its pause closed the device, or the
+            // device went away meanwhile): the start runs on the main queue and the sound,
+            // queued now, plays once it succeeds.
+            requestStart();
+        }
+        return true;
+    case EngineState::stopped:
+    case EngineState::failed:
+        break;
+    }
+    if (std::optional<std::string> line = outage_.dropped(clock_.now())) {
+        // Written on the main queue: the caller may be an input thread, which must not wait
+        // for the log.
+        mainQueue_.post([&log = log_, text = std::move(*line)] { log.write(text); });
+    }
+    return false;
+}
+
+void SamplePlayer::requestStart() {
+    if (startRequested_) {
         return;
     }
+    startRequested_ = true;
+    mainQueue_.post([gate = gate_] {
+        std::lock_guard entry(gate->entry);
+        if (gate->player != nullptr) {
+            gate->player->runRequestedStart();
+        }
+    });
+}
+
+void SamplePlayer::runRequestedStart() {
+    {
+        std::lock_guard guard(lock_);
+        startRequested_ = false;
+        if (engine_.state() != EngineState::paused) {
+            return; // resumed, restarted or lost meanwhile: nothing left to do here
+        }
+    }
+    startEngine();
+}
+
+void SamplePlayer::startEngine() {
     std::string error;
-    if (!engine_.start(error)) {
-        log_.write("[Purlo] AVAudioEngine failed to start: " + error);
-        return;
+    const bool ok = engine_.start(error); // may wait for the output's open; no lock held
+    std::lock_guard guard(lock_);
+    if (ok) {
+        onEngineStarted();
+    } else {
+        onStartFailed(error);
     }
+}
+
+void SamplePlayer::onEngineStarted() {
     for (const std::vector<PlayerNode*>& pool : pools_) {
         for (PlayerNode* node : pool) {
             if (!node->isPlaying()) {
@@ -179,24 +232,36 @@ void SamplePlayer::ensureRunning() {
         }
     }
     startIdleTimer();
+    if (std::optional<std::string> line = outage_.recovered(clock_.now())) {
+        log_.write(*line);
+    }
     log_.write(std::string("[Purlo] Audio engine running=") +
                (engine_.isRunning() ? "true" : "false") + ".");
+}
+
+void SamplePlayer::onStartFailed(const std::string& error) {
+    // Whatever was queued for a paused output that then failed to start would burst out when
+    // the output's retry brings the device back.
+    engine_.discardQueued();
+    if (std::optional<std::string> line = outage_.startFailed(clock_.now(), error)) {
+        log_.write(*line);
+    }
 }
 
 // ---- route change --------------------------------------------------------------------------
 
 void SamplePlayer::restartAfterRouteChange() {
-    AudioStreamFormat format;
     {
         std::lock_guard guard(lock_);
         // Stops every voice, the ambience included, and voids everything queued on them.
         engine_.stop();
-        // The engine hands the output 48 kHz mono and the output converts to whatever the
-        // device runs at, so there is no connection to rebuild for a new device format.
-        ensureRunning();
-        // Read after the start: a reopened stream knows the rate its device really runs at.
-        format = engine_.outputFormat();
     }
+    // The engine hands the output 48 kHz mono and the output converts to whatever the device
+    // runs at, so there is no connection to rebuild for a new device format. The start may wait
+    // for the open; requests meanwhile find the engine stopped and are dropped.
+    startEngine();
+    // Read after the start: a reopened stream knows the rate its device really runs at.
+    const AudioStreamFormat format = engine_.outputFormat();
     log_.write("[Purlo] Audio route changed — restarted at " +
                std::to_string(format.deviceSampleRate) + "Hz.");
 }
@@ -246,6 +311,11 @@ std::uint64_t SamplePlayer::dragLoopGeneration() const {
 bool SamplePlayer::hasIdleTimer() const {
     std::lock_guard guard(lock_);
     return idleTimerArmed_;
+}
+
+std::uint64_t SamplePlayer::droppedDuringOutage() const {
+    std::lock_guard guard(lock_);
+    return outage_.droppedCount();
 }
 
 const AudioBuffer* SamplePlayer::cachedBuffer(std::string_view sampleName) const {

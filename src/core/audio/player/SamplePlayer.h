@@ -6,28 +6,41 @@
 //
 // Threads:
 // - play, startDragLoop, stopDragLoop, preload, applyVolumes: any thread (the input threads,
-//   the multitouch thread, the main thread). Each runs under `lock_`; preload holds it only for
-//   the cache lookup and insert, never while a file is read or converted.
-// - restartAfterRouteChange: the main thread (posted there by the engine's device events, and
-//   called by the application after a system wake).
+//   the multitouch thread, the main thread). Each runs under `lock_` and never waits for the
+//   sound server: the only output call it may make is resuming a paused stream with a message
+//   (uncork, activate). Anything that may wait (opening a stream) runs on the main queue or on
+//   the output's own retry thread, without `lock_`. preload holds the lock only for the cache
+//   lookup and insert, never while a file is read or converted.
+// - restartAfterRouteChange and the start a request asks for: the main thread (posted there by
+//   the engine's device events and by requests that found a paused output that needs a real
+//   start; called by the application after a system wake). They stop the engine under `lock_`
+//   and start it without.
 // - The idle check runs on the idle TimerQueue, the fade steps on the fade TimerQueue; both
 //   reach the player through a gate that the destructor closes, so a task that runs after the
 //   player is gone does nothing.
 // - The engine renders on the output's real-time thread and never touches this object.
 // `lock_` is not recursive: nothing here calls back into the player while holding it, and the
-// player never calls its callers.
+// player never calls its callers. Lock order: the gate's entry, then `lock_`, then the engine's
+// state lock, then the output's own lock.
 //
 // Engine states (EngineState) as the player drives them:
 //   stopped --construction starts it--> running | failed
 //   running --idle check finds > 12 s without activity and no sounding ambience--> paused
-//   paused | failed --play or startDragLoop--> running (new idle timer) | failed
+//   paused  --play or startDragLoop, the output resumes with a message--> running
+//   paused  --play or startDragLoop, the output needs a start--> (sound queued, start posted to
+//           the main queue) running | failed
+//   failed  --the output's own retry reopened it--> running, and a restart follows
 //   any --restartAfterRouteChange--> stopped, then running | failed
 //   running --the output lost its device--> failed (the engine itself; a restart follows)
+// While failed or stopped, requests are dropped (a queued click would burst out when the device
+// returns) and counted; the outage is logged once, reminded at most every 10 s, and its end
+// logged once (OutageLog).
 
 #include "core/audio/engine/AudioBuffer.h"
 #include "core/audio/engine/AudioEngine.h"
 #include "core/audio/library/PcmBuffer.h"
 #include "core/audio/library/SampleLibrary.h"
+#include "core/audio/player/OutageLog.h"
 #include "core/ports/AudioOutput.h"
 #include "core/ports/Clock.h"
 #include "core/ports/LogSink.h"
@@ -57,7 +70,7 @@ struct SamplePlayerSetup {
     AudioOutput& output;               // outlives the player
     const Clock& clock;                // monotonic seconds, for activity and the idle check
     LogSink& log;                      // every "[Purlo] " line of the player and its library
-    MainQueue& mainQueue;              // where device events post restartAfterRouteChange
+    MainQueue& mainQueue;              // restarts, starts a request asked for, outage reminders
     TimerQueue& idleQueue;             // the idle check (utility priority, 1 s leeway in the app)
     TimerQueue& fadeQueue;             // the drag-ambience fade steps
     std::filesystem::path resourceDir; // the samples, at its top level or in "Sounds"
@@ -97,7 +110,8 @@ public:
     void startDragLoop(std::string_view sampleName, float volume) override;
     void stopDragLoop() override;
     // Stops the engine (and every voice, the ambience included), restarts it on the current
-    // output and logs the device's rate.
+    // output and logs the device's rate. Main thread; waits for the output's open without the
+    // lock, so requests on other threads go on (and are dropped) meanwhile.
     void restartAfterRouteChange();
 
     // Read-only views for diagnostics and tests; each takes the lock.
@@ -110,6 +124,8 @@ public:
     float dragLoopVolume() const;
     std::uint64_t dragLoopGeneration() const;
     bool hasIdleTimer() const;
+    // Requests dropped because no output ran, since the current outage began.
+    std::uint64_t droppedDuringOutage() const;
     // The cached buffer of a name; null when the name is not cached.
     const AudioBuffer* cachedBuffer(std::string_view sampleName) const;
 
@@ -123,9 +139,19 @@ private:
         }
     };
 
-    // All of these expect `lock_` held.
     void buildGraph();
-    void ensureRunning();
+    // Main thread, `lock_` not held: starts the engine (may wait for an open), then records
+    // the outcome under the lock.
+    void startEngine();
+    void runRequestedStart();
+
+    // All of these expect `lock_` held.
+    // True when a sound may be scheduled now: running, or paused and resumed (or its start
+    // requested). False, with the request counted as dropped, while stopped or failed.
+    bool readyForSound();
+    void requestStart();
+    void onEngineStarted();
+    void onStartFailed(const std::string& error);
     void startIdleTimer();
     void scheduleIdleCheck(std::uint64_t timerGeneration, double due);
     void onIdleTimer(std::uint64_t timerGeneration, double due);
@@ -160,6 +186,8 @@ private:
     double lastActivity_;
     bool idleTimerArmed_ = false;
     std::uint64_t idleTimerGeneration_ = 0; // bumped on every cancel, voids pending checks
+    bool startRequested_ = false;           // a start is posted to the main queue
+    OutageLog outage_;
     Random random_;
 };
 

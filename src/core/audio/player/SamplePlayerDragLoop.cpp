@@ -17,11 +17,12 @@ void SamplePlayer::startDragLoop(std::string_view sampleName, float volume) {
     {
         std::lock_guard guard(lock_);
         lastActivity_ = clock_.now();
-        ensureRunning();
+        if (!readyForSound()) {
+            return;
+        }
         MixerNode* submixer = submixers_[indexOf(SoundCategory::drag)];
         const auto it = buffers_.find(sampleName);
-        if (!engine_.isRunning() || dragLoopNode_ == nullptr || it == buffers_.end() ||
-            submixer == nullptr) {
+        if (dragLoopNode_ == nullptr || it == buffers_.end() || submixer == nullptr) {
             return;
         }
         generation = ++dragLoopGeneration_;

@@ -154,6 +154,19 @@ bool PipeWireOutput::start(std::string& error) {
     return true;
 }
 
+bool PipeWireOutput::resume() {
+    if (!loopRunning_) {
+        return false;
+    }
+    LoopLock guard(loop_);
+    if (phase_ != Phase::open) {
+        return false; // lost, opening or closed: a start (on a thread that may wait) reopens
+    }
+    wantRunning_ = true;
+    setActive(true);
+    return true;
+}
+
 void PipeWireOutput::pause() {
     if (!loopRunning_) {
         return;

@@ -21,8 +21,9 @@ namespace kivo {
 // (a reopen through SDL costs PipeWire 20-30 ms, and PipeWire's pulse server adds ~15 ms to
 // every sound).
 //
-// Threads: attach/start/pause/close/isRunning/format from one control thread at a time; they
-// take the thread-loop lock briefly and wait only while start opens a stream. The source
+// Threads: attach/start/pause/close/isRunning/format from one control thread at a time, resume
+// from any thread; they take the thread-loop lock briefly and wait only while start opens a
+// stream (resume never opens: it reactivates an open stream or returns false). The source
 // renders in the stream's process callback on PipeWire's real-time data thread. Stream and core
 // events, the 100 ms watchdog and the 0.5 s reopen retries run on the thread loop's thread,
 // which also calls the event handler (with the loop lock held).
@@ -43,6 +44,7 @@ public:
 
     void attach(AudioRenderSource& source, EventHandler handler) override;
     bool start(std::string& error) override;
+    bool resume() override;
     void pause() override;
     void close() override;
     bool isRunning() const override;
@@ -76,7 +78,7 @@ private:
     const int periodFrames_;
     const std::string clientName_;
     pw_thread_loop* loop_ = nullptr;
-    bool loopRunning_ = false;
+    std::atomic<bool> loopRunning_{false}; // read by resume on any thread
 
     AudioRenderSource* source_ = nullptr;
     EventHandler handler_;

@@ -87,6 +87,19 @@ bool PulseAudioOutput::start(std::string& error) {
     return true;
 }
 
+bool PulseAudioOutput::resume() {
+    if (!loopRunning_) {
+        return false;
+    }
+    LoopLock guard(loop_);
+    if (phase_ != Phase::open) {
+        return false; // lost, opening or closed: a start (on a thread that may wait) reopens
+    }
+    wantRunning_ = true;
+    setCorked(false);
+    return true;
+}
+
 void PulseAudioOutput::pause() {
     if (!loopRunning_) {
         return;

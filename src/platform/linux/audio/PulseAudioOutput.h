@@ -21,8 +21,9 @@ namespace kivo {
 // costs nothing, and resuming is one uncork message on a stream that is already connected and
 // prebuffered, so the first sound after a pause is as early as any other.
 //
-// Threads: attach/start/pause/close/isRunning/format from one control thread at a time; they
-// take the mainloop lock for a few calls and wait only while a stream is being opened by start.
+// Threads: attach/start/pause/close/isRunning/format from one control thread at a time, resume
+// from any thread; they take the mainloop lock for a few calls and wait only while a stream is
+// being opened by start (resume never opens: it uncorks an open stream or returns false).
 // The attached source renders in the write callback on libpulse's mainloop thread; device
 // events and the 0.5 s reopen retries run there too (with the mainloop lock held).
 //
@@ -47,6 +48,7 @@ public:
 
     void attach(AudioRenderSource& source, EventHandler handler) override;
     bool start(std::string& error) override;
+    bool resume() override;
     void pause() override;
     void close() override;
     bool isRunning() const override;
@@ -81,7 +83,7 @@ private:
     const std::string clientName_;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_mainloop_api* api_ = nullptr;
-    bool loopRunning_ = false;
+    std::atomic<bool> loopRunning_{false}; // read by resume on any thread
 
     AudioRenderSource* source_ = nullptr;
     EventHandler handler_;

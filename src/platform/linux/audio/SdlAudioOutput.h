@@ -35,6 +35,8 @@ public:
 
     void attach(AudioRenderSource& source, EventHandler handler) override;
     bool start(std::string& error) override;
+    // Always false: a paused SDL device is closed, and only start reopens it.
+    bool resume() override { return false; }
     void pause() override;
     void close() override;
     bool isRunning() const override;

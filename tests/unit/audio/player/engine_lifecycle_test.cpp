@@ -104,7 +104,7 @@ TEST(EngineLifecycle, SoundingAmbienceIsNeverPausedAndTheFirstCheckAfterItPauses
     EXPECT_TRUE(f.log.contains("[Purlo] Audio engine idle 15s — paused to save power."));
 }
 
-TEST(EngineLifecycle, FailedStartIsLoggedAndTheNextPlayTriesAgainWithoutQueueing) {
+TEST(EngineLifecycle, FailedStartIsLoggedAndPlaysWaitForTheOutputsOwnRetryWithoutQueueing) {
     PlayerFixture f({}, /*failStarts=*/1);
     f.preloadTestSamples();
     const std::string failed =
@@ -114,16 +114,21 @@ TEST(EngineLifecycle, FailedStartIsLoggedAndTheNextPlayTriesAgainWithoutQueueing
     EXPECT_FALSE(f.player->hasIdleTimer());
 
     f.player->play("Wub", SoundCategory::scroll, 1.0F, 1.0F);
+    f.mainQueue.drain();
 
-    EXPECT_EQ(f.output.startCalls(), 2);
+    // The output retries by itself; a play neither opens it again nor queues a stale click.
+    EXPECT_EQ(f.output.startCalls(), 1);
     EXPECT_EQ(f.player->cursor(SoundCategory::scroll), 0U);
     EXPECT_EQ(f.player->voiceQueuedBuffers(SoundCategory::scroll, 0), 0U);
+    EXPECT_EQ(f.player->droppedDuringOutage(), 1U);
 
     // The device returns by the output's own retry; the restart runs on the main queue.
     f.output.restoreDevice();
     EXPECT_EQ(f.mainQueue.drain(), 1);
     EXPECT_EQ(f.player->engineState(), EngineState::running);
     EXPECT_TRUE(f.player->hasIdleTimer());
+    EXPECT_TRUE(
+        f.log.contains("[Purlo] Sound is back after 0s without output (1 sounds dropped)."));
     EXPECT_TRUE(f.log.contains("[Purlo] Audio route changed — restarted at 48000Hz."));
     const std::size_t before = f.framesRendered();
     f.player->play("Wub", SoundCategory::scroll, 1.0F, 1.0F);
