@@ -46,11 +46,18 @@ std::vector<std::vector<std::string_view>> FeedbackPipeline::launchBatches() {
 }
 
 void FeedbackPipeline::launch(AppSettings* settings) {
+    loadSamples();
+    wireControllers(settings);
+}
+
+void FeedbackPipeline::loadSamples() {
     for (const auto& batch : launchBatches()) {
         player_->preload(batch);
     }
     player_->applyVolumes(setup_.snapshot.read());
+}
 
+void FeedbackPipeline::wireControllers(AppSettings* settings) {
     if (settings != nullptr) {
         // Both streams deliver their current value at once, so a switch that is off at launch
         // stops an ambience that is not playing: harmless.

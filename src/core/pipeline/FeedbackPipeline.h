@@ -73,7 +73,14 @@ public:
     // apply the six category volumes from the snapshot, stop the drag ambience whenever
     // `masterEnabled` or `dragEnabled` turns false (when a settings store is given), and create
     // the controllers with every input callback wired to them.
+    // launch() is loadSamples() followed by wireControllers(); the tray application calls the
+    // two halves itself because its first-run login-item set-up comes between them.
     void launch(AppSettings* settings);
+    // Preloads the five launch batches and applies the six category volumes from the snapshot.
+    void loadSamples();
+    // The drag-ambience subscriptions (when a settings store is given), the three controllers
+    // and the touchpad detector's callbacks.
+    void wireControllers(AppSettings* settings);
 
     // Starts the touchpad detector (the scroll and key sources are started by their owner).
     // Its result is not needed: a failure is logged and gestures stay silent.

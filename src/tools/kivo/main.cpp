@@ -1,6 +1,7 @@
 // Entry point of the kivo executable: global options, then dispatch to a registered command.
 // Errors are one line on stderr, prefixed "kivo: ", with the exit statuses of Command.h.
 #include "tools/kivo/Command.h"
+#include "tools/kivo/TrayApplication.h"
 #include "tools/kivo/Version.h"
 
 #include <exception>
@@ -19,12 +20,14 @@ void printVersion(std::ostream& out) {
 }
 
 void printHelp(std::ostream& out) {
-    out << "Usage: kivo [--help | --version]\n"
+    out << "Usage: kivo                  run the tray application\n"
+           "       kivo [--help | --version]\n"
            "       kivo COMMAND [OPERANDS] [OPTIONS]\n"
            "\n"
            "Kivo answers scrolling, typing, clicks, drags and three-finger swipes with short\n"
-           "sounds and haptic pulses. Run without a command it is the tray application, which\n"
-           "is not part of this build yet: use 'kivo demo' to hear it.\n"
+           "sounds and haptic pulses. Run without a command it is the tray application: it\n"
+           "stays in the tray, one per session (a second 'kivo' opens the running one's\n"
+           "settings), and needs a display. 'kivo demo' plays a tour of the sounds.\n"
            "\n"
            "Commands:\n";
     const auto commands = registeredCommands();
@@ -42,7 +45,8 @@ void printHelp(std::ostream& out) {
         printCommandHelp(*command, out);
     }
     out << "\n"
-           "Exit status: 0 done, 1 failed (unreadable or unwritable file, no sound output),\n"
+           "Exit status: 0 done, 1 failed (unreadable or unwritable file, no sound output, no\n"
+           "display for the tray),\n"
            "2 bad command line or malformed input (the message names the file and line).\n";
 }
 
@@ -58,9 +62,8 @@ std::filesystem::path executablePath(const char* argv0) {
 int run(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) {
-        std::cerr << "kivo: the tray application is not built yet; try 'kivo demo' or "
-                     "'kivo --help'\n";
-        return kExitFailure;
+        const Context context{executablePath(argv[0]), std::cout, std::cerr};
+        return runTrayApplication(argc, argv, context);
     }
     const std::string& first = words.front();
     if (first == "--help" || first == "-h") {

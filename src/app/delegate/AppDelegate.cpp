@@ -1,0 +1,258 @@
+#include "app/delegate/AppDelegate.h"
+
+#include "app/login/LaunchAtLogin.h"
+#include "core/util/ApplicationId.h"
+
+#include <string>
+#include <utility>
+
+namespace kivo {
+
+namespace {
+
+constexpr const char* kTapReenabledLine = "[Purlo] Input tap re-enabled after wake.";
+
+// The updater of a build without a feed: every check logs that and shows nothing.
+class UnconfiguredUpdateChecker final : public UpdateChecker {
+public:
+    explicit UnconfiguredUpdateChecker(LogSink& log) : log_(log) {}
+    bool feedConfigured() const override { return false; }
+    void checkForUpdates() override {
+        log_.write("[Purlo] Update feed not configured yet — skipping check.");
+    }
+
+private:
+    LogSink& log_;
+};
+
+} // namespace
+
+AppDelegate::AppDelegate(AppDelegateSetup setup)
+    : setup_(std::move(setup)), settings_(std::make_unique<AppSettings>(
+                                    setup_.settingsFile, setup_.mainQueue, snapshot_, setup_.log)),
+      detector_(std::make_shared<GlobalInputDetector>(setup_.inputSource, setup_.clock, setup_.log,
+                                                      std::string(kApplicationId) + ".InputTap")),
+      pipeline_(std::make_unique<FeedbackPipeline>(FeedbackPipelineSetup{
+          setup_.clock, setup_.mainQueue, setup_.idleQueue, setup_.fadeQueue, setup_.audioOutput,
+          setup_.haptics, setup_.log, snapshot_, setup_.resourceDir, detector_, setup_.touchpad,
+          setup_.randomSeed})),
+      self_(std::make_shared<AppDelegate*>(this)) {}
+
+AppDelegate::~AppDelegate() {
+    self_.reset();
+    trustTimer_.reset();
+    applicationWillTerminate();
+}
+
+std::function<void()> AppDelegate::weakly(void (AppDelegate::*f)()) {
+    return [weak = std::weak_ptr<AppDelegate*>(self_), f] {
+        if (auto self = weak.lock()) {
+            ((**self).*f)();
+        }
+    };
+}
+
+AppServices AppDelegate::services() {
+    return AppServices{
+        *settings_,         environment_,      *updater_,           setup_.accessRequests,
+        setup_.permissions, setup_.loginItems, setup_.settingsFile, setup_.log};
+}
+
+void AppDelegate::launch() {
+    // 1–2. The 99 launch samples in five batches, then the six category volumes.
+    pipeline_->loadSamples();
+    // 3. Launch at login, once per installation.
+    if (setup_.loginItems != nullptr) {
+        setUpLoginItemOnFirstRun(*setup_.loginItems, setup_.settingsFile, setup_.log);
+    }
+    // 4. The drag ambience stops when the master or drag sounds turn off; the controllers and
+    // the touchpad detector's callbacks come with it (created eagerly, see FeedbackPipeline).
+    pipeline_->wireControllers(settings_.get());
+    // 5. The bridge.
+    installEnvironment();
+    // 6. The updater, then the status item over it.
+    updater_ = setup_.makeUpdater ? setup_.makeUpdater() : nullptr;
+    if (!updater_) {
+        updater_ = std::make_unique<UnconfiguredUpdateChecker>(setup_.log);
+    }
+    if (setup_.makeStatusItem) {
+        StatusItemActions actions;
+        actions.openSettings = weakly(&AppDelegate::openSettingsWindow);
+        actions.openAbout = weakly(&AppDelegate::openAboutWindow);
+        actions.openAccessibility = weakly(&AppDelegate::requestAccessibilityAccess);
+        actions.quit = setup_.quit;
+        statusItem_ = setup_.makeStatusItem(services(), std::move(actions));
+    }
+    // 7. Keys and mouse buttons reach the interaction controller on the input thread. The
+    // detector is stopped before the pipeline goes away, so the raw pointer cannot dangle.
+    FeedbackPipeline* pipeline = pipeline_.get();
+    detector_->onInteraction = [pipeline](const InteractionEvent& event) {
+        pipeline->onInteraction(event);
+    };
+    // 8. The touchpad detector's callbacks were installed by wireControllers().
+    // 9. The gate.
+    if (setup_.permissions.isTrusted()) {
+        startListening();
+    } else {
+        showOnboarding();
+    }
+    // 10. Becoming active and waking are delivered by the composition root, which connects the
+    // application's state and logind's sleep signal to appDidBecomeActive / systemDidWake.
+}
+
+void AppDelegate::installEnvironment() {
+    auto weak = std::weak_ptr<AppDelegate*>(self_);
+    environment_.previewVoice = [weak](Voice voice) {
+        if (auto self = weak.lock()) {
+            (**self).previewVoice(voice);
+        }
+    };
+    environment_.previewSample = [weak](const std::string& name, SoundCategory category,
+                                        float volume) {
+        if (auto self = weak.lock()) {
+            (**self).pipeline_->player().play(name, category, volume, 1.0F);
+        }
+    };
+    environment_.testClick = weakly(&AppDelegate::testClick);
+    environment_.checkForUpdates = [weak] {
+        if (auto self = weak.lock()) {
+            (**self).updater_->checkForUpdates();
+        }
+    };
+    environment_.openSettings = weakly(&AppDelegate::openSettingsWindow);
+    environment_.restoreDefaults = [weak] {
+        if (auto self = weak.lock()) {
+            (**self).settings_->restoreDefaults();
+        }
+    };
+}
+
+void AppDelegate::previewVoice(Voice voice) {
+    // No switch is consulted: a preview sounds with every master off.
+    const SoundSettings now = snapshot_.read();
+    pipeline_->player().play(sampleName(voice), SoundCategory::scroll,
+                             static_cast<float>(now.scrollVolume), 1.0F);
+}
+
+void AppDelegate::testClick() {
+    // The masters and scrollEnabled are not consulted; the pulse needs both haptic switches.
+    const SoundSettings now = snapshot_.read();
+    pipeline_->player().play(sampleName(now.voice), SoundCategory::scroll,
+                             static_cast<float>(now.scrollVolume), 1.0F);
+    if (now.hapticsEnabled && now.scrollHaptics) {
+        pipeline_->haptics().fire(now.hapticPattern);
+    }
+}
+
+void AppDelegate::startListening() {
+    // 1–2. The scroll controller exists since launch, so onScroll is wired before the start;
+    // both starts do nothing while running and their results are not needed (a failure is
+    // logged and retried when the application next becomes active or the system wakes).
+    detector_->start();
+    pipeline_->startListening();
+    // 3.
+    if (statusItem_) {
+        statusItem_->setAccessibilityGranted(true);
+    }
+    // 4–5.
+    if (onboarding_) {
+        onboarding_->close();
+        onboarding_.reset();
+    }
+    trustTimer_.reset();
+    // 6. The keyboard grant, at most once per run and only while typing sounds are on.
+    if (settings_->typingEnabled() && !didRequestInputMonitoring_ &&
+        !setup_.permissions.canMonitorInput()) {
+        didRequestInputMonitoring_ = true;
+        setup_.accessRequests.requestKeyboardAccess();
+    }
+}
+
+void AppDelegate::showOnboarding() {
+    if (statusItem_) {
+        statusItem_->setAccessibilityGranted(false);
+    }
+    if (setup_.makeOnboardingWindow) {
+        OnboardingActions actions;
+        actions.openSettings = weakly(&AppDelegate::requestAccessibilityAccess);
+        actions.quit = setup_.quit;
+        onboarding_ = setup_.makeOnboardingWindow(std::move(actions));
+        if (onboarding_) {
+            onboarding_->show();
+        }
+    }
+    auto weak = std::weak_ptr<AppDelegate*>(self_);
+    trustTimer_ = setup_.makeTimer(kTrustPollInterval, kTrustPollTolerance, [weak] {
+        auto self = weak.lock();
+        if (self && (**self).setup_.permissions.isTrusted()) {
+            (**self).startListening();
+        }
+    });
+}
+
+void AppDelegate::appDidBecomeActive() {
+    if (!detector_->isRunning() && setup_.permissions.isTrusted()) {
+        startListening();
+    }
+}
+
+void AppDelegate::systemDidWake() {
+    if (!setup_.permissions.isTrusted()) {
+        return;
+    }
+    // Trust is not asked again when the step runs.
+    setup_.mainQueue.postAfter(kWakeDelay, weakly(&AppDelegate::resumeAfterWake));
+}
+
+void AppDelegate::resumeAfterWake() {
+    if (!detector_->isRunning()) {
+        detector_->start();
+    } else if (detector_->restartIfSourceLost()) {
+        // The source had died in its sleep (X connection gone, devices vanished): restarted.
+        setup_.log.write(kTapReenabledLine);
+    }
+    // The touchpads are enumerated afresh: one may have gone or come during sleep.
+    pipeline_->stopListening();
+    pipeline_->startListening();
+    pipeline_->player().restartAfterRouteChange();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (terminated_) {
+        return;
+    }
+    terminated_ = true;
+    detector_->stop(); // returns once the input thread has ended; a no-op when not running
+    pipeline_->stopListening();
+}
+
+void AppDelegate::openSettingsWindow() {
+    if (!updater_) {
+        return; // not launched yet: the windows' services do not exist
+    }
+    if (!settingsWindow_ && setup_.makeSettingsWindow) {
+        settingsWindow_ = setup_.makeSettingsWindow(services());
+    }
+    if (settingsWindow_) {
+        settingsWindow_->show();
+    }
+}
+
+void AppDelegate::openAboutWindow() {
+    if (!updater_) {
+        return;
+    }
+    if (!aboutWindow_ && setup_.makeAboutWindow) {
+        aboutWindow_ = setup_.makeAboutWindow(services());
+    }
+    if (aboutWindow_) {
+        aboutWindow_->show();
+    }
+}
+
+void AppDelegate::requestAccessibilityAccess() {
+    setup_.accessRequests.requestPointerAccess();
+    setup_.accessRequests.openAccessibilitySettings();
+}
+
+} // namespace kivo

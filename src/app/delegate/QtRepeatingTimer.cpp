@@ -1,0 +1,41 @@
+#include "app/delegate/QtRepeatingTimer.h"
+
+#include <QTimer>
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+// A tick may destroy its own timer (the trust poll's tick starts capture, which drops the
+// poll): the QTimer is then only stopped and deleted once its signal has returned, and the
+// slot owns its own copy of the tick.
+class QtRepeatingTimer final : public RepeatingTimer {
+public:
+    QtRepeatingTimer(double intervalSeconds, double toleranceSeconds, std::function<void()> tick)
+        : timer_(new QTimer) {
+        timer_->setInterval(static_cast<int>(std::lround(intervalSeconds * 1000.0)));
+        timer_->setTimerType(toleranceSeconds * 3.0 >= intervalSeconds ? Qt::CoarseTimer
+                                                                       : Qt::PreciseTimer);
+        QObject::connect(timer_, &QTimer::timeout, timer_, [tick = std::move(tick)] { tick(); });
+        timer_->start();
+    }
+    ~QtRepeatingTimer() override {
+        timer_->stop();
+        timer_->deleteLater();
+    }
+    QtRepeatingTimer(const QtRepeatingTimer&) = delete;
+    QtRepeatingTimer& operator=(const QtRepeatingTimer&) = delete;
+
+private:
+    QTimer* timer_;
+};
+
+} // namespace
+
+std::unique_ptr<RepeatingTimer>
+makeQtRepeatingTimer(double intervalSeconds, double toleranceSeconds, std::function<void()> tick) {
+    return std::make_unique<QtRepeatingTimer>(intervalSeconds, toleranceSeconds, std::move(tick));
+}
+
+} // namespace kivo

@@ -1,0 +1,129 @@
+#include "app/onboarding/OnboardingWindow.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kivo {
+
+namespace {
+
+constexpr int kWidth = 470;
+constexpr int kHeight = 320;
+
+// Frames are laid out from the lower-left corner of the content, as the window was drawn;
+// Qt places widgets from the top left.
+QRect fromLowerLeft(int x, int y, int width, int height) {
+    return {x, kHeight - y - height, width, height};
+}
+
+} // namespace
+
+QString OnboardingTexts::windowTitle() {
+    return QStringLiteral("Welcome to Kivo");
+}
+
+QString OnboardingTexts::title() {
+    return QStringLiteral("Enable Accessibility Access");
+}
+
+QString OnboardingTexts::body() {
+    return QStringLiteral(
+        "Kivo adds a click sound and a touchpad haptic to your scrolling. To detect scrolling "
+        "across all apps, Linux requires an administrator to let you read your mice and "
+        "touchpads.\n\n"
+        "Kivo only reads the timing and distance of scroll events — never their content — and "
+        "sends nothing off your computer except update checks.\n\n"
+        "Click below and approve with an administrator's password: a system rule then gives you "
+        "read access to your mice and touchpads, and a page opens that explains how to undo it. "
+        "You may need to quit and reopen Kivo after granting it.\n\n"
+        "Typing sounds also need the separate keyboard access — you can enable that anytime "
+        "from the Typing tab in Settings.");
+}
+
+QString OnboardingTexts::openButton() {
+    return QStringLiteral("Grant Access…");
+}
+
+QString OnboardingTexts::quitButton() {
+    return QStringLiteral("Quit");
+}
+
+OnboardingWindow::OnboardingWindow(OnboardingActions actions) : dialog_(new QDialog) {
+    dialog_->setObjectName(QStringLiteral("onboarding"));
+    dialog_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowCloseButtonHint);
+    dialog_->setWindowTitle(OnboardingTexts::windowTitle());
+    dialog_->setFixedSize(kWidth, kHeight);
+    dialog_->setModal(false);
+
+    auto* title = new QLabel(OnboardingTexts::title(), dialog_);
+    title->setObjectName(QStringLiteral("title"));
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(18.0);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    title->setGeometry(fromLowerLeft(30, 258, 410, 26));
+
+    auto* body = new QLabel(OnboardingTexts::body(), dialog_);
+    body->setObjectName(QStringLiteral("body"));
+    body->setWordWrap(true);
+    body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bodyFont = body->font();
+    bodyFont.setPointSizeF(12.0);
+    body->setFont(bodyFont);
+    // Secondary text: the theme's placeholder colour, which follows light and dark palettes.
+    body->setForegroundRole(QPalette::PlaceholderText);
+    body->setGeometry(fromLowerLeft(30, 72, 410, 176));
+
+    auto* open = new QPushButton(OnboardingTexts::openButton(), dialog_);
+    open->setObjectName(QStringLiteral("open"));
+    open->setGeometry(fromLowerLeft(236, 22, 204, 32));
+    open->setDefault(true); // Return presses it wherever the focus is
+    QObject::connect(open, &QPushButton::clicked, dialog_, [openSettings = actions.openSettings] {
+        if (openSettings) {
+            openSettings();
+        }
+    });
+
+    auto* quit = new QPushButton(OnboardingTexts::quitButton(), dialog_);
+    quit->setObjectName(QStringLiteral("quit"));
+    quit->setAutoDefault(false); // a focused Quit must not take Return from the default button
+    quit->setGeometry(fromLowerLeft(30, 22, 90, 32));
+    QObject::connect(quit, &QPushButton::clicked, dialog_, [quitApp = actions.quit] {
+        if (quitApp) {
+            quitApp();
+        }
+    });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        dialog_->move(screen->availableGeometry().center() - dialog_->rect().center());
+    }
+}
+
+OnboardingWindow::~OnboardingWindow() {
+    dialog_->hide();
+    dialog_->deleteLater();
+}
+
+void OnboardingWindow::show() {
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
+}
+
+void OnboardingWindow::close() {
+    dialog_->hide();
+}
+
+bool OnboardingWindow::isVisible() const {
+    return dialog_->isVisible();
+}
+
+std::unique_ptr<AppWindow> makeOnboardingWindow(OnboardingActions actions) {
+    return std::make_unique<OnboardingWindow>(std::move(actions));
+}
+
+} // namespace kivo

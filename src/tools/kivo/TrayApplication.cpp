@@ -1,0 +1,194 @@
+// The composition root of the tray application: the real adapters behind every port, the
+// delegate over them, and the Qt signals that drive its lifecycle.
+#include "tools/kivo/TrayApplication.h"
+
+#include "app/delegate/AppDelegate.h"
+#include "app/delegate/QtRepeatingTimer.h"
+#include "app/instance/SingleInstance.h"
+#include "app/lifecycle/LogindSleepWatcher.h"
+#include "app/lifecycle/TerminationSignals.h"
+#include "app/onboarding/OnboardingWindow.h"
+#include "core/audio/player/BackgroundTimerQueue.h"
+#include "core/input/FirstAvailableInputSource.h"
+#include "core/util/Random.h"
+#include "platform/linux/audio/SystemAudioOutput.h"
+#include "platform/linux/evdev/EvdevContactFrameSource.h"
+#include "platform/linux/evdev/EvdevInputSource.h"
+#include "platform/linux/permission/DeviceAccessGate.h"
+#include "platform/linux/qt/QtMainQueue.h"
+#include "platform/linux/settings/QSettingsKeyValueStore.h"
+#include "platform/linux/system/MonotonicClock.h"
+#include "platform/linux/system/SyslogLogSink.h"
+#include "platform/linux/x11/XInput2Source.h"
+#include "tools/kivo/ResourceDirectory.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+namespace kivo::cli {
+
+namespace {
+
+// The haptic output until the touchpad actuator's adapter exists: pulses are accepted by the
+// engine's rate limit and then felt nowhere.
+class NoHapticPerformer final : public HapticPerformer {
+public:
+    void perform(HapticPattern) override {}
+};
+
+// Stand-in for the polkit grants while they are being built: says so on stderr, grants nothing.
+class UnavailableAccessRequests final : public AccessRequests {
+public:
+    void requestPointerAccess() override { say("pointing-device access"); }
+    void requestKeyboardAccess() override { say("keyboard access"); }
+    void openAccessibilitySettings() override {}
+    void openInputMonitoringSettings() override {}
+
+private:
+    static void say(const char* what) {
+        std::fprintf(stderr, "kivo: the %s grant is not part of this build yet\n", what);
+    }
+};
+
+bool displayConfigured() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// While the application object opens the display, Qt's complaints are held back; if it gives
+// up (a fatal message, after which it would abort) one clear line is printed and the process
+// exits 1 instead.
+QString gFirstQtComplaint;
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const QString reason = gFirstQtComplaint.isEmpty() ? message : gFirstQtComplaint;
+        std::fprintf(stderr, "kivo: cannot open the display (DISPLAY=%s, WAYLAND_DISPLAY=%s): %s\n",
+                     display != nullptr ? display : "", wayland != nullptr ? wayland : "",
+                     qPrintable(reason.trimmed()));
+        std::fflush(stderr);
+        _exit(kExitFailure);
+    }
+    if (gFirstQtComplaint.isEmpty() && type != QtDebugMsg && type != QtInfoMsg) {
+        gFirstQtComplaint = message;
+    }
+}
+
+} // namespace
+
+int runTrayApplication(int argc, char** argv, const Context& context) {
+    if (!displayConfigured()) {
+        context.err << "kivo: no display to put the tray icon on (neither DISPLAY nor "
+                       "WAYLAND_DISPLAY is set); 'kivo demo' plays without one\n";
+        return kExitFailure;
+    }
+    const auto resources = findResourceDirectory(context.executable, std::nullopt);
+    if (!resources.directory.has_value()) {
+        context.err << "kivo: " << resources.error << "\n";
+        return kExitFailure;
+    }
+
+    QApplication::setApplicationName(QStringLiteral("Kivo"));
+    QApplication::setOrganizationName(QStringLiteral("Kivo"));
+    QApplication::setDesktopFileName(QStringLiteral("io.kivo.Kivo"));
+    const QtMessageHandler previousHandler = qInstallMessageHandler(startupMessageHandler);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    // An accessory application: no main window, and closing the last window does not quit.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance(QDBusConnection::sessionBus());
+    switch (instance.claim()) {
+    case SingleInstance::Role::first:
+        break;
+    case SingleInstance::Role::alreadyRunning:
+        context.out << "kivo: Kivo is already running; opened its settings" << std::endl;
+        return kExitOk;
+    case SingleInstance::Role::alreadyLocked:
+        context.out << "kivo: Kivo is already running (" << instance.lockPath().toStdString()
+                    << " is held)" << std::endl;
+        return kExitOk;
+    case SingleInstance::Role::failed:
+        context.err << "kivo: " << instance.error().toStdString() << "\n";
+        return kExitFailure;
+    }
+
+    SyslogLogSink log(stderr);
+    MonotonicClock clock;
+    QtMainQueue mainQueue;
+    BackgroundTimerQueue idleQueue({"kivo.AudioIdle", 10, 1.0});
+    BackgroundTimerQueue fadeQueue({"kivo.DragFade", 0, 0.0});
+    QSettingsKeyValueStore settingsFile;
+    const auto output = makeSystemAudioOutput(log);
+    NoHapticPerformer haptics;
+    DeviceAccessGate permissions;
+    UnavailableAccessRequests accessRequests;
+    evdev::EvdevInputSource evdevSource({}, &log);
+    XInput2Source x11Source;
+    FirstAvailableInputSource inputSource({&evdevSource, &x11Source});
+    evdev::EvdevContactFrameSource touchpads({}, &log);
+
+    AppDelegate delegate(AppDelegateSetup{
+        .clock = clock,
+        .mainQueue = mainQueue,
+        .idleQueue = idleQueue,
+        .fadeQueue = fadeQueue,
+        .log = log,
+        .settingsFile = settingsFile,
+        .audioOutput = *output,
+        .haptics = haptics,
+        .permissions = permissions,
+        .accessRequests = accessRequests,
+        .loginItems = nullptr,
+        .inputSource = inputSource,
+        .touchpad = touchpads,
+        .resourceDir = *resources.directory,
+        .randomSeed = Random::fromSystemEntropy().next(),
+        .makeTimer = makeQtRepeatingTimer,
+        .quit = [] { QCoreApplication::quit(); },
+        .makeStatusItem = {},
+        .makeSettingsWindow = {},
+        .makeAboutWindow = {},
+        .makeOnboardingWindow = makeOnboardingWindow,
+        .makeUpdater = {},
+    });
+    delegate.launch();
+
+    // Lifecycle: becoming active re-checks the gate, waking repairs input and sound, and every
+    // way of ending (a signal, the session's end, Quit) leaves through aboutToQuit.
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
+                     [&delegate](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) {
+                             delegate.appDidBecomeActive();
+                         }
+                     });
+    LogindSleepWatcher sleepWatcher(QDBusConnection::systemBus(),
+                                    [&delegate] { delegate.systemDidWake(); });
+    TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [] { QCoreApplication::quit(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    if (KivoBusObject* bus = instance.busObject()) {
+        bus->setOpenSettings([&delegate] { delegate.openSettingsWindow(); });
+    }
+
+    QApplication::exec();
+    delegate.applicationWillTerminate();
+    return kExitOk;
+}
+
+} // namespace kivo::cli
