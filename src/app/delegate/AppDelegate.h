@@ -25,7 +25,7 @@
 #include "app/menu/StatusItem.h"
 #include "app/permission/AccessRequests.h"
 #include "app/updates/UpdateChecker.h"
-#include "core/audio/player/TimerQueue.h"
+#include "core/ports/TimerQueue.h"
 #include "core/input/GlobalInputDetector.h"
 #include "core/pipeline/FeedbackPipeline.h"
 #include "core/ports/AudioOutput.h"

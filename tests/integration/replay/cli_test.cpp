@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace kivo::test {
 namespace {
@@ -32,6 +35,23 @@ TEST_F(KivoCli, VersionShowsTheVersionAndBuildNumber) {
     EXPECT_TRUE(result.out.starts_with("kivo ")) << result.out;
     EXPECT_NE(result.out.find("(build "), std::string::npos) << result.out;
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1);
+}
+
+TEST_F(KivoCli, TheTrayWithoutADisplayExitsOneWithOneLine) {
+    // No display named at all, and one named that no server answers at.
+    const std::vector<std::map<std::string, std::string>> environments{
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}},
+        {{"DISPLAY", ":65000"}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}},
+    };
+    for (const auto& environment : environments) {
+        const auto result = runKivo({}, dir.path(), environment);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_TRUE(result.err.starts_with("kivo: ")) << result.err;
+        EXPECT_NE(result.err.find("display"), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    const auto help = runKivo({"--help"}, dir.path());
+    EXPECT_NE(help.out.find("run the tray application"), std::string::npos) << help.out;
 }
 
 struct BadUsage {
