@@ -7,11 +7,13 @@
 #include "app/instance/SingleInstance.h"
 #include "app/lifecycle/LogindSleepWatcher.h"
 #include "app/lifecycle/TerminationSignals.h"
+#include "app/menu/StatusItemController.h"
 #include "app/onboarding/OnboardingWindow.h"
 #include "core/audio/player/BackgroundTimerQueue.h"
 #include "core/input/FirstAvailableInputSource.h"
 #include "core/util/Random.h"
 #include "platform/linux/audio/SystemAudioOutput.h"
+#include "platform/linux/autostart/XdgAutostartService.h"
 #include "platform/linux/evdev/EvdevContactFrameSource.h"
 #include "platform/linux/evdev/EvdevInputSource.h"
 #include "platform/linux/permission/DeviceAccessGate.h"
@@ -115,7 +117,7 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
     case SingleInstance::Role::first:
         break;
     case SingleInstance::Role::alreadyRunning:
-        context.out << "kivo: Kivo is already running; opened its settings" << std::endl;
+        context.out << "kivo: Kivo is already running; asked it to show its settings" << std::endl;
         return kExitOk;
     case SingleInstance::Role::alreadyLocked:
         context.out << "kivo: Kivo is already running (" << instance.lockPath().toStdString()
@@ -140,6 +142,8 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
     XInput2Source x11Source;
     FirstAvailableInputSource inputSource({&evdevSource, &x11Source});
     evdev::EvdevContactFrameSource touchpads({}, &log);
+    XdgAutostartService autostart(context.executable, AutostartLocations::fromEnvironment());
+    const QString iconDirectory = QString::fromStdString((*resources.directory / "icons").string());
 
     AppDelegate delegate(AppDelegateSetup{
         .clock = clock,
@@ -152,14 +156,19 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
         .haptics = haptics,
         .permissions = permissions,
         .accessRequests = accessRequests,
-        .loginItems = nullptr,
+        .loginItems = &autostart,
         .inputSource = inputSource,
         .touchpad = touchpads,
         .resourceDir = *resources.directory,
         .randomSeed = Random::fromSystemEntropy().next(),
         .makeTimer = makeQtRepeatingTimer,
         .quit = [] { QCoreApplication::quit(); },
-        .makeStatusItem = {},
+        .makeStatusItem =
+            [&iconDirectory](const AppServices& services, StatusItemActions actions) {
+                return makeTrayStatusItem(services.settings, services.updater, *services.loginItems,
+                                          services.environment, services.log, std::move(actions),
+                                          iconDirectory);
+            },
         .makeSettingsWindow = {},
         .makeAboutWindow = {},
         .makeOnboardingWindow = makeOnboardingWindow,

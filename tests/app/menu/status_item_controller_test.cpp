@@ -25,7 +25,7 @@ protected:
     }
 
     // Opens the menu as the tray does: aboutToShow, which refills it.
-    static void open(StatusItemController& item) { emit item.menu()->aboutToShow(); }
+    static void open(StatusItemController& item) { Q_EMIT item.menu()->aboutToShow(); }
 
     static QAction* find(QMenu* menu, const QString& text) {
         for (QAction* action : menu->actions()) {

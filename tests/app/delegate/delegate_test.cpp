@@ -10,6 +10,7 @@
 #include "core/pipeline/TimedTaskQueue.h"
 #include "support/kivo_test/Fakes.h"
 #include "support/kivo_test/InMemoryKeyValueStore.h"
+#include "support/kivo_test/InMemoryLoginItemService.h"
 
 #include <gtest/gtest.h>
 
@@ -470,15 +471,15 @@ TEST_F(DelegateTest, BridgeCallbacksDoNothingOnceTheDelegateIsGone) {
 }
 
 TEST_F(DelegateTest, FirstLaunchRegistersTheLoginItemOnceAndMarksItDone) {
-    test::InMemoryLoginItems items;
+    test::InMemoryLoginItemService items;
     loginItems = &items;
     launch(true);
-    EXPECT_EQ(items.registerCalls, 1);
+    EXPECT_EQ(items.calls().size(), 1U);
     const auto didSetup = store.readBool("didSetupLoginItem");
     EXPECT_EQ(didSetup.lookup, KeyValueStore::Lookup::found);
     EXPECT_TRUE(didSetup.value);
     launch(true);
-    EXPECT_EQ(items.registerCalls, 1);
+    EXPECT_EQ(items.calls().size(), 1U);
 }
 
 TEST_F(DelegateTest, WithoutALoginItemServiceTheFirstRunIsNotMarkedDone) {

@@ -7,7 +7,6 @@
 #include "app/delegate/RepeatingTimer.h"
 #include "app/menu/StatusItem.h"
 #include "app/permission/AccessRequests.h"
-#include "core/ports/LoginItemService.h"
 #include "core/ports/MainQueue.h"
 #include "core/ports/PermissionGate.h"
 
@@ -76,22 +75,6 @@ public:
 
 private:
     std::shared_ptr<WindowRecord> record_;
-};
-
-class InMemoryLoginItems final : public LoginItemService {
-public:
-    Status status() const override { return registered ? Status::enabled : Status::notRegistered; }
-    Outcome registerItem() override {
-        ++registerCalls;
-        registered = true;
-        return {};
-    }
-    Outcome unregisterItem() override {
-        registered = false;
-        return {};
-    }
-    bool registered = false;
-    int registerCalls = 0;
 };
 
 // A repeating timer on a manual main queue: each tick re-posts the next one interval later, so
