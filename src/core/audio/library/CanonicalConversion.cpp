@@ -37,6 +37,8 @@ std::vector<std::vector<float>> mapChannels(const PcmBuffer& buffer, std::uint32
     return {std::move(mono)};
 }
 
+} // namespace
+
 bool conversionExists(AudioFormat from, AudioFormat to) {
     const bool ratesUsable = std::isfinite(from.sampleRate) && from.sampleRate > 0.0 &&
                              std::isfinite(to.sampleRate) && to.sampleRate > 0.0;
@@ -44,8 +46,6 @@ bool conversionExists(AudioFormat from, AudioFormat to) {
         from.channelCount >= 1 && (to.channelCount == 1 || to.channelCount == from.channelCount);
     return ratesUsable && channelsMappable;
 }
-
-} // namespace
 
 std::optional<PcmBuffer> convertToCanonical(PcmBuffer buffer, AudioFormat target, LogSink& log) {
     if (buffer.format == target) {

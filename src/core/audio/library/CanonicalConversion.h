@@ -19,4 +19,8 @@ namespace kivo {
 // ("[Purlo] Sample convert failed: " + the resampler's description).
 std::optional<PcmBuffer> convertToCanonical(PcmBuffer buffer, AudioFormat target, LogSink& log);
 
+// True when convertToCanonical knows a way from `from` to `to` (both rates finite and positive;
+// any channels into mono, or the same count).
+bool conversionExists(AudioFormat from, AudioFormat to);
+
 } // namespace kivo

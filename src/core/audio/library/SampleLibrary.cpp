@@ -54,17 +54,26 @@ std::optional<std::filesystem::path> SampleLibrary::locate(std::string_view samp
     return std::nullopt;
 }
 
-std::optional<PcmBuffer> SampleLibrary::loadSample(std::string_view sampleName,
-                                                   AudioFormat target) {
+std::optional<PcmBuffer> SampleLibrary::loadSample(std::string_view sampleName, AudioFormat target,
+                                                   std::string* whyNot) {
     const std::optional<std::filesystem::path> file = locate(sampleName);
     if (!file) {
+        if (whyNot != nullptr) {
+            *whyNot = "no such file in the resources";
+        }
         return std::nullopt;
     }
-    std::optional<PcmBuffer> decoded = decodeSoundFile(*file);
+    std::optional<PcmBuffer> decoded = decodeSoundFile(*file, whyNot);
     if (!decoded) {
         return std::nullopt;
     }
-    return convertToCanonical(std::move(*decoded), target, log_);
+    const AudioFormat source = decoded->format;
+    std::optional<PcmBuffer> converted = convertToCanonical(std::move(*decoded), target, log_);
+    if (!converted && whyNot != nullptr) {
+        // A converter error has logged its own line; a format with no conversion has not.
+        *whyNot = conversionExists(source, target) ? "" : "no conversion to the target format";
+    }
+    return converted;
 }
 
 void SampleLibrary::preload(std::span<const std::string_view> sampleNames, SampleCache& cache) {
@@ -72,8 +81,13 @@ void SampleLibrary::preload(std::span<const std::string_view> sampleNames, Sampl
         if (cache.contains(name)) {
             continue;
         }
-        std::optional<PcmBuffer> buffer = loadSample(name, kCanonicalFormat);
+        std::string whyNot;
+        std::optional<PcmBuffer> buffer = loadSample(name, kCanonicalFormat, &whyNot);
         if (!buffer) {
+            if (!whyNot.empty()) {
+                log_.write("[Purlo] Sample refused: " + std::string(name) + ".wav — " + whyNot +
+                           ".");
+            }
             log_.write("[Purlo] Sample missing: " + std::string(name) +
                        ".wav (fallback click will be used).");
             continue;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kivo {
@@ -27,11 +28,15 @@ public:
     // The sample's file decoded and converted to `target`, or none when it is not found or
     // cannot be read or converted. Logs nothing itself except a failed conversion (and the
     // index line on the first call).
-    std::optional<PcmBuffer> loadSample(std::string_view sampleName, AudioFormat target);
+    // On none, `whyNot` (when given) receives the reason in a few words, or stays empty when
+    // the failed conversion logged its own line.
+    std::optional<PcmBuffer> loadSample(std::string_view sampleName, AudioFormat target,
+                                        std::string* whyNot = nullptr);
 
     // For each name in order that `cache` does not hold yet: load it in the canonical format
-    // and store it, or log "[Purlo] Sample missing: <name>.wav (fallback click will be used)."
-    // and go on with the next name.
+    // and store it, or log the reason ("[Purlo] Sample refused: <name>.wav — <reason>.") and
+    // "[Purlo] Sample missing: <name>.wav (fallback click will be used)." and go on with the
+    // next name.
     void preload(std::span<const std::string_view> sampleNames, SampleCache& cache);
 
 private:

@@ -1,5 +1,7 @@
 #include "core/audio/library/SoundDecoder.h"
 
+#include "core/audio/library/SampleLimits.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace kivo {
@@ -22,12 +26,42 @@ using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 // storage grows only with frames that actually decode.
 constexpr sf_count_t kReadChunkFrames = 16384;
 
-std::optional<PcmBuffer> decodeOpened(SNDFILE* file, const SF_INFO& info) {
-    if (info.channels < 1 || info.samplerate < 1 || info.frames < 1) {
-        return std::nullopt;
+std::optional<PcmBuffer> refuse(std::string* whyNot, std::string reason) {
+    if (whyNot != nullptr) {
+        *whyNot = std::move(reason);
     }
-    if (info.frames > sf_count_t{std::numeric_limits<std::uint32_t>::max()}) {
-        return std::nullopt;
+    return std::nullopt;
+}
+
+// Checks the header against the limits; empty when the sound may be decoded.
+std::string headerProblem(const SF_INFO& info) {
+    using namespace sample_limits;
+    if (info.channels < 1 || info.channels > kMaxChannels) {
+        return "unusable channel count " + std::to_string(info.channels) + " (1 to " +
+               std::to_string(kMaxChannels) + " accepted)";
+    }
+    if (info.samplerate < kMinRate || info.samplerate > kMaxRate) {
+        return "unusable sample rate " + std::to_string(info.samplerate) + " Hz (" +
+               std::to_string(kMinRate) + " to " + std::to_string(kMaxRate) + " accepted)";
+    }
+    if (info.frames < 1) {
+        return "holds no sound (0 frames)";
+    }
+    const double seconds = static_cast<double>(info.frames) / info.samplerate;
+    if (seconds > kMaxSeconds) {
+        return "too long (" + std::to_string(static_cast<long long>(seconds)) + " s; at most " +
+               std::to_string(static_cast<int>(kMaxSeconds)) + " s)";
+    }
+    if (info.frames > kMaxDecodedSamples / info.channels) {
+        return "too large to decode (" + std::to_string(info.frames) + " frames of " +
+               std::to_string(info.channels) + " channels)";
+    }
+    return {};
+}
+
+std::optional<PcmBuffer> decodeOpened(SNDFILE* file, const SF_INFO& info, std::string* whyNot) {
+    if (std::string problem = headerProblem(info); !problem.empty()) {
+        return refuse(whyNot, std::move(problem));
     }
     const auto channels = static_cast<std::size_t>(info.channels);
     const sf_count_t expected = info.frames;
@@ -45,7 +79,8 @@ std::optional<PcmBuffer> decodeOpened(SNDFILE* file, const SF_INFO& info) {
         total += got;
     }
     if (total != expected) {
-        return std::nullopt; // reading failed part way
+        return refuse(whyNot, "truncated (" + std::to_string(total) + " of " +
+                                  std::to_string(expected) + " frames decode)");
     }
 
     const auto frames = static_cast<std::uint32_t>(total);
@@ -109,26 +144,49 @@ sf_count_t memoryTell(void* user) {
     return static_cast<MemoryFile*>(user)->position;
 }
 
+std::optional<PcmBuffer> refuseBySize(std::uintmax_t bytes, std::string* whyNot) {
+    if (bytes > sample_limits::kMaxFileBytes) {
+        return refuse(whyNot, "file too large (" + std::to_string(bytes) + " bytes; at most " +
+                                  std::to_string(sample_limits::kMaxFileBytes >> 20) + " MiB)");
+    }
+    return std::nullopt;
+}
+
+std::string notReadable() {
+    return std::string("not a readable sound file (") + sf_strerror(nullptr) + ")";
+}
+
 } // namespace
 
-std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path) {
+std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path, std::string* whyNot) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    if (error) {
+        return refuse(whyNot, "cannot be read (" + error.message() + ")");
+    }
+    if (bytes > sample_limits::kMaxFileBytes) {
+        return refuseBySize(bytes, whyNot);
+    }
     SF_INFO info{};
     SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
-        return std::nullopt;
+        return refuse(whyNot, notReadable());
     }
-    return decodeOpened(file.get(), info);
+    return decodeOpened(file.get(), info, whyNot);
 }
 
-std::optional<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes) {
+std::optional<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes, std::string* whyNot) {
+    if (bytes.size() > sample_limits::kMaxFileBytes) {
+        return refuseBySize(bytes.size(), whyNot);
+    }
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     MemoryFile memory{bytes, 0};
     SF_INFO info{};
     SndfileHandle file(sf_open_virtual(&io, SFM_READ, &info, &memory));
     if (!file) {
-        return std::nullopt;
+        return refuse(whyNot, notReadable());
     }
-    return decodeOpened(file.get(), info);
+    return decodeOpened(file.get(), info, whyNot);
 }
 
 } // namespace kivo

@@ -10,14 +10,19 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace kivo {
 
-// None when the file cannot be opened or decoded, holds no frames, holds more frames than an
-// unsigned 32-bit count, or yields fewer frames than its header reports.
-std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path);
+// None when the file cannot be opened or decoded, holds no frames, is past a limit of
+// SampleLimits.h (file size, length, rate, channels), or yields fewer frames than its header
+// reports. Every size is checked before anything is allocated for the sound. On none,
+// `whyNot` (when given) receives the reason in a few words ("too long (40 s; at most 30 s)").
+std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path,
+                                         std::string* whyNot = nullptr);
 
 // The same for a file image held in memory (read through libsndfile's virtual I/O).
-std::optional<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes);
+std::optional<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes,
+                                          std::string* whyNot = nullptr);
 
 } // namespace kivo

@@ -38,6 +38,26 @@ std::string missingLine(std::string_view name) {
     return "[Purlo] Sample missing: " + std::string(name) + ".wav (fallback click will be used).";
 }
 
+std::string refusedLine(std::string_view name, std::string_view reason) {
+    return "[Purlo] Sample refused: " + std::string(name) + ".wav — " + std::string(reason);
+}
+
+// A canonical 44-byte WAV header for 8-bit PCM followed by `frames` frames of silence (128), so
+// a test can state any rate and channel count the format can carry.
+std::string eightBitWav(std::uint32_t rate, std::uint16_t channels, std::uint32_t frames) {
+    auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    auto u16 = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    };
+    const std::uint32_t dataBytes = frames * channels;
+    return "RIFF" + u32(36 + dataBytes) + "WAVEfmt " + u32(16) + u16(1) + u16(channels) +
+           u32(rate) + u32(rate * channels) + u16(channels) + u16(8) + "data" + u32(dataBytes) +
+           std::string(dataBytes, static_cast<char>(128));
+}
+
 // Counts upward zero crossings of the valid frames: frequency × seconds for a clean sine.
 int risingCrossings(const PcmBuffer& b, std::uint32_t from, std::uint32_t to) {
     int n = 0;
@@ -203,34 +223,73 @@ TEST(SampleLibrary, BrokenFilesAreReportedMissingAndTheBatchGoesOn) {
     EXPECT_EQ(cache.buffers.size(), 2U);
     EXPECT_EQ(cache.buffers.at("good_a").frameLength, 64U);
     EXPECT_NEAR(peakOf(cache.buffers.at("good_b").channels[0]), 0.3F, 0.02F);
-    const std::vector<std::string> expected{"[Purlo] Bundle sound index: 7 wav files found.",
-                                            missingLine("zero_bytes"),
-                                            missingLine("text"),
-                                            missingLine("empty_data"),
-                                            missingLine("not_shipped"),
-                                            missingLine("cut_in_header"),
-                                            missingLine("cut_in_data")};
-    EXPECT_EQ(log.lines(), expected);
+    // Each refused name: its reason (the start of it, where libsndfile words the rest), then
+    // the missing line.
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {"zero_bytes", "not a readable sound file ("},
+        {"text", "not a readable sound file ("},
+        {"empty_data", "holds no sound (0 frames)."},
+        {"not_shipped", "no such file in the resources."},
+        {"cut_in_header", "not a readable sound file ("},
+        {"cut_in_data", "truncated (20480 of 48000 frames decode)."}};
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1 + 2 * refused.size());
+    EXPECT_EQ(lines[0], "[Purlo] Bundle sound index: 7 wav files found.");
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        const auto& [name, reason] = refused[i];
+        EXPECT_TRUE(lines[1 + 2 * i].starts_with(refusedLine(name, reason))) << lines[1 + 2 * i];
+        EXPECT_EQ(lines[2 + 2 * i], missingLine(name));
+    }
 }
 
-TEST(SampleLibrary, FailedRateConversionLogsTheReasonThenTheMissingLine) {
+TEST(SampleLibrary, SamplesPastALimitAreRefusedWithTheirReasonBeforeAnythingIsAllocated) {
     TempDir dir;
-    // 100 Hz → 48 kHz is a ratio of 480, beyond what the resampler accepts.
-    writeSoundFile(dir.path() / "too_slow.wav", {100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-                   std::vector<float>(50, 0.2F));
+    const std::filesystem::path sounds = dir.path() / "Sounds";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    // A 10 kB file at 200 Hz would ask the resampler for 240 times its length; 31 s at 8 kHz is
+    // a quarter megabyte but longer than any interface sound; 64 channels are a recording
+    // studio's, not a click's.
+    const std::vector<Case> cases{
+        {"absurd_rate", eightBitWav(200, 1, 10000),
+         "unusable sample rate 200 Hz (1000 to 768000 accepted)."},
+        {"too_fast", eightBitWav(1'000'000, 1, 100),
+         "unusable sample rate 1000000 Hz (1000 to 768000 accepted)."},
+        {"too_long", eightBitWav(8000, 1, 31 * 8000), "too long (31 s; at most 30 s)."},
+        {"many_channels", eightBitWav(48000, 64, 100),
+         "unusable channel count 64 (1 to 16 accepted)."},
+        {"at_the_limits", eightBitWav(8000, 16, 30 * 8000), nullptr},
+    };
+    std::vector<std::string_view> names;
+    for (const Case& c : cases) {
+        writeBytes(sounds / (std::string(c.name) + ".wav"), c.bytes);
+        names.emplace_back(c.name);
+    }
+    // Past 32 MiB on disk: refused by its size before it is opened (the file is sparse).
+    writeBytes(sounds / "huge.wav", eightBitWav(48000, 1, 100));
+    std::filesystem::resize_file(sounds / "huge.wav", (32u << 20) + 1);
+    names.emplace_back("huge");
     CapturingLog log;
     SampleLibrary library(dir.path(), log);
     MapCache cache;
-    const std::vector<std::string_view> names{"too_slow"};
 
     library.preload(names, cache);
 
-    EXPECT_TRUE(cache.buffers.empty());
-    const std::vector<std::string> lines = log.lines();
-    ASSERT_EQ(lines.size(), 3U);
-    EXPECT_EQ(lines[1].rfind("[Purlo] Sample convert failed: ", 0), 0U) << lines[1];
-    EXPECT_GT(lines[1].size(), std::string("[Purlo] Sample convert failed: ").size());
-    EXPECT_EQ(lines[2], missingLine("too_slow"));
+    for (const Case& c : cases) {
+        const bool refused = c.reason != nullptr;
+        EXPECT_EQ(cache.buffers.count(c.name), refused ? 0U : 1U) << c.name;
+        if (refused) {
+            EXPECT_TRUE(log.contains(refusedLine(c.name, c.reason))) << c.name;
+            EXPECT_TRUE(log.contains(missingLine(c.name))) << c.name;
+        }
+    }
+    EXPECT_EQ(cache.buffers.at("at_the_limits").frameLength, 30U * 48000U);
+    EXPECT_TRUE(
+        log.contains(refusedLine("huge", "file too large (33554433 bytes; at most 32 MiB).")));
+    EXPECT_TRUE(log.contains(missingLine("huge")));
 }
 
 TEST(SampleLibrary, PreloadLoadsEachNameOnceAndSkipsWhatIsCached) {
@@ -261,6 +320,21 @@ TEST(CanonicalConversion, ImpossibleFormatsGiveNoneWithoutALogLine) {
     EXPECT_FALSE(convertToCanonical(zeroRate, kCanonicalFormat, log).has_value());
     EXPECT_FALSE(convertToCanonical(stereo, {48000.0, 3}, log).has_value());
     EXPECT_TRUE(log.lines().empty());
+}
+
+// The loader refuses such rates before converting; the converter still reports a resampler
+// error itself: 100 Hz → 48 kHz is a ratio of 480, beyond what libsamplerate accepts.
+TEST(CanonicalConversion, ResamplerErrorLogsTheConvertFailedLine) {
+    CapturingLog log;
+    PcmBuffer tooSlow = PcmBuffer::make({100.0, 1}, 50);
+    tooSlow.frameLength = 50;
+
+    EXPECT_FALSE(convertToCanonical(tooSlow, kCanonicalFormat, log).has_value());
+
+    ASSERT_EQ(log.lines().size(), 1U);
+    const std::string prefix = "[Purlo] Sample convert failed: ";
+    EXPECT_TRUE(log.lines()[0].starts_with(prefix)) << log.lines()[0];
+    EXPECT_GT(log.lines()[0].size(), prefix.size());
 }
 
 } // namespace
