@@ -1,0 +1,22 @@
+#include "app/updates/BuiltInUpdater.h"
+
+#include "app/updates/FeedUpdater.h"
+#include "app/updates/NetworkFeedFetcher.h"
+#include "app/updates/UpdateDialogs.h"
+
+namespace kivo {
+
+std::unique_ptr<UpdaterController> createBuiltInUpdaterController(LogSink& log) {
+    const FeedEntries entries = builtInFeedEntries();
+    FeedUpdaterSettings settings;
+    const std::string_view feed = entries.feedUrl.value_or(std::string_view{});
+    settings.feedUrl = QUrl(QString::fromUtf8(feed.data(), static_cast<qsizetype>(feed.size())));
+    settings.publicKey = std::string(entries.publicKey.value_or(std::string_view{}));
+    settings.running = runningReleaseVersion();
+    auto updater =
+        std::make_unique<FeedUpdater>(std::move(settings), std::make_unique<NetworkFeedFetcher>(),
+                                      std::make_unique<UpdateDialogs>(), log);
+    return std::make_unique<UpdaterController>(entries, std::move(updater), log);
+}
+
+} // namespace kivo

@@ -1,0 +1,136 @@
+#include "app/updates/FeedUpdater.h"
+
+#include "app/updates/FeedUrlPolicy.h"
+#include "app/updates/FeedVerdict.h"
+
+#include <utility>
+
+namespace kivo {
+namespace {
+
+std::string shown(const QUrl& url) {
+    return url.toDisplayString(QUrl::RemoveUserInfo).toStdString();
+}
+
+std::string userReason(const FetchResult& result) {
+    if (result.status == FetchResult::Status::refused) {
+        return "The update address is not a secure (https) address.";
+    }
+    return "The update server could not be reached (" + describeFailure(result) + ").";
+}
+
+} // namespace
+
+const char* toString(FeedUpdater::CheckState state) {
+    switch (state) {
+    case FeedUpdater::CheckState::idle:
+        return "idle";
+    case FeedUpdater::CheckState::fetchingFeed:
+        return "fetchingFeed";
+    case FeedUpdater::CheckState::fetchingSignature:
+        return "fetchingSignature";
+    }
+    return "unknown";
+}
+
+FeedUpdater::FeedUpdater(FeedUpdaterSettings settings, std::unique_ptr<FeedFetcher> fetcher,
+                         std::unique_ptr<UpdateNotifier> notifier, LogSink& log, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), notifier_(std::move(notifier)),
+      fetcher_(std::move(fetcher)), log_(log) {
+    periodic_.setTimerType(Qt::VeryCoarseTimer);
+    periodic_.setInterval(settings_.checkInterval);
+    connect(&periodic_, &QTimer::timeout, this, [this] { beginCheck(false); });
+}
+
+FeedUpdater::~FeedUpdater() = default;
+
+void FeedUpdater::start() {
+    periodic_.start();
+    beginCheck(false);
+}
+
+void FeedUpdater::checkForUpdatesByUser() {
+    beginCheck(true);
+}
+
+void FeedUpdater::beginCheck(bool byUser) {
+    if (state_ != CheckState::idle) {
+        byUser_ = byUser_ || byUser;
+        return;
+    }
+    byUser_ = byUser;
+    state_ = CheckState::fetchingFeed;
+    fetcher_->fetch(settings_.feedUrl, [this](FetchResult result) { onFeed(std::move(result)); });
+}
+
+void FeedUpdater::onFeed(FetchResult result) {
+    if (result.status == FetchResult::Status::refused) {
+        fail("refused: " + result.detail, userReason(result));
+        return;
+    }
+    if (result.status != FetchResult::Status::ok) {
+        fail("failed: could not fetch " + shown(settings_.feedUrl) + ": " + describeFailure(result),
+             userReason(result));
+        return;
+    }
+    feed_ = std::move(result.body);
+    state_ = CheckState::fetchingSignature;
+    fetcher_->fetch(signatureUrlFor(settings_.feedUrl),
+                    [this](FetchResult signature) { onSignature(std::move(signature)); });
+}
+
+void FeedUpdater::onSignature(FetchResult result) {
+    const QUrl signatureUrl = signatureUrlFor(settings_.feedUrl);
+    const bool missing = result.status == FetchResult::Status::httpError &&
+                         (result.httpStatus == 404 || result.httpStatus == 410);
+    if (result.status != FetchResult::Status::ok && !missing) {
+        fail((result.status == FetchResult::Status::refused ? "refused: " : "failed: ") +
+                 std::string("could not fetch ") + shown(signatureUrl) + ": " +
+                 describeFailure(result),
+             userReason(result));
+        return;
+    }
+    const std::optional<QByteArray> signature =
+        missing ? std::nullopt : std::optional<QByteArray>(std::move(result.body));
+    const FeedVerdict verdict = judgeFeed(feed_, signature, settings_.publicKey, settings_.running);
+    const std::string running = settings_.running.describe();
+    switch (verdict.kind) {
+    case FeedVerdict::Kind::rejected:
+        fail("failed: " + verdict.problem +
+                 (missing
+                      ? " (" + shown(signatureUrl) + " answered " + describeFailure(result) + ")"
+                      : std::string()),
+             "The update information could not be verified.");
+        return;
+    case FeedVerdict::Kind::upToDate:
+        log_.write("[Purlo] Update check: Kivo " + running + " is up to date (the feed offers " +
+                   verdict.release->version.describe() + ").");
+        if (byUser_) {
+            notifier_->showUpToDate(settings_.running);
+        }
+        finish();
+        return;
+    case FeedVerdict::Kind::updateAvailable:
+        log_.write("[Purlo] Update available: Kivo " + verdict.release->version.describe() +
+                   " (running " + running + ").");
+        notifier_->showUpdateAvailable(*verdict.release, settings_.running);
+        finish();
+        return;
+    }
+}
+
+void FeedUpdater::fail(const std::string& logText, const std::string& userText) {
+    log_.write("[Purlo] Update check " + logText + ".");
+    if (byUser_) {
+        notifier_->showCheckFailed(userText);
+    }
+    finish();
+}
+
+void FeedUpdater::finish() {
+    state_ = CheckState::idle;
+    byUser_ = false;
+    feed_.clear();
+}
+
+} // namespace kivo

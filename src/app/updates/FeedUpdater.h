@@ -1,0 +1,75 @@
+#pragma once
+
+// Our own small updater: fetches the signed feed, checks its signature and compares its release
+// with the running one. It checks once when started and then once per check interval (one
+// very coarse timer, the only thing it ever wakes for), plus whenever the user asks. A newer
+// release is shown by the notifier; it never downloads or runs anything.
+//
+// Everything that goes wrong is one "[Purlo] Update check …" log line. An automatic check shows
+// nothing else; a user-initiated one also tells the user (up to date, or could not check).
+//
+// Threads: main thread only (needs a running Qt event loop).
+//
+// States (CheckState): idle → fetchingFeed → fetchingSignature → idle; any failure → idle.
+
+#include "app/updates/FeedFetcher.h"
+#include "app/updates/ReleaseVersion.h"
+#include "app/updates/UpdateNotifier.h"
+#include "app/updates/Updater.h"
+#include "core/ports/LogSink.h"
+
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kivo {
+
+struct FeedUpdaterSettings {
+    QUrl feedUrl;
+    std::string publicKey; // base64 Ed25519 public key
+    ReleaseVersion running;
+    std::chrono::milliseconds checkInterval{std::chrono::hours(24)};
+};
+
+class FeedUpdater final : public QObject, public Updater {
+    Q_OBJECT
+public:
+    enum class CheckState { idle, fetchingFeed, fetchingSignature };
+
+    // `log` must outlive the updater.
+    FeedUpdater(FeedUpdaterSettings settings, std::unique_ptr<FeedFetcher> fetcher,
+                std::unique_ptr<UpdateNotifier> notifier, LogSink& log, QObject* parent = nullptr);
+    ~FeedUpdater() override;
+
+    void start() override;
+    // While a check is running, the running one reports to the user instead of a second one.
+    void checkForUpdatesByUser() override;
+
+    CheckState state() const { return state_; }
+
+private:
+    void beginCheck(bool byUser);
+    void onFeed(FetchResult result);
+    void onSignature(FetchResult result);
+    // Logs "[Purlo] Update check <logText>." and, for a user-initiated check, shows `userText`.
+    void fail(const std::string& logText, const std::string& userText);
+    void finish();
+
+    FeedUpdaterSettings settings_;
+    std::unique_ptr<UpdateNotifier> notifier_;
+    std::unique_ptr<FeedFetcher> fetcher_; // after the notifier: destroyed first, so no callback
+                                           // reaches a destroyed notifier
+    LogSink& log_;
+    QTimer periodic_{this};
+    CheckState state_ = CheckState::idle;
+    bool byUser_ = false;
+    QByteArray feed_;
+};
+
+const char* toString(FeedUpdater::CheckState state);
+
+} // namespace kivo

@@ -1,0 +1,35 @@
+#pragma once
+
+// FeedFetcher over QtNetwork: one GET with a deadline and a size cap, following at most a few
+// redirects and only to addresses the fetch policy allows (FeedUrlPolicy.h).
+//
+// Each fetch uses its own network access manager, freed when the fetch ends, so that between
+// checks no connection, cache or timer stays alive to wake the process.
+//
+// Threads: main thread only (needs a running Qt event loop).
+
+#include "app/updates/FeedFetcher.h"
+
+#include <QObject>
+#include <chrono>
+#include <cstdint>
+
+namespace kivo {
+
+struct FetchLimits {
+    std::chrono::milliseconds deadline{15000}; // whole fetch, connecting included
+    std::int64_t maxBytes = 64 * 1024;         // body after decompression
+    int maxRedirects = 5;
+};
+
+class NetworkFeedFetcher final : public QObject, public FeedFetcher {
+    Q_OBJECT
+public:
+    explicit NetworkFeedFetcher(FetchLimits limits = {}, QObject* parent = nullptr);
+    void fetch(const QUrl& url, Done done) override;
+
+private:
+    FetchLimits limits_;
+};
+
+} // namespace kivo

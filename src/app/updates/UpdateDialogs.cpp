@@ -1,0 +1,62 @@
+#include "app/updates/UpdateDialogs.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+
+namespace kivo {
+
+UpdateDialogs::UpdateDialogs(UpdateAvailableDialog::PageOpener openPage)
+    : openPage_(openPage ? std::move(openPage)
+                         : [](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
+
+UpdateDialogs::~UpdateDialogs() {
+    delete updateWindow_.data();
+    delete messageBox_.data();
+}
+
+void UpdateDialogs::showUpdateAvailable(const FeedRelease& release, const ReleaseVersion& running) {
+    if (!updateWindow_) {
+        updateWindow_ = new UpdateAvailableDialog(openPage_);
+        updateWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // A message from an earlier check would only contradict this window.
+    if (messageBox_) {
+        messageBox_->close();
+    }
+    updateWindow_->showRelease(release, running);
+    updateWindow_->show();
+    updateWindow_->raise();
+    updateWindow_->activateWindow();
+}
+
+void UpdateDialogs::showUpToDate(const ReleaseVersion& running) {
+    showMessage(false, QObject::tr("You’re up to date"),
+                QObject::tr("Kivo %1 is the newest version available.")
+                    .arg(QString::fromStdString(running.describe())));
+}
+
+void UpdateDialogs::showCheckFailed(const std::string& reason) {
+    showMessage(true, QObject::tr("Kivo could not check for updates"),
+                QString::fromStdString(reason) + QLatin1Char(' ') +
+                    QObject::tr("Try again later."));
+}
+
+void UpdateDialogs::showMessage(bool failed, const QString& text, const QString& detail) {
+    if (!messageBox_) {
+        messageBox_ = new QMessageBox();
+        messageBox_->setObjectName(QStringLiteral("updateMessage"));
+        messageBox_->setAttribute(Qt::WA_DeleteOnClose);
+        messageBox_->setWindowTitle(QObject::tr("Software Update"));
+        messageBox_->setStandardButtons(QMessageBox::Ok);
+        messageBox_->setWindowModality(Qt::NonModal);
+        messageBox_->setTextFormat(Qt::PlainText);
+    }
+    messageBox_->setIcon(failed ? QMessageBox::Warning : QMessageBox::Information);
+    messageBox_->setText(text);
+    messageBox_->setInformativeText(detail);
+    messageBox_->show();
+    messageBox_->raise();
+    messageBox_->activateWindow();
+}
+
+} // namespace kivo
