@@ -83,10 +83,12 @@ void FeedUpdater::onSignature(FetchResult result) {
     const QUrl signatureUrl = signatureUrlFor(settings_.feedUrl);
     const bool missing = result.status == FetchResult::Status::httpError &&
                          (result.httpStatus == 404 || result.httpStatus == 410);
+    if (result.status == FetchResult::Status::refused) {
+        fail("refused: " + result.detail, userReason(result));
+        return;
+    }
     if (result.status != FetchResult::Status::ok && !missing) {
-        fail((result.status == FetchResult::Status::refused ? "refused: " : "failed: ") +
-                 std::string("could not fetch ") + shown(signatureUrl) + ": " +
-                 describeFailure(result),
+        fail("failed: could not fetch " + shown(signatureUrl) + ": " + describeFailure(result),
              userReason(result));
         return;
     }

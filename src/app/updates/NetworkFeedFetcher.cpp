@@ -24,7 +24,7 @@ std::string describeDeadline(std::chrono::milliseconds deadline) {
 class FetchJob final : public QObject {
 public:
     FetchJob(const QUrl& url, const FetchLimits& limits, FeedFetcher::Done done, QObject* parent)
-        : QObject(parent), limits_(limits), done_(std::move(done)) {
+        : QObject(parent), limits_(limits), done_(std::move(done)), from_(url) {
         QNetworkRequest request(url);
         request.setRawHeader(
             "User-Agent",
@@ -60,10 +60,12 @@ private:
     void onRedirected(const QUrl& target) {
         if (!isFetchAllowed(target)) {
             stop(FetchResult::Status::refused,
-                 "redirected to " + target.toDisplayString(QUrl::RemoveUserInfo).toStdString() +
+                 from_.toDisplayString(QUrl::RemoveUserInfo).toStdString() + " redirected to " +
+                     target.toDisplayString(QUrl::RemoveUserInfo).toStdString() +
                      ", which is neither https nor plain http to a loopback host");
             return;
         }
+        from_ = target;
         emit reply_->redirectAllowed();
     }
 
@@ -134,6 +136,7 @@ private:
 
     FetchLimits limits_;
     FeedFetcher::Done done_;
+    QUrl from_; // the address being fetched now: the request's, then each allowed redirect's
     QNetworkAccessManager* manager_ = nullptr;
     QNetworkReply* reply_ = nullptr;
     QTimer deadline_;

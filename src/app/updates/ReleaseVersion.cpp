@@ -45,16 +45,16 @@ std::optional<std::vector<std::uint32_t>> parseDottedVersion(std::string_view te
     }
 }
 
-std::strong_ordering compareReleases(const ReleaseVersion& a, const ReleaseVersion& b) {
+int compareReleases(const ReleaseVersion& a, const ReleaseVersion& b) {
     const std::size_t count = std::max(a.parts.size(), b.parts.size());
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t left = i < a.parts.size() ? a.parts[i] : 0;
         const std::uint32_t right = i < b.parts.size() ? b.parts[i] : 0;
         if (left != right) {
-            return left <=> right;
+            return left < right ? -1 : 1;
         }
     }
-    return a.build <=> b.build;
+    return a.build == b.build ? 0 : (a.build < b.build ? -1 : 1);
 }
 
 ReleaseVersion runningReleaseVersion() {

@@ -3,7 +3,6 @@
 // Release versions as the update feed and the build carry them: a dotted numeric version
 // ("1.4.2") and a build number, ordered by the version and then the build.
 
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,8 +23,10 @@ struct ReleaseVersion {
 // by single dots. Anything else (signs, spaces, suffixes like "-beta", empty parts) is nullopt.
 std::optional<std::vector<std::uint32_t>> parseDottedVersion(std::string_view text);
 
-// Missing trailing parts count as zero ("1.4" == "1.4.0"); equal versions compare by build.
-std::strong_ordering compareReleases(const ReleaseVersion& a, const ReleaseVersion& b);
+// Negative, zero or positive as `a` is older than, the same as or newer than `b`. Missing
+// trailing parts count as zero ("1.4" == "1.4.0"); equal versions compare by build.
+// (An int, not std::strong_ordering: Qt 6.4's moc cannot read <compare>.)
+int compareReleases(const ReleaseVersion& a, const ReleaseVersion& b);
 
 // The version this build runs: the project version and the build number. A build number that
 // is not a plain decimal counts as 0.

@@ -50,7 +50,7 @@ struct CompareRow {
     std::uint64_t leftBuild;
     const char* right;
     std::uint64_t rightBuild;
-    int expected; // sign of left <=> right
+    int expected; // -1 older, 0 same, 1 newer
 };
 
 void PrintTo(const CompareRow& row, std::ostream* out) {
@@ -64,10 +64,10 @@ TEST_P(ReleaseOrder, ComparesVersionThenBuild) {
     const CompareRow& row = GetParam();
     const auto order =
         compareReleases(release(row.left, row.leftBuild), release(row.right, row.rightBuild));
-    EXPECT_EQ(order < 0 ? -1 : (order > 0 ? 1 : 0), row.expected);
+    EXPECT_EQ(order, row.expected);
     const auto reverse =
         compareReleases(release(row.right, row.rightBuild), release(row.left, row.leftBuild));
-    EXPECT_EQ(reverse < 0 ? -1 : (reverse > 0 ? 1 : 0), -row.expected);
+    EXPECT_EQ(reverse, -row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +85,7 @@ TEST(ReleaseVersion, DescribesVersionAndBuild) {
 TEST(ReleaseVersion, RunningVersionIsTheProjectVersion) {
     const ReleaseVersion running = runningReleaseVersion();
     EXPECT_FALSE(running.parts.empty());
-    EXPECT_EQ(compareReleases(running, running), std::strong_ordering::equal);
+    EXPECT_EQ(compareReleases(running, running), 0);
 }
 
 } // namespace
