@@ -66,7 +66,7 @@ private:
             return;
         }
         from_ = target;
-        emit reply_->redirectAllowed();
+        Q_EMIT reply_->redirectAllowed();
     }
 
     void onMetaData() {

@@ -9,6 +9,7 @@
 #include "app/lifecycle/TerminationSignals.h"
 #include "app/menu/StatusItemController.h"
 #include "app/onboarding/OnboardingWindow.h"
+#include "app/updates/BuiltInUpdater.h"
 #include "core/audio/player/BackgroundTimerQueue.h"
 #include "core/input/FirstAvailableInputSource.h"
 #include "core/util/Random.h"
@@ -172,7 +173,7 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
         .makeSettingsWindow = {},
         .makeAboutWindow = {},
         .makeOnboardingWindow = makeOnboardingWindow,
-        .makeUpdater = {},
+        .makeUpdater = [&log] { return createBuiltInUpdaterController(log); },
     });
     delegate.launch();
 
