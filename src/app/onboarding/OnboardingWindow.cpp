@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 namespace kivo {
 
@@ -12,11 +13,17 @@ namespace {
 
 constexpr int kWidth = 470;
 constexpr int kHeight = 320;
+constexpr int kBodyHeight = 176;
 
 // Frames are laid out from the lower-left corner of the content, as the window was drawn;
 // Qt places widgets from the top left.
 QRect fromLowerLeft(int x, int y, int width, int height) {
     return {x, kHeight - y - height, width, height};
+}
+
+// Moves a frame down by `dy` (below a body that had to grow).
+QRect below(QRect frame, int dy) {
+    return frame.translated(0, dy);
 }
 
 } // namespace
@@ -32,12 +39,12 @@ QString OnboardingTexts::title() {
 QString OnboardingTexts::body() {
     return QStringLiteral(
         "Kivo adds a click sound and a touchpad haptic to your scrolling. To detect scrolling "
-        "across all apps, Linux requires an administrator to let you read your mice and "
+        "across all apps, Linux needs an administrator to let you read your mice and "
         "touchpads.\n\n"
         "Kivo only reads the timing and distance of scroll events — never their content — and "
         "sends nothing off your computer except update checks.\n\n"
-        "Click below and approve with an administrator's password: a system rule then gives you "
-        "read access to your mice and touchpads, and a page opens that explains how to undo it. "
+        "Click below and approve with an administrator's password; a page then explains the "
+        "access. "
         "You may need to quit and reopen Kivo after granting it.\n\n"
         "Typing sounds also need the separate keyboard access — you can enable that anytime "
         "from the Typing tab in Settings.");
@@ -56,13 +63,14 @@ OnboardingWindow::OnboardingWindow(OnboardingActions actions) : dialog_(new QDia
     dialog_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowCloseButtonHint);
     dialog_->setWindowTitle(OnboardingTexts::windowTitle());
-    dialog_->setFixedSize(kWidth, kHeight);
     dialog_->setModal(false);
 
     auto* title = new QLabel(OnboardingTexts::title(), dialog_);
     title->setObjectName(QStringLiteral("title"));
     QFont titleFont = title->font();
-    titleFont.setPointSizeF(18.0);
+    // Sizes in the same logical pixels as the frames, so the texts fill the frames as drawn
+    // whatever the screen's DPI (Qt scales both together on high-density screens).
+    titleFont.setPixelSize(18);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     title->setGeometry(fromLowerLeft(30, 258, 410, 26));
@@ -72,15 +80,21 @@ OnboardingWindow::OnboardingWindow(OnboardingActions actions) : dialog_(new QDia
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bodyFont = body->font();
-    bodyFont.setPointSizeF(12.0);
+    bodyFont.setPixelSize(12);
     body->setFont(bodyFont);
     // Secondary text: the theme's placeholder colour, which follows light and dark palettes.
     body->setForegroundRole(QPalette::PlaceholderText);
-    body->setGeometry(fromLowerLeft(30, 72, 410, 176));
+    // The texts must never be cut: where the desktop's font sets the body taller than its
+    // frame, the body and the window grow by the difference and the buttons move down with it.
+    const int overflow = std::max(0, body->heightForWidth(410) - kBodyHeight);
+    QRect bodyFrame = fromLowerLeft(30, 72, 410, kBodyHeight);
+    bodyFrame.setHeight(kBodyHeight + overflow);
+    body->setGeometry(bodyFrame);
+    dialog_->setFixedSize(kWidth, kHeight + overflow);
 
     auto* open = new QPushButton(OnboardingTexts::openButton(), dialog_);
     open->setObjectName(QStringLiteral("open"));
-    open->setGeometry(fromLowerLeft(236, 22, 204, 32));
+    open->setGeometry(below(fromLowerLeft(236, 22, 204, 32), overflow));
     open->setDefault(true); // Return presses it wherever the focus is
     QObject::connect(open, &QPushButton::clicked, dialog_, [openSettings = actions.openSettings] {
         if (openSettings) {
@@ -91,7 +105,7 @@ OnboardingWindow::OnboardingWindow(OnboardingActions actions) : dialog_(new QDia
     auto* quit = new QPushButton(OnboardingTexts::quitButton(), dialog_);
     quit->setObjectName(QStringLiteral("quit"));
     quit->setAutoDefault(false); // a focused Quit must not take Return from the default button
-    quit->setGeometry(fromLowerLeft(30, 22, 90, 32));
+    quit->setGeometry(below(fromLowerLeft(30, 22, 90, 32), overflow));
     QObject::connect(quit, &QPushButton::clicked, dialog_, [quitApp = actions.quit] {
         if (quitApp) {
             quitApp();

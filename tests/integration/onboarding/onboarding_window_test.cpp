@@ -1,0 +1,212 @@
+// Guards the first window a user without input access meets: its texts, layout and fonts on a
+// real X server, Return running the grant and then the help page, the poll closing the window
+// at the first tick after the grant, and Quit ending through the application's normal path.
+#include "DelegateFakes.h"
+#include "ScriptedInputSource.h"
+#include "XvfbServer.h"
+#include "app/delegate/AppDelegate.h"
+#include "app/delegate/QtRepeatingTimer.h"
+#include "app/onboarding/OnboardingWindow.h"
+#include "core/audio/engine/OfflineAudioOutput.h"
+#include "core/pipeline/TimedTaskQueue.h"
+#include "platform/linux/qt/QtMainQueue.h"
+#include "platform/linux/system/MonotonicClock.h"
+#include "support/kivo_test/Fakes.h"
+#include "support/kivo_test/InMemoryKeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace kivo {
+namespace {
+
+using Call = test::RecordingAccessRequests::Call;
+
+// The grant as the polkit helper would end it: the devices become readable.
+class GrantingRequests final : public AccessRequests {
+public:
+    explicit GrantingRequests(test::ScriptedPermissionGate& gate) : gate_(gate) {}
+    void requestPointerAccess() override {
+        calls.push_back(Call::pointer);
+        gate_.trusted = true;
+        ticksAtGrant = ticks != nullptr ? *ticks : -1;
+    }
+    void requestKeyboardAccess() override { calls.push_back(Call::keyboard); }
+    void openAccessibilitySettings() override { calls.push_back(Call::accessibilitySettings); }
+    void openInputMonitoringSettings() override { calls.push_back(Call::inputMonitoringSettings); }
+    std::vector<Call> calls;
+    const int* ticks = nullptr;
+    int ticksAtGrant = -1;
+
+private:
+    test::ScriptedPermissionGate& gate_;
+};
+
+class OnboardingWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        requests.ticks = &ticks;
+        delegate = std::make_unique<AppDelegate>(AppDelegateSetup{
+            .clock = clock,
+            .mainQueue = mainQueue,
+            .idleQueue = idle,
+            .fadeQueue = fade,
+            .log = log,
+            .settingsFile = store,
+            .audioOutput = output,
+            .haptics = performer,
+            .permissions = gate,
+            .accessRequests = requests,
+            .loginItems = nullptr,
+            .inputSource = source,
+            .touchpad = touchpad,
+            .resourceDir = KIVO_RESOURCE_DIR,
+            .randomSeed = 3,
+            .makeTimer =
+                [this](double interval, double tolerance, std::function<void()> tick) {
+                    return makeQtRepeatingTimer(interval, tolerance,
+                                                [this, tick = std::move(tick)] {
+                                                    ++ticks;
+                                                    tick();
+                                                });
+                },
+            .quit = [this] { ++quits; },
+            .makeStatusItem = {},
+            .makeSettingsWindow = {},
+            .makeAboutWindow = {},
+            .makeOnboardingWindow = makeOnboardingWindow,
+            .makeUpdater = {},
+        });
+        delegate->launch();
+        auto* window = dynamic_cast<OnboardingWindow*>(delegate->onboardingWindow());
+        ASSERT_NE(window, nullptr);
+        dialog = window->widget();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    }
+    void TearDown() override { delegate.reset(); }
+
+    template <typename T> T* child(const char* name) const {
+        return dialog->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    MonotonicClock clock;
+    QtMainQueue mainQueue;
+    TimedTaskQueue idle{clock};
+    TimedTaskQueue fade{clock};
+    test::CapturingLog log;
+    test::InMemoryKeyValueStore store;
+    OfflineAudioOutput output;
+    test::RecordingHapticPerformer performer;
+    test::ScriptedPermissionGate gate;
+    GrantingRequests requests{gate};
+    test::ScriptedInputSource source;
+    test::ScriptedContactFrameSource touchpad;
+    int ticks = 0;
+    int quits = 0;
+    std::unique_ptr<AppDelegate> delegate;
+    QPointer<QDialog> dialog;
+};
+
+TEST_F(OnboardingWindowTest, ShowsItsTextsAtTheirFramesAndFonts) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Welcome to Kivo"));
+    // 470 × 320, taller only by what the desktop's font needs beyond the body's 176 px.
+    const int overflow = std::max(0, child<QLabel>("body")->heightForWidth(410) - 176);
+    EXPECT_EQ(dialog->size(), QSize(470, 320 + overflow));
+    EXPECT_TRUE(dialog->isVisible());
+    struct Expected {
+        const char* name;
+        QString text;
+        QRect frame; // top-left origin
+    };
+    const std::vector<Expected> controls{
+        {"title", OnboardingTexts::title(), {30, 36, 410, 26}},
+        {"body", OnboardingTexts::body(), {30, 72, 410, 176 + overflow}},
+        {"open", OnboardingTexts::openButton(), {236, 266 + overflow, 204, 32}},
+        {"quit", OnboardingTexts::quitButton(), {30, 266 + overflow, 90, 32}},
+    };
+    for (const auto& c : controls) {
+        QWidget* widget = child<QWidget>(c.name);
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(widget->geometry(), c.frame) << c.name;
+        EXPECT_TRUE(widget->isVisible()) << c.name;
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const auto* button = qobject_cast<QPushButton*>(widget);
+        EXPECT_EQ(label != nullptr ? label->text() : button->text(), c.text) << c.name;
+    }
+    EXPECT_EQ(OnboardingTexts::title(), QStringLiteral("Enable Accessibility Access"));
+    EXPECT_EQ(OnboardingTexts::body().count(QStringLiteral("\n\n")), 3);
+    EXPECT_FALSE(OnboardingTexts::body().contains(QStringLiteral("macOS")));
+    EXPECT_FALSE(OnboardingTexts::body().contains(QStringLiteral("System Settings")));
+
+    const auto* title = child<QLabel>("title");
+    EXPECT_EQ(title->font().pixelSize(), 18);
+    EXPECT_EQ(title->font().weight(), QFont::DemiBold);
+    const auto* body = child<QLabel>("body");
+    EXPECT_EQ(body->font().pixelSize(), 12);
+    // The four paragraphs fit the body's frame.
+    EXPECT_LE(body->heightForWidth(body->width()), body->height());
+    EXPECT_TRUE(body->wordWrap());
+    EXPECT_EQ(body->foregroundRole(), QPalette::PlaceholderText);
+    EXPECT_TRUE(child<QPushButton>("open")->isDefault());
+    EXPECT_FALSE(child<QPushButton>("quit")->isDefault());
+
+    if (const char* dir = std::getenv("KIVO_SCREENSHOT_DIR")) {
+        dialog->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/onboarding.png"));
+    }
+}
+
+TEST_F(OnboardingWindowTest, ReturnRunsTheGrantAndTheNextTickClosesTheWindow) {
+    EXPECT_FALSE(delegate->detector().isRunning());
+    child<QPushButton>("quit")->setFocus(); // Return belongs to the default button anyway
+    QTest::keyClick(dialog, Qt::Key_Return);
+    EXPECT_EQ(requests.calls, (std::vector<Call>{Call::pointer, Call::accessibilitySettings}));
+    EXPECT_EQ(quits, 0);
+    // The poll sees the grant at its next tick and starts capture; the widgets go soon after.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull() || !dialog->isVisible(), 10000);
+    EXPECT_EQ(ticks, requests.ticksAtGrant + 1);
+    EXPECT_TRUE(delegate->detector().isRunning());
+    EXPECT_FALSE(delegate->trustTimerRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 5000);
+}
+
+TEST_F(OnboardingWindowTest, QuitAsksTheApplicationToEnd) {
+    QTest::mouseClick(child<QPushButton>("quit"), Qt::LeftButton);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(requests.calls.empty());
+}
+
+TEST_F(OnboardingWindowTest, ClosingOnlyHidesAndThePollGoesOn) {
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_NE(delegate->onboardingWindow(), nullptr);
+    gate.trusted = true;
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->detector().isRunning(), 10000);
+    EXPECT_EQ(ticks, 1);
+}
+
+} // namespace
+} // namespace kivo
+
+int main(int argc, char** argv) {
+    kivo::test::XvfbServer xvfb;
+    if (xvfb.display().empty()) {
+        std::fprintf(stderr, "onboarding tests: Xvfb did not start\n");
+        return 1;
+    }
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
