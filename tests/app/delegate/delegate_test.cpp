@@ -8,9 +8,9 @@
 #include "core/audio/engine/OfflineAudioOutput.h"
 #include "core/pipeline/ManualClock.h"
 #include "core/pipeline/TimedTaskQueue.h"
+#include "support/kivo_test/FakeLoginItemService.h"
 #include "support/kivo_test/Fakes.h"
 #include "support/kivo_test/InMemoryKeyValueStore.h"
-#include "support/kivo_test/InMemoryLoginItemService.h"
 
 #include <gtest/gtest.h>
 
@@ -471,15 +471,15 @@ TEST_F(DelegateTest, BridgeCallbacksDoNothingOnceTheDelegateIsGone) {
 }
 
 TEST_F(DelegateTest, FirstLaunchRegistersTheLoginItemOnceAndMarksItDone) {
-    test::InMemoryLoginItemService items;
+    test::FakeLoginItemService items;
     loginItems = &items;
     launch(true);
-    EXPECT_EQ(items.calls().size(), 1U);
+    EXPECT_EQ(items.changes().size(), 1U);
     const auto didSetup = store.readBool("didSetupLoginItem");
     EXPECT_EQ(didSetup.lookup, KeyValueStore::Lookup::found);
     EXPECT_TRUE(didSetup.value);
     launch(true);
-    EXPECT_EQ(items.calls().size(), 1U);
+    EXPECT_EQ(items.changes().size(), 1U);
 }
 
 TEST_F(DelegateTest, WithoutALoginItemServiceTheFirstRunIsNotMarkedDone) {

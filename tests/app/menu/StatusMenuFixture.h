@@ -9,7 +9,7 @@
 #include "core/settings/AppSettings.h"
 #include "support/kivo_test/Fakes.h"
 #include "support/kivo_test/InMemoryKeyValueStore.h"
-#include "support/kivo_test/InMemoryLoginItemService.h"
+#include "support/kivo_test/FakeLoginItemService.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ protected:
     CapturingLog log;
     AppSettings settings{store, queue, snapshot, log};
     RecordingUpdateChecker updater;
-    InMemoryLoginItemService loginItems;
+    FakeLoginItemService loginItems;
     AppEnvironment environment;
     StatusItemActions actions;
     std::vector<std::string> calls;

@@ -133,7 +133,7 @@ TEST_F(StatusItemControllerTest, TriggeringItemsRunsTheirCommands) {
     find(item->menu(), QStringLiteral("Quit Kivo"))->trigger();
     EXPECT_EQ(calls, (std::vector<std::string>{"previewVoice Wub", "testClick", "quit"}));
     find(item->menu(), QStringLiteral("Launch at Login"))->trigger();
-    EXPECT_EQ(loginItems.status(), LoginItemService::Status::enabled);
+    EXPECT_EQ(loginItems.current(), LoginItemService::Status::enabled);
 }
 
 TEST_F(StatusItemControllerTest, AMenuQtDrawsHoldsTheVolumeSliderAtTheStoredValue) {

@@ -154,7 +154,7 @@ TEST_F(StatusMenuActions, AbsentCallbacksMakeTheirActionsDoNothing) {
 
 TEST_F(StatusMenuActions, LoginItemReadsTheStatusFreshAndAsksForTheOpposite) {
     using Status = LoginItemService::Status;
-    using Call = InMemoryLoginItemService::Call;
+    using Call = FakeLoginItemService::Call;
     struct Case {
         Status status;
         Call call;
@@ -167,19 +167,19 @@ TEST_F(StatusMenuActions, LoginItemReadsTheStatusFreshAndAsksForTheOpposite) {
         {Status::notFound, Call::registerItem, "[Purlo] Launch at Login enabled."},
     };
     for (const Case& c : cases) {
-        InMemoryLoginItemService service;
+        FakeLoginItemService service;
         service.setStatus(c.status);
         CapturingLog lines;
         StatusMenu own{settings, updater, service, environment, lines, actions};
         EXPECT_EQ(own.state().launchAtLoginEnabled, c.status == Status::enabled);
         own.perform(Cmd::toggleLoginItem);
-        EXPECT_EQ(service.calls(), (std::vector<Call>{c.call}));
+        EXPECT_EQ(service.changes(), (std::vector<Call>{c.call}));
         EXPECT_EQ(lines.lines(), (std::vector<std::string>{c.line}));
     }
 }
 
 TEST_F(StatusMenuActions, ARefusedLoginItemChangeIsLoggedAndTheCheckmarkStaysTrue) {
-    loginItems.failWith("Permission denied");
+    loginItems.refuse("Permission denied");
     menu.perform(Cmd::toggleLoginItem);
     EXPECT_TRUE(log.contains("[Purlo] Launch at Login toggle failed: Permission denied"));
     EXPECT_FALSE(menu.state().launchAtLoginEnabled);
