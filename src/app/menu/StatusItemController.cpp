@@ -135,7 +135,7 @@ QIcon drawStatusIcon(const QString& iconDirectory, double opacity, bool symbolic
 }
 
 StatusItemController::StatusItemController(AppSettings& settings, UpdateChecker& updater,
-                                           LoginItemService& loginItems,
+                                           LoginItemService* loginItems,
                                            const AppEnvironment& environment, LogSink& log,
                                            StatusItemActions actions, const QString& iconDirectory)
     : model_(settings, updater, loginItems, environment, log, std::move(actions)),
@@ -244,7 +244,7 @@ void StatusItemController::rebuildMenu() {
 }
 
 std::unique_ptr<StatusItem> makeTrayStatusItem(AppSettings& settings, UpdateChecker& updater,
-                                               LoginItemService& loginItems,
+                                               LoginItemService* loginItems,
                                                const AppEnvironment& environment, LogSink& log,
                                                StatusItemActions actions,
                                                const QString& iconDirectory) {

@@ -29,7 +29,7 @@ class StatusItemController final : public QObject, public StatusItem {
 public:
     // `iconDirectory` holds MenuBarIcon.svg and MenuBarIcon-symbolic.svg. Shows the icon at once.
     StatusItemController(AppSettings& settings, UpdateChecker& updater,
-                         LoginItemService& loginItems, const AppEnvironment& environment,
+                         LoginItemService* loginItems, const AppEnvironment& environment,
                          LogSink& log, StatusItemActions actions, const QString& iconDirectory);
     ~StatusItemController() override;
 
@@ -60,7 +60,7 @@ private:
 // The status item the delegate creates at launch. An absent `actions.quit` quits the
 // application's event loop.
 std::unique_ptr<StatusItem> makeTrayStatusItem(AppSettings& settings, UpdateChecker& updater,
-                                               LoginItemService& loginItems,
+                                               LoginItemService* loginItems,
                                                const AppEnvironment& environment, LogSink& log,
                                                StatusItemActions actions,
                                                const QString& iconDirectory);

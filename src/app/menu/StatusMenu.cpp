@@ -7,7 +7,7 @@
 
 namespace kivo {
 
-StatusMenu::StatusMenu(AppSettings& settings, UpdateChecker& updater, LoginItemService& loginItems,
+StatusMenu::StatusMenu(AppSettings& settings, UpdateChecker& updater, LoginItemService* loginItems,
                        const AppEnvironment& environment, LogSink& log, StatusItemActions actions)
     : settings_(settings), updater_(updater), loginItems_(loginItems), environment_(environment),
       log_(log), actions_(std::move(actions)) {}
@@ -39,7 +39,9 @@ StatusMenuState StatusMenu::state() const {
     state.scrollHaptics = settings_.scrollHaptics();
     state.voice = settings_.voice();
     state.volume = settings_.volume();
-    state.launchAtLoginEnabled = loginItems_.status() == LoginItemService::Status::enabled;
+    state.launchAtLoginAvailable = loginItems_ != nullptr;
+    state.launchAtLoginEnabled =
+        loginItems_ != nullptr && loginItems_->status() == LoginItemService::Status::enabled;
     return state;
 }
 
@@ -93,9 +95,12 @@ void StatusMenu::perform(StatusMenuCommand command, std::string_view payload, do
         updater_.checkForUpdates();
         return;
     case StatusMenuCommand::toggleLoginItem: {
+        if (loginItems_ == nullptr) {
+            return;
+        }
         // Read fresh: a registration awaiting approval counts as not enabled and registers again.
-        const bool enabled = loginItems_.status() == LoginItemService::Status::enabled;
-        setLaunchAtLogin(loginItems_, log_, !enabled);
+        const bool enabled = loginItems_->status() == LoginItemService::Status::enabled;
+        setLaunchAtLogin(*loginItems_, log_, !enabled);
         return;
     }
     case StatusMenuCommand::showAbout:

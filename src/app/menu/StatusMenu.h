@@ -20,8 +20,9 @@ namespace kivo {
 
 class StatusMenu {
 public:
-    // All collaborators must outlive the menu.
-    StatusMenu(AppSettings& settings, UpdateChecker& updater, LoginItemService& loginItems,
+    // All collaborators must outlive the menu. Without a login-item service (null) the menu
+    // has no "Launch at Login".
+    StatusMenu(AppSettings& settings, UpdateChecker& updater, LoginItemService* loginItems,
                const AppEnvironment& environment, LogSink& log, StatusItemActions actions);
 
     // Called with the new opacity at every refresh moment: the first call to refreshIcon()
@@ -49,7 +50,7 @@ public:
 private:
     AppSettings& settings_;
     UpdateChecker& updater_;
-    LoginItemService& loginItems_;
+    LoginItemService* loginItems_;
     const AppEnvironment& environment_;
     LogSink& log_;
     StatusItemActions actions_;

@@ -129,8 +129,10 @@ std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state) {
     menu.push_back(separator());
     menu.push_back(action("Settings\u2026", StatusMenuCommand::openSettings, ','));
     menu.push_back(action("Check for Updates\u2026", StatusMenuCommand::checkForUpdates));
-    menu.push_back(
-        toggle("Launch at Login", StatusMenuCommand::toggleLoginItem, state.launchAtLoginEnabled));
+    if (state.launchAtLoginAvailable) {
+        menu.push_back(toggle("Launch at Login", StatusMenuCommand::toggleLoginItem,
+                              state.launchAtLoginEnabled));
+    }
     menu.push_back(separator());
     menu.push_back(action("About Kivo", StatusMenuCommand::showAbout));
     menu.push_back(action("Quit Kivo", StatusMenuCommand::quit, 'q'));

@@ -63,6 +63,8 @@ struct StatusMenuState {
     Voice voice = Voice::wub;
     double volume = 0.8; // the scroll volume
     bool launchAtLoginEnabled = false;
+    // False where the desktop offers no login-item service: "Launch at Login" is left out.
+    bool launchAtLoginAvailable = true;
 };
 
 // The warning's title: U+26A0 U+FE0E, a space, "Accessibility not granted".
@@ -72,7 +74,8 @@ inline constexpr std::string_view kAccessibilityWarningTitle =
 // The scroll volume steps offered where the menu cannot hold a slider: 0 % to 100 % by 10 %.
 inline constexpr int kVolumeStepPercent = 10;
 
-// The entries in order: 17 with the Accessibility warning, 15 without.
+// The entries in order: 17 with the Accessibility warning, 15 without (one fewer each without a
+// login-item service).
 std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state);
 
 // The volume steps with exactly one checked: the step nearest the volume (clamped to 0…1).

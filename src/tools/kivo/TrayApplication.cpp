@@ -166,7 +166,7 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
         .quit = [] { QCoreApplication::quit(); },
         .makeStatusItem =
             [&iconDirectory](const AppServices& services, StatusItemActions actions) {
-                return makeTrayStatusItem(services.settings, services.updater, *services.loginItems,
+                return makeTrayStatusItem(services.settings, services.updater, services.loginItems,
                                           services.environment, services.log, std::move(actions),
                                           iconDirectory);
             },

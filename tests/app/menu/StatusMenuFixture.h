@@ -7,9 +7,9 @@
 #include "app/menu/StatusItem.h"
 #include "app/updates/UpdateChecker.h"
 #include "core/settings/AppSettings.h"
+#include "support/kivo_test/FakeLoginItemService.h"
 #include "support/kivo_test/Fakes.h"
 #include "support/kivo_test/InMemoryKeyValueStore.h"
-#include "support/kivo_test/FakeLoginItemService.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@ namespace {
 class StatusItemControllerTest : public StatusMenuFixture {
 protected:
     std::unique_ptr<StatusItemController> make() {
-        return std::make_unique<StatusItemController>(settings, updater, loginItems, environment,
+        return std::make_unique<StatusItemController>(settings, updater, &loginItems, environment,
                                                       log, actions,
                                                       QStringLiteral(KIVO_RESOURCE_DIR "/icons"));
     }

@@ -14,7 +14,7 @@ protected:
     StatusMenuActions() {
         menu.setIconObserver([this](double opacity) { refreshes.push_back(opacity); });
     }
-    StatusMenu menu{settings, updater, loginItems, environment, log, actions};
+    StatusMenu menu{settings, updater, &loginItems, environment, log, actions};
     std::vector<double> refreshes;
 };
 
@@ -142,7 +142,7 @@ TEST_F(StatusMenuActions, BridgeAndDelegateActionsCallExactlyTheirCallback) {
 
 TEST_F(StatusMenuActions, AbsentCallbacksMakeTheirActionsDoNothing) {
     AppEnvironment empty;
-    StatusMenu bare{settings, updater, loginItems, empty, log, StatusItemActions{}};
+    StatusMenu bare{settings, updater, &loginItems, empty, log, StatusItemActions{}};
     for (Cmd c : {Cmd::playTestClick, Cmd::openSettings, Cmd::showAbout, Cmd::openAccessibility,
                   Cmd::quit}) {
         bare.perform(c);
@@ -170,12 +170,23 @@ TEST_F(StatusMenuActions, LoginItemReadsTheStatusFreshAndAsksForTheOpposite) {
         FakeLoginItemService service;
         service.setStatus(c.status);
         CapturingLog lines;
-        StatusMenu own{settings, updater, service, environment, lines, actions};
+        StatusMenu own{settings, updater, &service, environment, lines, actions};
         EXPECT_EQ(own.state().launchAtLoginEnabled, c.status == Status::enabled);
         own.perform(Cmd::toggleLoginItem);
         EXPECT_EQ(service.changes(), (std::vector<Call>{c.call}));
         EXPECT_EQ(lines.lines(), (std::vector<std::string>{c.line}));
     }
+}
+
+TEST_F(StatusMenuActions, WithoutALoginItemServiceTheItemIsLeftOutAndItsActionIsInert) {
+    StatusMenu none{settings, updater, nullptr, environment, log, actions};
+    const auto entries = none.entries();
+    EXPECT_EQ(entries.size(), 14U);
+    for (const auto& entry : entries) {
+        EXPECT_NE(entry.command, Cmd::toggleLoginItem) << entry.title;
+    }
+    none.perform(Cmd::toggleLoginItem);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(StatusMenuActions, ARefusedLoginItemChangeIsLoggedAndTheCheckmarkStaysTrue) {
