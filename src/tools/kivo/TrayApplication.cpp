@@ -9,6 +9,7 @@
 #include "app/lifecycle/TerminationSignals.h"
 #include "app/menu/StatusItemController.h"
 #include "app/onboarding/OnboardingWindow.h"
+#include "app/permission/PolkitAccessRequests.h"
 #include "app/updates/BuiltInUpdater.h"
 #include "core/audio/player/BackgroundTimerQueue.h"
 #include "core/input/FirstAvailableInputSource.h"
@@ -43,20 +44,6 @@ namespace {
 class NoHapticPerformer final : public HapticPerformer {
 public:
     void perform(HapticPattern) override {}
-};
-
-// Stand-in for the polkit grants while they are being built: says so on stderr, grants nothing.
-class UnavailableAccessRequests final : public AccessRequests {
-public:
-    void requestPointerAccess() override { say("pointing-device access"); }
-    void requestKeyboardAccess() override { say("keyboard access"); }
-    void openAccessibilitySettings() override {}
-    void openInputMonitoringSettings() override {}
-
-private:
-    static void say(const char* what) {
-        std::fprintf(stderr, "kivo: the %s grant is not part of this build yet\n", what);
-    }
 };
 
 bool displayConfigured() {
@@ -138,12 +125,22 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
     const auto output = makeSystemAudioOutput(log);
     NoHapticPerformer haptics;
     DeviceAccessGate permissions;
-    UnavailableAccessRequests accessRequests;
+    // The grants run the helper installed beside this executable through pkexec; their help
+    // page is the one in the resource directory in use.
+    PolkitAccessRequests accessRequests(
+        log,
+        {QStringLiteral("/usr/bin/pkexec"),
+         PolkitAccessRequests::helperPathFor(QCoreApplication::applicationDirPath()),
+         QString::fromStdString((*resources.directory / "help" / "input-access.html").string())});
     evdev::EvdevInputSource evdevSource({}, &log);
     XInput2Source x11Source;
     FirstAvailableInputSource inputSource({&evdevSource, &x11Source});
     evdev::EvdevContactFrameSource touchpads({}, &log);
-    XdgAutostartService autostart(context.executable, AutostartLocations::fromEnvironment());
+    // The autostart entry starts the program at its path on disk, also after a package upgrade
+    // replaced the file this process runs from.
+    const auto running = XdgAutostartService::runningExecutable();
+    XdgAutostartService autostart(running.error.empty() ? running.path : context.executable,
+                                  AutostartLocations::fromEnvironment());
     const QString iconDirectory = QString::fromStdString((*resources.directory / "icons").string());
 
     AppDelegate delegate(AppDelegateSetup{
