@@ -1,6 +1,10 @@
 // Render cost of one 128-frame period with 0, 6 and all 47 voices of the player's graph
 // sounding (six submixers, 46 pool nodes and the drag loop node). One period lasts 2.667 ms, so
 // the share of one core is the time per iteration divided by 2667 µs (13.3 µs = 0.5 %).
+// The second argument is the safety limiter (1 on, as the application runs, 0 off): six voices
+// stay below its ceiling, all 47 together go past it, so it works on every sample there.
+//
+//   build/release/bench/kivo_bench_audio_engine
 #include "core/audio/engine/AudioEngine.h"
 #include "core/audio/engine/OfflineAudioOutput.h"
 #include "core/ports/LogSink.h"
@@ -21,9 +25,10 @@ public:
 
 void renderPeriod(benchmark::State& state) {
     const auto sounding = static_cast<std::size_t>(state.range(0));
+    const MasterLimit limit = state.range(1) != 0 ? MasterLimit::on : MasterLimit::off;
     NullLog log;
     OfflineAudioOutput output;
-    AudioEngine engine(output, log);
+    AudioEngine engine(output, log, AudioEngine::kDefaultRingCapacity, limit);
     std::vector<PlayerNode*> nodes;
     std::vector<MixerNode*> submixers;
     for (int pool : {10, 14, 6, 6, 6, 4}) {
@@ -52,7 +57,7 @@ void renderPeriod(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(renderPeriod)->Arg(0)->Arg(6)->Arg(47);
+BENCHMARK(renderPeriod)->ArgsProduct({{0, 6, 47}, {1, 0}});
 
 } // namespace
 } // namespace kivo

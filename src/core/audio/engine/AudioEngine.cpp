@@ -9,8 +9,19 @@
 
 namespace kivo {
 
-AudioEngine::AudioEngine(AudioOutput& output, LogSink& log, std::size_t ringCapacity)
-    : output_(output), log_(log), ring_(ringCapacity) {
+const char* toString(MasterLimit limit) {
+    switch (limit) {
+    case MasterLimit::on:
+        return "on";
+    case MasterLimit::off:
+        return "off";
+    }
+    return "unknown";
+}
+
+AudioEngine::AudioEngine(AudioOutput& output, LogSink& log, std::size_t ringCapacity,
+                         MasterLimit limit)
+    : output_(output), log_(log), ring_(ringCapacity), limit_(limit) {
     mixers_.emplace_back(new MixerNode(0, kBlockFrames));
     output_.attach(*this, [this](AudioOutputEvent event) { onOutputEvent(event); });
 }
@@ -142,6 +153,7 @@ void AudioEngine::applyCommands() noexcept {
             appliedResetMark_ = mark;
             ring_.discardBefore(mark);
             resetAllPlayers();
+            limiter_.reset();
         }
     };
     handleReset();
@@ -209,6 +221,9 @@ void AudioEngine::renderBlock(float* out, std::size_t frames) noexcept {
         for (std::size_t i = 0; i < frames; ++i) {
             out[i] *= mainGain;
         }
+    }
+    if (limit_ == MasterLimit::on) {
+        limiter_.process(out, frames);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/audio/engine/EngineState.h"
 #include "core/audio/engine/MixerNode.h"
+#include "core/audio/engine/PeakLimiter.h"
 #include "core/audio/engine/PlayerNode.h"
 #include "core/audio/engine/SpscRing.h"
 #include "core/ports/AudioOutput.h"
@@ -18,7 +19,8 @@
 namespace kivo {
 
 // The mixing graph: player nodes feed submixers, submixers feed the main mixer, the main mixer
-// feeds the output. All 48 kHz mono float; the output converts to the device.
+// feeds the safety limiter (PeakLimiter, −1 dBFS) and that the output. All 48 kHz mono float;
+// the output converts to the device.
 //
 // Threads:
 // - Control side (one thread at a time; the owner serialises all callers with its lock):
@@ -31,13 +33,20 @@ namespace kivo {
 //   each call, then mixes in blocks of at most kBlockFrames.
 // - The output's worker thread: device events; the engine updates its state and calls the
 //   route-change handler there.
+// Whether the main mixer ends in the safety limiter. Only tests of the graph's arithmetic turn it
+// off, to tell frames apart by values far past full scale.
+enum class MasterLimit { on, off };
+
+const char* toString(MasterLimit limit);
+
 class AudioEngine final : private AudioRenderSource {
 public:
     static constexpr std::size_t kBlockFrames = 256;
     static constexpr std::size_t kDefaultRingCapacity = 4096;
 
     // Attaches itself to `output`; both `output` and `log` must outlive the engine.
-    AudioEngine(AudioOutput& output, LogSink& log, std::size_t ringCapacity = kDefaultRingCapacity);
+    AudioEngine(AudioOutput& output, LogSink& log, std::size_t ringCapacity = kDefaultRingCapacity,
+                MasterLimit limit = MasterLimit::on);
     // Closes the output, so no render call outlives the engine.
     ~AudioEngine();
     AudioEngine(const AudioEngine&) = delete;
@@ -120,6 +129,8 @@ private:
 
     // Render thread only.
     std::size_t appliedResetMark_ = 0;
+    const MasterLimit limit_;
+    PeakLimiter limiter_{kEngineSampleRate}; // the last stage of the main mixer
 };
 
 } // namespace kivo

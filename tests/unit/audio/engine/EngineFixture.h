@@ -11,10 +11,13 @@
 
 namespace kivo::test {
 
-// An engine on the offline output, rendered on the test thread.
+// An engine on the offline output, rendered on the test thread. These tests check the graph's
+// arithmetic with frames told apart by values far past full scale, so the safety limiter is off
+// unless a test asks for it (limiter_test.cpp covers it).
 struct EngineFixture {
-    explicit EngineFixture(std::size_t ringCapacity = AudioEngine::kDefaultRingCapacity)
-        : engine(output, log, ringCapacity) {}
+    explicit EngineFixture(std::size_t ringCapacity = AudioEngine::kDefaultRingCapacity,
+                           MasterLimit limit = MasterLimit::off)
+        : engine(output, log, ringCapacity, limit) {}
 
     void start() {
         std::string error;

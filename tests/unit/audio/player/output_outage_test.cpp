@@ -81,8 +81,8 @@ TEST(OutputOutage, AnOutputThatCannotResumeIsStartedOnTheMainQueueAndTheSoundSti
     ASSERT_EQ(f.player->engineState(), EngineState::paused);
     const int starts = f.output.startCalls();
 
-    f.player->play("Wub", SoundCategory::scroll, 1.0F, 1.0F);
-    f.player->play("Wub", SoundCategory::scroll, 1.0F, 1.0F);
+    f.player->play("Wub", SoundCategory::scroll, 0.5F, 1.0F);
+    f.player->play("Wub", SoundCategory::scroll, 0.5F, 1.0F);
 
     EXPECT_EQ(f.output.startCalls(), starts);
     EXPECT_EQ(f.mainQueue.drain(), 1); // one start for both requests
@@ -92,7 +92,7 @@ TEST(OutputOutage, AnOutputThatCannotResumeIsStartedOnTheMainQueueAndTheSoundSti
     f.elapse(0.01);
     const float both = f.player->voiceVolume(SoundCategory::scroll, 0) +
                        f.player->voiceVolume(SoundCategory::scroll, 1);
-    EXPECT_NEAR(f.frameAt(before), kWubLevel * both, 1e-6);
+    EXPECT_NEAR(f.frameAt(before), kWubLevel * 0.5F * both, 1e-6);
 }
 
 TEST(OutputOutage, ARestartWaitingForTheOpenDoesNotHoldUpAPlayOnAnotherThread) {

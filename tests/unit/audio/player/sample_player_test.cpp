@@ -1,6 +1,7 @@
 // Guards the play path: round-robin voices that queue instead of cutting off, clamped volumes,
 // the bounded random gain, the fallback click for unknown names, and what is heard as a result.
 #include "core/audio/library/ClickSynthesis.h"
+#include "core/util/Random.h"
 #include "unit/audio/player/PlayerFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,10 @@ TEST(SamplePlayer, ElevenScrollPlaysQueueTheEleventhOnVoiceZeroBehindTheFirst) {
     PlayerFixture f;
     f.preloadTestSamples();
 
+    // Ten voices at once stay below the safety limiter's ceiling at this category volume.
+    constexpr float kVolume = 0.15F;
     for (int i = 0; i < 11; ++i) {
-        f.player->play("Wub", SoundCategory::scroll, 1.0F, 1.0F);
+        f.player->play("Wub", SoundCategory::scroll, kVolume, 1.0F);
     }
 
     EXPECT_EQ(f.player->cursor(SoundCategory::scroll), 1U);
@@ -36,11 +39,11 @@ TEST(SamplePlayer, ElevenScrollPlaysQueueTheEleventhOnVoiceZeroBehindTheFirst) {
     f.elapse(0.125); // 6000 frames
     // Ten voices sound together; then voice 0 alone plays its queued second copy, starting on
     // the frame the first one ended; then silence.
-    EXPECT_NEAR(f.frameAt(0), kWubLevel * sum, 1e-5);
-    EXPECT_NEAR(f.frameAt(kWubFrames - 1), kWubLevel * sum, 1e-5);
+    EXPECT_NEAR(f.frameAt(0), kWubLevel * kVolume * sum, 1e-5);
+    EXPECT_NEAR(f.frameAt(kWubFrames - 1), kWubLevel * kVolume * sum, 1e-5);
     const float voice0 = f.player->voiceVolume(SoundCategory::scroll, 0);
-    EXPECT_NEAR(f.frameAt(kWubFrames), kWubLevel * voice0, 1e-6);
-    EXPECT_NEAR(f.frameAt(2 * kWubFrames - 1), kWubLevel * voice0, 1e-6);
+    EXPECT_NEAR(f.frameAt(kWubFrames), kWubLevel * kVolume * voice0, 1e-6);
+    EXPECT_NEAR(f.frameAt(2 * kWubFrames - 1), kWubLevel * kVolume * voice0, 1e-6);
     EXPECT_EQ(f.peakBetween(2 * kWubFrames, f.framesRendered()), 0.0F);
     EXPECT_EQ(f.player->voiceQueuedBuffers(SoundCategory::scroll, 0), 0U);
 }
@@ -208,6 +211,40 @@ TEST(SamplePlayer, SameRequestsWithTheSameSeedRenderIdenticalSamples) {
     const std::vector<float> second = run();
     EXPECT_GT(test::peakOf(first), 0.2F);
     EXPECT_EQ(first, second);
+}
+
+// −1 dBFS: the master bus never goes past it, so the device never clips.
+const float kCeiling = static_cast<float>(std::pow(10.0, -1.0 / 20.0));
+
+TEST(SamplePlayer, EightClicksAtOneInstantStayBelowFullScale) {
+    PlayerFixture f;
+    f.preloadTestSamples();
+    for (int i = 0; i < 8; ++i) {
+        f.player->play("Wub", SoundCategory::scroll, 0.28F, 1.0F); // eight sum past 1.0
+    }
+    f.elapse(0.06);
+    EXPECT_LE(f.peakBetween(0, f.framesRendered()), kCeiling);
+    EXPECT_GT(f.peakBetween(0, f.framesRendered()), 0.85F); // limited, not muted
+}
+
+TEST(SamplePlayer, RandomBurstsInEveryCategoryStayBelowFullScale) {
+    const std::vector<std::string_view> names{"Wub", "__tick_crisp", "__tick_softBass",
+                                              "never_loaded"};
+    for (std::uint64_t seed : {1U, 2U, 3U}) {
+        PlayerFixture f;
+        f.preloadTestSamples();
+        Random random(seed);
+        for (int step = 0; step < 200; ++step) { // 2 s in 10 ms steps
+            const auto plays = static_cast<int>(random.uniformFloat(0.0F, 6.0F));
+            for (int p = 0; p < plays; ++p) {
+                const auto category = static_cast<SoundCategory>(random.uniformFloat(0.0F, 5.99F));
+                const auto name = names[static_cast<std::size_t>(random.uniformFloat(0.0F, 3.99F))];
+                f.player->play(name, category, random.uniformFloat(0.5F, 1.0F), 1.0F);
+            }
+            f.elapse(0.01);
+        }
+        EXPECT_LE(f.peakBetween(0, f.framesRendered()), kCeiling) << "seed " << seed;
+    }
 }
 
 } // namespace
