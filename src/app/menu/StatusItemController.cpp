@@ -46,14 +46,20 @@ public:
 protected:
     bool event(QEvent* event) override {
         if (event->type() == QEvent::Wheel && onWheel) {
-            const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-            if (delta / kWheelNotch != 0) {
-                onWheel(delta / kWheelNotch);
+            // Smooth-scrolling wheels and touchpads send fractions of a notch: they add up.
+            pending_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+            const int notches = pending_ / kWheelNotch;
+            pending_ -= notches * kWheelNotch;
+            if (notches != 0) {
+                onWheel(notches);
             }
             return true;
         }
         return QSystemTrayIcon::event(event);
     }
+
+private:
+    int pending_ = 0; // angle units not yet making a whole notch
 };
 
 // The slider row: a 220 × 46 container with the "Volume" label (12 pt, secondary colour) above

@@ -6,7 +6,9 @@
 // opacity while feedback is inactive.
 //
 // A menu exported over D-Bus (com.canonical.dbusmenu) carries no custom widgets, so there the
-// scroll volume is a submenu of steps; a menu Qt draws itself (XEmbed) holds the slider.
+// scroll volume is a submenu of steps; a menu Qt draws itself (XEmbed) holds the slider. A wheel
+// turned over an XEmbed icon steps the volume too. Qt 6.4 drops a StatusNotifierItem's Scroll
+// call unanswered (its item adaptor has no hook), so over such an icon the wheel does nothing.
 //
 // Threads: main thread only; needs a QApplication.
 

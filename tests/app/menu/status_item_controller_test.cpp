@@ -6,10 +6,12 @@
 #include "app/menu/StatusItemController.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QImage>
 #include <QMenu>
 #include <QSlider>
 #include <QSystemTrayIcon>
+#include <QWheelEvent>
 #include <QWidgetAction>
 #include <memory>
 
@@ -150,6 +152,30 @@ TEST_F(StatusItemControllerTest, AMenuQtDrawsHoldsTheVolumeSliderAtTheStoredValu
     slider->setValue(slider->maximum() * 3 / 4);
     EXPECT_DOUBLE_EQ(settings.volume(), 0.75);
     EXPECT_TRUE(calls.empty()); // no sound
+}
+
+TEST_F(StatusItemControllerTest, WheelTurnsOverTheIconStepTheVolumeSilentlyWithinZeroToOne) {
+    // XEmbed trays hand wheel events over the icon to the QSystemTrayIcon.
+    auto item = make();
+    auto turn = [&](int angle) {
+        QWheelEvent wheel(QPointF(8, 8), QPointF(8, 8), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(item->trayIcon(), &wheel);
+    };
+    settings.volume(0.5);
+    turn(120);
+    EXPECT_NEAR(settings.volume(), 0.6, 1e-9);
+    turn(-240);
+    EXPECT_NEAR(settings.volume(), 0.4, 1e-9);
+    turn(60); // half a notch (a touchpad or smooth wheel): no step yet...
+    EXPECT_NEAR(settings.volume(), 0.4, 1e-9);
+    turn(60); // ...until the halves make a notch
+    EXPECT_NEAR(settings.volume(), 0.5, 1e-9);
+    turn(120 * 9);
+    EXPECT_DOUBLE_EQ(settings.volume(), 1.0);
+    turn(-120 * 20);
+    EXPECT_DOUBLE_EQ(settings.volume(), 0.0);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(StatusItemControllerTest, TheIconIsDrawnAtFortyFivePercentWhenDimmed) {
