@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace kivo {
 namespace {
 
@@ -20,12 +22,26 @@ public:
     void stop() override {}
 };
 
-TEST(HotPathAllocation, TheCounterSeesAnAllocation) {
+TEST(HotPathAllocation, TheCounterSeesEveryFormOfNew) {
+    struct alignas(64) CacheLine {
+        char bytes[64];
+    };
     test::CountAllocations scope;
-    // Stored through a volatile so the optimiser cannot drop the pair.
-    void* volatile p = ::operator new(16);
-    ::operator delete(p);
-    EXPECT_EQ(scope.count(), 1);
+    // Stored through volatiles so the optimiser cannot drop the pairs. Plain, array, nothrow,
+    // and the over-aligned forms a type declared alignas(64) uses.
+    void* volatile plain = ::operator new(16);
+    ::operator delete(plain);
+    char* volatile array = new char[16];
+    delete[] array;
+    void* volatile nothrow = ::operator new(16, std::nothrow);
+    ::operator delete(nothrow);
+    CacheLine* volatile aligned = new CacheLine;
+    delete aligned;
+    CacheLine* volatile alignedArray = new CacheLine[2];
+    delete[] alignedArray;
+    void* volatile alignedNothrow = ::operator new (16, std::align_val_t{64}, std::nothrow);
+    ::operator delete (alignedNothrow, std::align_val_t{64});
+    EXPECT_EQ(scope.count(), 6);
 }
 
 TEST(HotPathAllocation, ScrollEventWithoutDetentAllocatesNothing) {

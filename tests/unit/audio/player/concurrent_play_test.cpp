@@ -1,5 +1,6 @@
 // Guards the player's lock discipline: plays, drags and preloads from several threads at once,
-// with the idle and fade queues on real threads, lose no request and race on nothing (run under
+// with the idle and fade queues on real threads, lose no request (each is counted on the voices)
+// and race on nothing (run under
 // ThreadSanitizer in CI); destroying the player with fade steps in flight is safe.
 #include "core/audio/engine/OfflineAudioOutput.h"
 #include "core/audio/player/BackgroundTimerQueue.h"
@@ -16,7 +17,17 @@
 namespace kivo {
 namespace {
 
-TEST(ConcurrentPlay, RequestsFromSeveralThreadsEachAdvanceTheirCursorOnce) {
+// Buffers scheduled on a category's voices and not yet finished. Nothing is rendered during the
+// test, so every request that reached a voice is still counted.
+std::size_t queuedIn(const SamplePlayer& player, SoundCategory category) {
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < SamplePlayer::kPoolSizes[caseIndex(category)]; ++i) {
+        total += player.voiceQueuedBuffers(category, i);
+    }
+    return total;
+}
+
+TEST(ConcurrentPlay, EveryRequestFromSeveralThreadsIsScheduledOnce) {
     test::TempDir dir;
     test::writeSoundFile(dir.path() / "drag_loop.wav", {}, std::vector<float>(480, 0.2F));
     test::writeSoundFile(dir.path() / "Wub.wav", {}, std::vector<float>(480, 0.3F));
@@ -58,7 +69,15 @@ TEST(ConcurrentPlay, RequestsFromSeveralThreadsEachAdvanceTheirCursorOnce) {
 
     EXPECT_EQ(player->cursor(SoundCategory::scroll), 104U % 10U);
     EXPECT_EQ(player->cursor(SoundCategory::typing), 45U % 14U);
+    // What the voices hold, not only where the cursors stand: none lost, none doubled.
+    EXPECT_EQ(queuedIn(*player, SoundCategory::scroll), 104U);
+    EXPECT_EQ(queuedIn(*player, SoundCategory::typing), 45U);
     EXPECT_EQ(player->engineState(), EngineState::running);
+    // And heard: rendered out, the voices run dry and the mix carries sound.
+    std::vector<float> heard = output.pull(48000);
+    EXPECT_GT(test::peakOf(heard), 0.1F);
+    EXPECT_EQ(queuedIn(*player, SoundCategory::scroll), 0U);
+    EXPECT_EQ(queuedIn(*player, SoundCategory::typing), 0U);
     player.reset(); // fade steps may still be due on the fade thread
 }
 
