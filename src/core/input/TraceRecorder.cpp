@@ -5,29 +5,6 @@
 #include "core/trace/TraceWriter.h"
 
 namespace kivo {
-namespace {
-
-TraceEvent::Kind traceKind(InteractionEvent::Kind kind) {
-    switch (kind) {
-    case InteractionEvent::Kind::keyDown:
-        return TraceEvent::Kind::keyDown;
-    case InteractionEvent::Kind::leftMouseDown:
-        return TraceEvent::Kind::leftMouseDown;
-    case InteractionEvent::Kind::mouseDragged:
-        return TraceEvent::Kind::mouseDragged;
-    case InteractionEvent::Kind::specialKeyDown:
-        return TraceEvent::Kind::specialKeyDown;
-    case InteractionEvent::Kind::leftMouseUp:
-        return TraceEvent::Kind::leftMouseUp;
-    case InteractionEvent::Kind::rightMouseDown:
-        return TraceEvent::Kind::rightMouseDown;
-    case InteractionEvent::Kind::otherMouseDown:
-        return TraceEvent::Kind::otherMouseDown;
-    }
-    return TraceEvent::Kind::otherMouseDown;
-}
-
-} // namespace
 
 std::int64_t soundKindKeyCode(std::int64_t macKeyCode) {
     switch (keySoundKind(macKeyCode)) {
@@ -58,7 +35,7 @@ void TraceRecorder::record(const ScrollEvent& event) {
 
 void TraceRecorder::record(const InteractionEvent& event) {
     TraceEvent line;
-    line.kind = traceKind(event.kind);
+    line.kind = traceKindOf(event.kind);
     line.interaction = event;
     if (event.kind == InteractionEvent::Kind::keyDown && !includeKeys_) {
         line.interaction.keyCode = soundKindKeyCode(event.keyCode);

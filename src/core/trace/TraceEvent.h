@@ -4,6 +4,7 @@
 #include "core/feedback/ScrollEvent.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kivo {
@@ -41,6 +42,12 @@ struct TraceEvent {
 
 // The kind's name as written in traces ("scroll", "keyDown", ..., "touch").
 std::string_view toString(TraceEvent::Kind kind);
+
+// The kind a trace line names, if any (names are case-sensitive).
+std::optional<TraceEvent::Kind> traceKindNamed(std::string_view name);
+
+// The trace kind that records an interaction of this kind.
+TraceEvent::Kind traceKindOf(InteractionEvent::Kind kind);
 
 // True for the kinds that go to the interaction controller (keys, buttons, drags).
 bool isInteraction(TraceEvent::Kind kind);

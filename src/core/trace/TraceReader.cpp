@@ -65,33 +65,14 @@ bool boolean(const Json& object, std::string_view name) {
     return value.get<bool>();
 }
 
-struct KindName {
-    std::string_view name;
-    TraceEvent::Kind kind;
-};
-
-constexpr std::array kKindNames{
-    KindName{"scroll", TraceEvent::Kind::scroll},
-    KindName{"keyDown", TraceEvent::Kind::keyDown},
-    KindName{"specialKeyDown", TraceEvent::Kind::specialKeyDown},
-    KindName{"leftMouseDown", TraceEvent::Kind::leftMouseDown},
-    KindName{"mouseDragged", TraceEvent::Kind::mouseDragged},
-    KindName{"leftMouseUp", TraceEvent::Kind::leftMouseUp},
-    KindName{"rightMouseDown", TraceEvent::Kind::rightMouseDown},
-    KindName{"otherMouseDown", TraceEvent::Kind::otherMouseDown},
-    KindName{"touch", TraceEvent::Kind::touch},
-};
-
 TraceEvent::Kind kindOf(const Json& object) {
     const Json& value = field(object, "kind");
     if (!value.is_string()) {
         throw Refusal{"field \"kind\" must be a string"};
     }
     const auto& name = value.get_ref<const std::string&>();
-    for (const auto& entry : kKindNames) {
-        if (entry.name == name) {
-            return entry.kind;
-        }
+    if (const auto kind = traceKindNamed(name)) {
+        return *kind;
     }
     throw Refusal{"unknown kind " + quote(name)};
 }
@@ -211,6 +192,39 @@ bool isBlank(std::string_view line) {
     return true;
 }
 
+enum class LineRead { line, end, tooLong };
+
+// Reads up to the next newline (dropped) into `line`, but never more than kMaxTraceLineBytes:
+// a longer line is refused without reading the rest of it, so a stream without newlines cannot
+// grow the buffer. A read error sets the stream's badbit, as std::getline would.
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (buffer == nullptr) {
+        in.setstate(std::ios::badbit);
+        return LineRead::end;
+    }
+    try {
+        for (;;) {
+            const auto c = buffer->sbumpc();
+            if (c == std::char_traits<char>::eof()) {
+                in.setstate(std::ios::eofbit);
+                return line.empty() ? LineRead::end : LineRead::line;
+            }
+            if (c == '\n') {
+                return LineRead::line;
+            }
+            if (line.size() == kMaxTraceLineBytes) {
+                return LineRead::tooLong;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+    } catch (...) {
+        in.setstate(std::ios::badbit); // the file buffer reports a failed read() by throwing
+        return LineRead::end;
+    }
+}
+
 // Shortest text that reads back as the same double: 0.1 stays "0.1".
 std::string formatTime(double t) {
     char text[32];
@@ -233,8 +247,19 @@ TraceReadResult readTrace(std::istream& in) {
     std::string line;
     std::size_t lineNumber = 0;
     double previousTime = 0.0;
-    while (std::getline(in, line)) {
+    for (;;) {
+        const LineRead read = readLine(in, line);
+        if (read == LineRead::end) {
+            break;
+        }
         ++lineNumber;
+        if (read == LineRead::tooLong) {
+            result.events.clear();
+            result.error = TraceError{lineNumber,
+                                      "line longer than " + std::to_string(kMaxTraceLineBytes) +
+                                          " bytes (no trace line comes near that)"};
+            return result;
+        }
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -259,7 +284,7 @@ TraceReadResult readTrace(std::istream& in) {
     }
     if (in.bad()) {
         result.events.clear();
-        result.error = TraceError{lineNumber + 1, "read error"};
+        result.error = TraceError{lineNumber + 1, "read error", TraceError::Cause::unreadable};
     }
     return result;
 }

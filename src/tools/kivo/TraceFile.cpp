@@ -26,6 +26,12 @@ std::optional<std::vector<TraceEvent>> loadTraceFile(const std::filesystem::path
         return std::nullopt;
     }
     auto result = readTrace(in);
+    if (result.error.has_value() && result.error->cause == TraceError::Cause::unreadable) {
+        err << "kivo: cannot read trace " << path.string() << ": read error at line "
+            << result.error->line << "\n";
+        exitStatus = kExitFailure;
+        return std::nullopt;
+    }
     if (result.error.has_value()) {
         err << "kivo: " << path.string() << ":" << result.error->line << ": "
             << result.error->reason << "\n";

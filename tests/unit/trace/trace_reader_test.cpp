@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -139,6 +140,99 @@ TEST(TraceReader, AnEmptyTraceHasNoEventsAndNoError) {
     const auto result = readTrace(in);
     EXPECT_FALSE(result.error.has_value());
     EXPECT_TRUE(result.events.empty());
+}
+
+// A stream of one repeated character, `length` of them, then a newline (when `newline`) and
+// the end; served in chunks, and it counts what the reader took from it.
+class EndlessLine : public std::streambuf {
+public:
+    EndlessLine(std::size_t length, bool newline) : left_(length), newline_(newline) {}
+    std::size_t taken() const { return served_ - static_cast<std::size_t>(egptr() - gptr()); }
+
+protected:
+    int_type underflow() override {
+        std::size_t n = 0;
+        if (left_ > 0) {
+            n = std::min(left_, sizeof chunk_);
+            std::fill_n(chunk_, n, 'x');
+            left_ -= n;
+        } else if (newline_) {
+            chunk_[0] = '\n';
+            n = 1;
+            newline_ = false;
+        } else {
+            return traits_type::eof();
+        }
+        served_ += n;
+        setg(chunk_, chunk_, chunk_ + n);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+private:
+    std::size_t left_;
+    bool newline_;
+    std::size_t served_ = 0;
+    char chunk_[4096] = {};
+};
+
+TEST(TraceReader, RefusesALineLongerThanTheLimitWithoutReadingTheRestOfIt) {
+    // 100 MB without a newline: the reader must give up at the limit, not buffer it all.
+    EndlessLine stream(100'000'000, false);
+    std::istream in(&stream);
+    const auto result = readTrace(in);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->line, 1U);
+    EXPECT_EQ(result.error->cause, TraceError::Cause::malformed);
+    EXPECT_EQ(result.error->reason, "line longer than 65536 bytes (no trace line comes near that)");
+    EXPECT_LE(stream.taken(), kMaxTraceLineBytes + 1);
+}
+
+TEST(TraceReader, ALineOfExactlyTheLimitIsReadAsALine) {
+    // At the limit the line is read whole and judged on its content (here: not JSON).
+    EndlessLine stream(kMaxTraceLineBytes, true);
+    std::istream in(&stream);
+    const auto result = readTrace(in);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->reason, "not JSON (syntax error at column 1)");
+}
+
+// A stream whose reads fail after its first line, as a file on a failing disk does.
+class FailingStream : public std::streambuf {
+protected:
+    int_type underflow() override {
+        if (served_) {
+            throw std::ios_base::failure("read failed");
+        }
+        served_ = true;
+        setg(line_, line_, line_ + sizeof line_ - 1);
+        return traits_type::to_int_type(line_[0]);
+    }
+
+private:
+    char line_[30] = "{\"t\":0,\"kind\":\"leftMouseUp\"}\n";
+    bool served_ = false;
+};
+
+TEST(TraceReader, AReadErrorIsReportedAsUnreadableNotMalformed) {
+    FailingStream stream;
+    std::istream in(&stream);
+    const auto result = readTrace(in);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->cause, TraceError::Cause::unreadable);
+    EXPECT_EQ(result.error->line, 2U);
+    EXPECT_TRUE(result.events.empty());
+}
+
+TEST(TraceEventKinds, EveryKindNameReadsBackAndEveryInteractionHasItsKind) {
+    for (int i = 0; i <= static_cast<int>(TraceEvent::Kind::touch); ++i) {
+        const auto kind = static_cast<TraceEvent::Kind>(i);
+        EXPECT_EQ(traceKindNamed(toString(kind)), kind) << toString(kind);
+    }
+    EXPECT_EQ(traceKindNamed("Scroll"), std::nullopt);
+    for (int i = 0; i <= static_cast<int>(InteractionEvent::Kind::otherMouseDown); ++i) {
+        const auto kind = static_cast<InteractionEvent::Kind>(i);
+        EXPECT_EQ(toString(traceKindOf(kind)), std::string_view(toString(kind)));
+    }
 }
 
 TEST(TraceWriter, EveryKindReadsBackToTheSameEvent) {
