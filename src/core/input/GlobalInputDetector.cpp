@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <array>
@@ -58,8 +57,8 @@ bool GlobalInputDetector::start() {
         std::lock_guard guard(stateLock_);
         stopping_ = false;
     }
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0) {
+    wake_ = EventFd();
+    if (!wake_.valid()) {
         log_.write(kFailedLine);
         return false;
     }
@@ -70,8 +69,6 @@ bool GlobalInputDetector::start() {
     const bool installed = answer.get();
     if (!installed) {
         thread_.join(); // the thread ends by itself once the source failed
-        close(wakeFd_);
-        wakeFd_ = -1;
         state_.store(DetectorState::stopped, std::memory_order_release);
         return false;
     }
@@ -89,12 +86,8 @@ void GlobalInputDetector::stop() {
         std::lock_guard guard(stateLock_);
         stopping_ = true;
     }
-    const std::uint64_t one = 1;
-    // A full counter (never reached: one write per stop) would still leave the fd readable.
-    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+    wake_.signal();
     thread_.join();
-    close(wakeFd_);
-    wakeFd_ = -1;
     running_.store(false, std::memory_order_release);
     state_.store(DetectorState::stopped, std::memory_order_release);
 }
@@ -142,11 +135,11 @@ bool GlobalInputDetector::installSource(int epollFd) {
     }
     epoll_event wake{};
     wake.events = EPOLLIN;
-    wake.data.fd = wakeFd_;
+    wake.data.fd = wake_.fd();
     epoll_event input{};
     input.events = EPOLLIN;
     input.data.fd = source_.pollFd();
-    if (epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd_, &wake) != 0 ||
+    if (epoll_ctl(epollFd, EPOLL_CTL_ADD, wake_.fd(), &wake) != 0 ||
         epoll_ctl(epollFd, EPOLL_CTL_ADD, input.data.fd, &input) != 0) {
         source_.uninstall();
         log_.write("[Purlo] Input source " + std::string(source_.name()) +
@@ -171,9 +164,8 @@ void GlobalInputDetector::runLoop(int epollFd) {
             return; // the loop cannot wait any more: like a run loop without sources
         }
         for (int i = 0; i < count; ++i) {
-            if (ready[static_cast<std::size_t>(i)].data.fd == wakeFd_) {
-                std::uint64_t drained = 0;
-                [[maybe_unused]] const ssize_t got = read(wakeFd_, &drained, sizeof drained);
+            if (ready[static_cast<std::size_t>(i)].data.fd == wake_.fd()) {
+                wake_.drain();
                 continue; // the loop head reads the stop request
             }
             if (!source_.dispatch()) {

@@ -6,6 +6,7 @@
 #include "core/ports/InputSource.h"
 #include "core/ports/LogSink.h"
 #include "core/ports/ScrollDetector.h"
+#include "core/util/EventFd.h"
 
 #include <atomic>
 #include <future>
@@ -83,7 +84,7 @@ private:
     std::atomic<DetectorState> state_{DetectorState::stopped};
     std::atomic<bool> sourceInstalled_{false};
     std::thread thread_;
-    int wakeFd_ = -1; // eventfd: stop's request to leave the loop
+    EventFd wake_ = EventFd::closed(); // stop's request to leave the loop; a fresh one per start
 
     std::mutex stateLock_;
     bool stopping_ = false; // guarded by stateLock_

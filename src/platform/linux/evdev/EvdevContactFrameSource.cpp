@@ -8,7 +8,6 @@
 #include <libudev.h>
 #include <pthread.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,12 +147,12 @@ std::optional<std::size_t> EvdevContactFrameSource::startDevices(FrameCallback o
         return std::nullopt;
     }
     epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (epollFd_ < 0 || wakeFd_ < 0) {
+    wake_ = EventFd();
+    if (epollFd_ < 0 || !wake_.valid()) {
         stopDevices();
         return std::nullopt;
     }
-    epollWatch(epollFd_, wakeFd_, wakeTag);
+    epollWatch(epollFd_, wake_.fd(), wakeTag);
     if (!options_.devicePaths) {
         openMonitor();
     }
@@ -222,8 +221,7 @@ void EvdevContactFrameSource::followSession() {
 void EvdevContactFrameSource::stopDevices() {
     if (thread_.joinable()) {
         stopping_.store(true);
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof(one));
+        wake_.signal();
         thread_.join();
     }
     readers_.clear();
@@ -234,12 +232,11 @@ void EvdevContactFrameSource::stopDevices() {
         udev_monitor_unref(monitor_);
         monitor_ = nullptr;
     }
-    for (int* fd : {&epollFd_, &wakeFd_}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
+    if (epollFd_ >= 0) {
+        ::close(epollFd_);
+        epollFd_ = -1;
     }
+    wake_ = EventFd::closed();
     std::lock_guard guard(queueLock_);
     queuedPaths_.clear();
 }
@@ -252,8 +249,7 @@ void EvdevContactFrameSource::addDevicePath(const std::string& path) {
         std::lock_guard guard(queueLock_);
         queuedPaths_.push_back(path);
     }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof(one));
+    wake_.signal();
 }
 
 void EvdevContactFrameSource::watch(Reader& reader) {
@@ -270,8 +266,7 @@ void EvdevContactFrameSource::run() {
         for (int i = 0; i < n && !stopping_.load(); ++i) {
             const auto tag = events[i].data.u64;
             if (tag == wakeTag) {
-                std::uint64_t count = 0;
-                [[maybe_unused]] auto got = ::read(wakeFd_, &count, sizeof(count));
+                wake_.drain();
                 takeQueuedPaths();
                 continue;
             }

@@ -2,6 +2,7 @@
 
 #include "core/ports/ContactFrameSource.h"
 #include "core/ports/LogSink.h"
+#include "core/util/EventFd.h"
 
 #include <atomic>
 #include <memory>
@@ -81,8 +82,8 @@ private:
     std::unique_ptr<LogindSessionMonitor> session_;
     bool paused_ = false; // the session is in the background: no pad is open
     int epollFd_ = -1;
-    int wakeFd_ = -1;
-    std::uint64_t nextTag_ = 1; // epoll tags of the readers
+    EventFd wake_ = EventFd::closed(); // stop and new-device requests to the reader thread
+    std::uint64_t nextTag_ = 1;        // epoll tags of the readers
     std::thread thread_;
 
     std::atomic<bool> stopping_{false};

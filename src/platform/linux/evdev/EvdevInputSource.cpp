@@ -8,7 +8,6 @@
 #include <libinput.h>
 #include <libudev.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -178,15 +177,15 @@ bool EvdevInputSource::install(InputSink& sink, std::string& whyNot) {
     epollFd_ = epoll_create1(EPOLL_CLOEXEC);
     {
         std::lock_guard guard(controlLock_);
-        controlFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        control_ = EventFd();
     }
-    if (epollFd_ < 0 || controlFd_ < 0) {
+    if (epollFd_ < 0 || !control_.valid()) {
         whyNot = std::string("epoll: ") + std::strerror(errno);
         closeAll();
         return false;
     }
     epollWatch(epollFd_, libinput_get_fd(libinput_), libinputTag);
-    epollWatch(epollFd_, controlFd_, controlTag);
+    epollWatch(epollFd_, control_.fd(), controlTag);
     sink_ = &sink;
     watchSession();
     // libinput has queued the devices it found; the first dispatch must run without input.
@@ -196,10 +195,7 @@ bool EvdevInputSource::install(InputSink& sink, std::string& whyNot) {
 
 void EvdevInputSource::wake() {
     std::lock_guard guard(controlLock_);
-    if (controlFd_ >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto written = ::write(controlFd_, &one, sizeof(one));
-    }
+    control_.signal();
 }
 
 void EvdevInputSource::requestSuspend() {
@@ -269,8 +265,7 @@ bool EvdevInputSource::dispatch() {
     for (int i = 0; i < n; ++i) {
         const auto tag = events[i].data.u64;
         if (tag == controlTag) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] auto got = ::read(controlFd_, &count, sizeof(count));
+            control_.drain();
             applySessionRequest();
         } else if (tag >= firstKeyboardTag) {
             readKeyboard(tag, events[i].events);
@@ -432,10 +427,7 @@ void EvdevInputSource::closeAll() {
     }
     {
         std::lock_guard guard(controlLock_);
-        if (controlFd_ >= 0) {
-            ::close(controlFd_);
-            controlFd_ = -1;
-        }
+        control_ = EventFd::closed();
     }
     sink_ = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ports/InputSource.h"
 #include "core/ports/LogSink.h"
+#include "core/util/EventFd.h"
 
 #include <atomic>
 #include <map>
@@ -103,8 +104,8 @@ private:
     std::unique_ptr<LogindSessionMonitor> session_;
 
     // Shared with requestSuspend / requestResume.
-    std::mutex controlLock_; // guards controlFd_
-    int controlFd_ = -1;     // eventfd: wakes the input thread for a session change
+    std::mutex controlLock_;              // guards control_ (replaced at install and uninstall)
+    EventFd control_ = EventFd::closed(); // wakes the input thread for a session change
     std::atomic<int> sessionRequest_{0};
 };
 
