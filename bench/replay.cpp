@@ -84,8 +84,10 @@ void BM_RenderDemoTrace(benchmark::State& state) {
         tail.soundedOut = [&r = *replay] { return !r.pipeline.isSounding(); };
         state.ResumeTiming();
         frames = replayer.renderOffline(
-            events, replay->clock, 1000.0, kEngineSampleRate, kQuantum, tail,
-            [&](std::size_t n) { replay->output.pull(std::span<float>(quantum.data(), n)); });
+            events, replay->clock, 1000.0, kEngineSampleRate, kQuantum, tail, [&](std::size_t n) {
+                replay->output.pull(std::span<float>(quantum.data(), n));
+                return true;
+            });
         state.PauseTiming();
         replay.reset();
         state.ResumeTiming();

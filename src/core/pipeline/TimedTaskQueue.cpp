@@ -62,9 +62,18 @@ std::size_t TimedTaskQueue::pendingCount() const {
     return pending_.size();
 }
 
+std::uint64_t TimedTaskQueue::postCount() const {
+    std::lock_guard guard(lock_);
+    return sequence_;
+}
+
 void TimedTaskQueue::waitForPost(double timeoutSeconds) {
+    waitForPost(timeoutSeconds, postCount());
+}
+
+void TimedTaskQueue::waitForPost(double timeoutSeconds, std::uint64_t seenPosts) {
     std::unique_lock guard(lock_);
-    const std::uint64_t seen = sequence_;
+    const std::uint64_t seen = seenPosts;
     posted_.wait_for(guard, std::chrono::duration<double>(std::max(0.0, timeoutSeconds)),
                      [&] { return sequence_ != seen; });
 }

@@ -37,9 +37,14 @@ public:
     std::size_t pendingCount() const;
     // Drops every pending task without running it (end of a replay).
     void clear();
+    // How many tasks were ever posted: read before looking at the queue, then handed to
+    // waitForPost so that a post in between is not slept through.
+    std::uint64_t postCount() const;
     // Blocks until a task is posted or `timeoutSeconds` of real time have passed (live replay:
-    // a pulse or a route change posted from another thread wakes the driver).
+    // a pulse, a route change or a stop request posted from another thread wakes the driver).
+    // With `seenPosts` (a postCount), returns at once if anything was posted since.
     void waitForPost(double timeoutSeconds);
+    void waitForPost(double timeoutSeconds, std::uint64_t seenPosts);
 
 private:
     struct Pending {

@@ -5,14 +5,6 @@
 
 namespace kivo {
 
-namespace {
-
-// Real-time replay never waits longer than this between looks at the clock, so a task posted
-// to a queue other than the main one is picked up promptly.
-constexpr double kLiveMaxWait = 0.005;
-
-} // namespace
-
 TraceReplayer::TraceReplayer(EventThread& inputThread, EventThread& touchpadThread, Targets targets,
                              std::vector<TimedTaskQueue*> queues)
     : inputThread_(inputThread), touchpadThread_(touchpadThread), targets_(std::move(targets)),
@@ -87,7 +79,7 @@ std::size_t
 TraceReplayer::renderOffline(const std::vector<TraceEvent>& events, ManualClock& clock,
                              double origin, int sampleRate, std::size_t quantumFrames,
                              const Tail& tail,
-                             const std::function<void(std::size_t frames)>& renderQuantum) {
+                             const std::function<bool(std::size_t frames)>& renderQuantum) {
     const double lastEvent = events.empty() ? 0.0 : events.back().t;
     std::size_t next = 0;
     std::size_t frame = 0;
@@ -100,34 +92,44 @@ TraceReplayer::renderOffline(const std::vector<TraceEvent>& events, ManualClock&
             (elapsed >= lastEvent + tail.maxTail || !tail.soundedOut || tail.soundedOut())) {
             return frame;
         }
-        renderQuantum(quantumFrames);
+        if (!renderQuantum(quantumFrames)) {
+            return frame;
+        }
         frame += quantumFrames;
     }
 }
 
 double TraceReplayer::playLive(const std::vector<TraceEvent>& events, const Clock& clock,
-                               const Tail& tail, const std::atomic<bool>& cancel) {
+                               const Tail& tail, const std::atomic<bool>& cancel,
+                               const Wait& wait) {
     const double origin = clock.now();
     const double lastEvent = events.empty() ? 0.0 : events.back().t;
     std::size_t next = 0;
     while (!cancel.load()) {
         const double now = clock.now();
         runUntil(events, next, origin, now, nullptr, clock);
+        const std::uint64_t posts = queues_.empty() ? 0 : queues_.front()->postCount();
         const double elapsed = now - origin;
         if (next == events.size() && elapsed >= lastEvent + tail.minTail &&
             (elapsed >= lastEvent + tail.maxTail || !tail.soundedOut || tail.soundedOut())) {
             return origin;
         }
-        double wakeAt = now + kLiveMaxWait;
+        // Past the last event only the tail's end is left to see; it is asked for now and then.
+        double wakeAt = next < events.size()
+                            ? origin + events[next].t
+                            : std::max(origin + lastEvent + tail.minTail, now + kLiveTailPoll);
+        wakeAt = std::min(wakeAt, origin + lastEvent + tail.maxTail);
         double taskDue = 0.0;
         if (earliestQueue(taskDue) != nullptr) {
             wakeAt = std::min(wakeAt, taskDue);
         }
-        if (next < events.size()) {
-            wakeAt = std::min(wakeAt, origin + events[next].t);
+        if (wakeAt <= now || cancel.load()) {
+            continue;
         }
-        if (wakeAt > now && !queues_.empty()) {
-            queues_.front()->waitForPost(wakeAt - now);
+        if (wait) {
+            wait(wakeAt - now);
+        } else if (!queues_.empty()) {
+            queues_.front()->waitForPost(wakeAt - now, posts);
         }
     }
     return origin;

@@ -48,17 +48,27 @@ public:
     // `quantumFrames` at a time by calling `renderQuantum`; before each quantum every event and
     // task due at or before its first frame has run, with the clock set to its exact time, so
     // what an event asks for sounds from the first quantum that starts at or after it.
+    // `renderQuantum` returns false to end the render at once (a failed write, a stop request).
     // Returns the number of frames rendered.
     std::size_t renderOffline(const std::vector<TraceEvent>& events, ManualClock& clock,
                               double origin, int sampleRate, std::size_t quantumFrames,
                               const Tail& tail,
-                              const std::function<void(std::size_t frames)>& renderQuantum);
+                              const std::function<bool(std::size_t frames)>& renderQuantum);
 
-    // Live: trace time 0 is `clock.now()` at the call; waits in real time between steps.
-    // Returns early, with the remaining events undelivered, when `cancel` becomes true.
-    // Returns the clock time that stood for trace time 0.
+    // How the live replay waits between steps: at most `seconds` of real time, less when a
+    // task is posted to the main queue. Empty: the main queue's waitForPost.
+    using Wait = std::function<void(double seconds)>;
+
+    // Live: trace time 0 is `clock.now()` at the call; sleeps until the next event or task is
+    // due (a task posted meanwhile wakes it), and while a sound tails off after the last event
+    // looks again every kLiveTailPoll seconds. Returns early, with the remaining events
+    // undelivered, when `cancel` becomes true: whoever sets it posts a task to the main queue
+    // to wake the wait. Returns the clock time that stood for trace time 0.
     double playLive(const std::vector<TraceEvent>& events, const Clock& clock, const Tail& tail,
-                    const std::atomic<bool>& cancel);
+                    const std::atomic<bool>& cancel, const Wait& wait = {});
+
+    // How often a live replay asks whether the last sounds have ended, in seconds.
+    static constexpr double kLiveTailPoll = 0.05;
 
 private:
     // The queue holding the earliest due task (first queue wins ties), or null.

@@ -12,18 +12,24 @@ SNDFILE* handle(void* file) {
 
 } // namespace
 
+WavContainer wavContainerFor(std::uint64_t frames) {
+    return frames <= kWavDataLimitBytes / sizeof(float) ? WavContainer::wav : WavContainer::rf64;
+}
+
 WavFileWriter::~WavFileWriter() {
     std::string ignored;
     close(ignored);
 }
 
-bool WavFileWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error) {
+bool WavFileWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error,
+                         WavContainer container) {
     std::string ignored;
     close(ignored);
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    info.format =
+        (container == WavContainer::rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_FLOAT;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
         error = sf_strerror(nullptr);
@@ -34,12 +40,18 @@ bool WavFileWriter::open(const std::filesystem::path& path, int sampleRate, std:
     sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     file_ = file;
     framesWritten_ = 0;
+    container_ = container;
     return true;
 }
 
 bool WavFileWriter::write(std::span<const float> samples, std::string& error) {
     if (file_ == nullptr) {
         error = "file is not open";
+        return false;
+    }
+    if (container_ == WavContainer::wav &&
+        (framesWritten_ + samples.size()) * sizeof(float) > dataLimitBytes_) {
+        error = "a WAV file cannot hold more than 4 GiB";
         return false;
     }
     const auto count = static_cast<sf_count_t>(samples.size());

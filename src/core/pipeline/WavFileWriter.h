@@ -1,11 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
 
 namespace kivo {
+
+// The most sample bytes a plain WAV file may hold: its sizes are 32-bit, so the whole file must
+// stay below 4 GiB; the margin covers the header chunks.
+inline constexpr std::uint64_t kWavDataLimitBytes = 0xFFFFFFFFULL - 1024 * 1024;
+
+enum class WavContainer : std::uint8_t {
+    wav,  // RIFF/WAVE, read everywhere; up to kWavDataLimitBytes of samples
+    rf64, // the 64-bit form of the same format, for longer renders
+};
+
+// The container for a mono 32-bit float file of `frames` samples: WAV while it fits.
+WavContainer wavContainerFor(std::uint64_t frames);
 
 // Streams mono 32-bit float samples into a WAV file at a fixed rate. The file holds nothing
 // that changes from run to run (no peak chunk with its time stamp), so the same samples give
@@ -14,14 +27,18 @@ namespace kivo {
 // Threads: one thread at a time.
 class WavFileWriter {
 public:
-    WavFileWriter() = default;
+    // `dataLimitBytes` bounds what a plain WAV may take (tests lower it).
+    explicit WavFileWriter(std::uint64_t dataLimitBytes = kWavDataLimitBytes)
+        : dataLimitBytes_(dataLimitBytes) {}
     ~WavFileWriter(); // closes the file (completing its header)
     WavFileWriter(const WavFileWriter&) = delete;
     WavFileWriter& operator=(const WavFileWriter&) = delete;
 
     // Creates or replaces `path`. Returns false and sets `error` when it cannot be written.
-    bool open(const std::filesystem::path& path, int sampleRate, std::string& error);
-    // Appends the samples. Returns false and sets `error` when the write failed.
+    bool open(const std::filesystem::path& path, int sampleRate, std::string& error,
+              WavContainer container = WavContainer::wav);
+    // Appends the samples. Returns false and sets `error` when the write failed, or when a
+    // plain WAV would pass its size limit (nothing of these samples is written then).
     bool write(std::span<const float> samples, std::string& error);
     // Completes the header and closes. Returns false and sets `error` when that failed.
     bool close(std::string& error);
@@ -29,6 +46,8 @@ public:
 private:
     void* file_ = nullptr; // SNDFILE*, kept opaque so callers need no libsndfile header
     std::size_t framesWritten_ = 0;
+    std::uint64_t dataLimitBytes_;
+    WavContainer container_ = WavContainer::wav;
 };
 
 } // namespace kivo

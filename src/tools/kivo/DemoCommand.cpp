@@ -2,6 +2,7 @@
 #include "tools/kivo/Command.h"
 #include "tools/kivo/ReplayRun.h"
 #include "tools/kivo/ResourceDirectory.h"
+#include "tools/kivo/StopSignals.h"
 #include "tools/kivo/TraceFile.h"
 
 #include <ostream>
@@ -11,6 +12,7 @@ namespace kivo::cli {
 namespace {
 
 int runDemo(const Arguments& arguments, const Context& context) {
+    StopSignals stopSignals;
     const auto resources =
         findResourceDirectory(context.executable, arguments.value("--resources"));
     if (!resources.directory.has_value()) {
@@ -24,6 +26,7 @@ int runDemo(const Arguments& arguments, const Context& context) {
     }
     ReplayOptions options;
     options.resourceDir = *resources.directory;
+    options.stopSignals = &stopSignals;
     const double seconds = events->empty() ? 0.0 : events->back().t;
     options.onPlaying = [&context, seconds] {
         context.out << "kivo demo: playing a " << static_cast<int>(seconds + 0.5)

@@ -9,14 +9,14 @@
 #include "platform/linux/system/SyslogLogSink.h"
 #include "platform/linux/x11/XInput2Source.h"
 #include "tools/kivo/Command.h"
+#include "tools/kivo/StopSignals.h"
 
-#include <pthread.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <charconv>
-#include <csignal>
-#include <ctime>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -37,20 +37,16 @@ std::vector<InputSource*> chooseSources(const std::string& which, InputSource& e
     return {&evdev, &x11};
 }
 
-// Blocks until SIGINT or SIGTERM, or until `seconds` have passed when positive. The signals are
-// blocked in every thread (the mask is set before any is started) and taken here with
-// sigtimedwait, so no handler runs inside the input threads.
-void waitForEnd(const sigset_t& signals, double seconds) {
-    if (seconds <= 0.0) {
-        int taken = 0;
-        sigwait(&signals, &taken);
-        return;
+// Creates (or empties) the trace file. With real key codes in it the file is a key log, so it
+// is readable by its owner only, whatever the umask and whatever mode an old file had.
+bool createTraceFile(const std::string& path, bool keyLog) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, keyLog ? 0600 : 0666);
+    if (fd < 0) {
+        return false;
     }
-    timespec limit{};
-    limit.tv_sec = static_cast<time_t>(seconds);
-    limit.tv_nsec = static_cast<long>((seconds - static_cast<double>(limit.tv_sec)) * 1e9);
-    while (sigtimedwait(&signals, nullptr, &limit) < 0 && errno == EINTR) {
-    }
+    const bool moded = !keyLog || ::fchmod(fd, 0600) == 0;
+    return ::close(fd) == 0 && moded;
 }
 
 int runRecord(const Arguments& arguments, const Context& context) {
@@ -70,11 +66,8 @@ int runRecord(const Arguments& arguments, const Context& context) {
             return kExitBadInput;
         }
     }
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // Before any thread starts: SIGINT, SIGTERM and SIGHUP end the recording as its end does.
+    StopSignals stopSignals;
 
     MonotonicClock clock;
     SyslogLogSink log(stderr);
@@ -101,13 +94,16 @@ int runRecord(const Arguments& arguments, const Context& context) {
         context.err << "kivo record: no input source could start (see the lines above)\n";
         return kExitFailure;
     }
-    out.open(path, std::ios::out | std::ios::trunc);
-    if (!out) {
+    const bool includeKeys = arguments.has("--include-keys");
+    if (createTraceFile(path, includeKeys)) {
+        out.open(path, std::ios::out | std::ios::trunc);
+    }
+    if (!out.is_open() || !out) {
         detector.stop();
         context.err << "kivo record: cannot write " << path << "\n";
         return kExitFailure;
     }
-    recorder.emplace(out, clock, arguments.has("--include-keys"));
+    recorder.emplace(out, clock, includeKeys);
     live.store(&*recorder, std::memory_order_release);
 
     evdev::EvdevContactFrameSource touchpads({}, &log);
@@ -119,7 +115,7 @@ int runRecord(const Arguments& arguments, const Context& context) {
     context.err << "kivo record: recording from " << source.activeName() << " (" << touchpadCount
                 << " touchpads) to " << path << "; Ctrl-C stops" << std::endl;
 
-    waitForEnd(signals, seconds);
+    stopSignals.waitFor(seconds);
     touchpads.stopDevices();
     detector.stop();
     out.close();

@@ -16,11 +16,12 @@
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
 #include "platform/linux/system/MonotonicClock.h"
 #include "tools/kivo/Command.h"
+#include "tools/kivo/ReplacementFile.h"
 #include "tools/kivo/StderrLog.h"
+#include "tools/kivo/StopSignals.h"
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -85,8 +86,8 @@ private:
     EventThread touchpad_thread_{kTouchpadThreadName};
 };
 
-// The --pulses file, opened before anything plays so that an unwritable path fails at once
-// instead of after the whole replay.
+// The --pulses file: created (beside its path) before anything plays, so that an unwritable
+// path fails at once instead of after the whole replay, and put in place only when written.
 class PulsesFile {
 public:
     bool open(const std::optional<std::filesystem::path>& file, std::ostream& err) {
@@ -94,36 +95,45 @@ public:
             return true;
         }
         path_ = *file;
-        out_.open(path_, std::ios::binary | std::ios::trunc);
-        return good(err);
+        std::string problem;
+        if (!file_.create(path_, false, problem)) {
+            return fail(err, problem);
+        }
+        open_ = true;
+        return true;
     }
     bool write(const PulseLog& pulses, double origin, std::ostream& err) {
-        if (!out_.is_open()) {
+        if (!open_) {
             return true;
         }
-        out_ << pulses.toJsonLines(origin);
-        out_.close();
-        return good(err);
+        std::ofstream out(file_.writePath(), std::ios::binary | std::ios::trunc);
+        out << pulses.toJsonLines(origin);
+        out.close();
+        if (!out) {
+            const std::string problem = std::strerror(errno);
+            file_.discard();
+            return fail(err, problem);
+        }
+        std::string problem;
+        return file_.commit(problem) || fail(err, problem);
     }
 
 private:
-    bool good(std::ostream& err) {
-        if (!out_) {
-            err << "kivo: cannot write pulses " << path_.string() << ": " << std::strerror(errno)
-                << "\n";
-            return false;
-        }
-        return true;
+    bool fail(std::ostream& err, const std::string& problem) {
+        err << "kivo: cannot write pulses " << path_.string() << ": " << problem << "\n";
+        return false;
     }
     std::filesystem::path path_;
-    std::ofstream out_;
+    ReplacementFile file_;
+    bool open_ = false;
 };
 
-// Set by Ctrl-C during a live replay: the playback ends at its next look at the clock.
-std::atomic<bool> interrupted{false};
-
-extern "C" void onInterrupt(int) {
-    interrupted.store(true);
+// The frames a render of `events` can reach at most: the trace, its longest tail and one
+// quantum more.
+std::uint64_t longestRenderFrames(const std::vector<TraceEvent>& events,
+                                  const TraceReplayer::Tail& tail) {
+    const double seconds = (events.empty() ? 0.0 : events.back().t) + tail.maxTail;
+    return static_cast<std::uint64_t>(seconds * kEngineSampleRate) + 2 * kRenderQuantumFrames;
 }
 
 } // namespace
@@ -139,6 +149,10 @@ bool checkSettingsFile(const std::filesystem::path& file, std::ostream& err) {
     return true;
 }
 
+int exitStatusForSignal(int signal) {
+    return 128 + signal;
+}
+
 int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::path& wavFile,
                 const ReplayOptions& options, std::ostream& err) {
     if (options.settingsFile.has_value() && !checkSettingsFile(*options.settingsFile, err)) {
@@ -148,9 +162,13 @@ int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::pa
     if (!pulsesFile.open(options.pulsesFile, err)) {
         return kExitFailure;
     }
-    WavFileWriter wav;
     std::string problem;
-    if (!wav.open(wavFile, kEngineSampleRate, problem)) {
+    ReplacementFile wavTarget;
+    WavFileWriter wav;
+    TraceReplayer::Tail tail;
+    const WavContainer container = wavContainerFor(longestRenderFrames(events, tail));
+    if (!wavTarget.create(wavFile, false, problem) ||
+        !wav.open(wavTarget.writePath(), kEngineSampleRate, problem, container)) {
         err << "kivo: cannot write " << wavFile.string() << ": " << problem << "\n";
         return kExitFailure;
     }
@@ -164,20 +182,30 @@ int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::pa
 
     TraceReplayer replayer(session.inputThread(), session.touchpadThread(), session.targets(),
                            {&mainQueue, &idleQueue, &fadeQueue});
-    TraceReplayer::Tail tail;
     tail.soundedOut = [&session] { return !session.pipeline().isSounding(); };
     std::vector<float> quantum(kRenderQuantumFrames);
     bool writeFailed = false;
-    replayer.renderOffline(
-        events, clock, kReplayClockOrigin, kEngineSampleRate, kRenderQuantumFrames, tail,
-        [&](std::size_t frames) {
-            output.pull(std::span<float>(quantum.data(), frames));
-            if (!writeFailed &&
-                !wav.write(std::span<const float>(quantum.data(), frames), problem)) {
-                writeFailed = true;
-            }
-        });
-    if (writeFailed || !wav.close(problem)) {
+    int stoppedBy = 0;
+    replayer.renderOffline(events, clock, kReplayClockOrigin, kEngineSampleRate,
+                           kRenderQuantumFrames, tail, [&](std::size_t frames) {
+                               if (options.stopSignals != nullptr &&
+                                   (stoppedBy = options.stopSignals->received()) != 0) {
+                                   return false;
+                               }
+                               output.pull(std::span<float>(quantum.data(), frames));
+                               writeFailed = !wav.write(
+                                   std::span<const float>(quantum.data(), frames), problem);
+                               return !writeFailed;
+                           });
+    if (stoppedBy != 0) {
+        wav.close(problem);
+        wavTarget.discard();
+        err << "kivo: stopped by " << StopSignals::name(stoppedBy) << "; " << wavFile.string()
+            << " was not written\n";
+        return exitStatusForSignal(stoppedBy);
+    }
+    if (writeFailed || !wav.close(problem) || !wavTarget.commit(problem)) {
+        wavTarget.discard();
         err << "kivo: cannot write " << wavFile.string() << ": " << problem << "\n";
         return kExitFailure;
     }
@@ -212,13 +240,17 @@ LivePlayback playTrace(const std::vector<TraceEvent>& events, const ReplayOption
                            {&mainQueue});
     TraceReplayer::Tail tail;
     tail.soundedOut = [&session] { return !session.pipeline().isSounding(); };
-    interrupted.store(false);
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    struct sigaction previous {};
-    sigaction(SIGINT, &action, &previous);
-    const double origin = replayer.playLive(events, clock, tail, interrupted);
-    sigaction(SIGINT, &previous, nullptr);
+    std::atomic<bool> stopped{false};
+    if (options.stopSignals != nullptr) {
+        options.stopSignals->onStop([&stopped, &mainQueue] {
+            stopped.store(true);
+            mainQueue.post([] {}); // wakes the replay's wait
+        });
+    }
+    const double origin = replayer.playLive(events, clock, tail, stopped);
+    if (options.stopSignals != nullptr) {
+        options.stopSignals->onStop([] {});
+    }
 
     return pulsesFile.write(session.pulses(), origin, err) ? LivePlayback::played
                                                            : LivePlayback::failed;

@@ -4,6 +4,7 @@
 #include "tools/kivo/TrayApplication.h"
 #include "tools/kivo/Version.h"
 
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -100,6 +101,9 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file size limit then fails with EFBIG and is reported like a full disk,
+    // instead of killing the process with a partial file in place.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {

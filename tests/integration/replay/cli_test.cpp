@@ -3,8 +3,10 @@
 #include "KivoProcess.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,6 +72,15 @@ TEST_F(KivoCli, BadUsageGivesOneLineAndAStatus) {
         {{"replay", "a.jsonl", "--loud"}, 2, "kivo replay: unknown option '--loud'"},
         {{"demo", "extra"}, 2, "kivo demo: unexpected argument 'extra'"},
         {{"replay", "missing.jsonl"}, 1, "kivo: cannot read trace missing.jsonl:"},
+        {{"replay", "/proc/self/mem", "--render", "out.wav"},
+         1,
+         "kivo: cannot read trace /proc/self/mem: read error"},
+        {{"replay", "empty.jsonl", "--render", "out.wav", "--max-duration", "0"},
+         2,
+         "kivo replay: --max-duration needs a positive number of seconds"},
+        {{"replay", "empty.jsonl", "--render", "out.wav", "--max-duration", "inf"},
+         2,
+         "kivo replay: --max-duration needs a positive number of seconds"},
         {{"replay", "."}, 1, "kivo: cannot read trace .: it is a directory"},
         {{"replay", "empty.jsonl", "--render", "no-dir/out.wav"},
          1,
@@ -107,6 +118,130 @@ TEST_F(KivoCli, AMalformedTraceNamesFileLineAndReasonWithStatusTwo) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.wav"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "pulses.jsonl"));
 }
+
+// Every file in the directory but the runner's own stdout / stderr, with its content.
+std::map<std::string, std::string> filesIn(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != ".stdout" && name != ".stderr") {
+            files[name] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry).string()
+                                             : readWholeFile(entry.path());
+        }
+    }
+    return files;
+}
+
+const std::string kClickTrace = "{\"t\":0,\"kind\":\"rightMouseDown\"}\n";
+
+TEST_F(KivoCli, AnOutputThatIsAnInputOrTheOtherOutputIsRefusedAndNothingIsTouched) {
+    writeFile(dir.path() / "click.jsonl", kClickTrace);
+    writeFile(dir.path() / "user.conf", "[General]\n");
+    std::filesystem::create_symlink("click.jsonl", dir.path() / "link.jsonl");
+    std::filesystem::create_hard_link(dir.path() / "user.conf", dir.path() / "hard.conf");
+    const auto before = filesIn(dir.path());
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {{"--render", "click.jsonl"}, "kivo replay: the trace and --render are the same file"},
+        {{"--render", "link.jsonl"}, "kivo replay: the trace and --render are the same file"},
+        {{"--render", "o.wav", "--pulses", "./o.wav"},
+         "kivo replay: --render and --pulses are the same file"},
+        {{"--render", "o.wav", "--pulses", "../" + dir.path().filename().string() + "/click.jsonl"},
+         "kivo replay: the trace and --pulses are the same file"},
+        {{"--render", "hard.conf", "--settings", "user.conf"},
+         "kivo replay: --settings and --render are the same file"},
+        {{"--pulses", "user.conf", "--settings", "hard.conf"},
+         "kivo replay: --settings and --pulses are the same file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"replay", "click.jsonl"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto result = runKivo(args, dir.path());
+        EXPECT_EQ(result.status, 2) << c.message << "\n" << result.err;
+        EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
+        EXPECT_EQ(filesIn(dir.path()), before) << c.message;
+    }
+}
+
+TEST_F(KivoCli, AFailedWriteLeavesTheOldFilesAsTheyWereAndNoPartialFile) {
+    // A file size limit of 100 kB stands for a full disk: the render needs 2 MB.
+    writeFile(dir.path() / "long.jsonl", "{\"t\":0,\"kind\":\"rightMouseDown\"}\n"
+                                         "{\"t\":10,\"kind\":\"rightMouseDown\"}\n");
+    writeFile(dir.path() / "out.wav", "the render of yesterday");
+    writeFile(dir.path() / "out.pulses", "the pulses of yesterday");
+    const auto before = filesIn(dir.path());
+    const auto result = runProgram("/usr/bin/prlimit",
+                                   {"--fsize=100000", KIVO_EXECUTABLE, "replay", "long.jsonl",
+                                    "--render", "out.wav", "--pulses", "out.pulses"},
+                                   dir.path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("kivo: cannot write out.wav: "), std::string::npos) << result.err;
+    EXPECT_EQ(filesIn(dir.path()), before);
+}
+
+TEST_F(KivoCli, ATraceLongerThanTheMaximumDurationIsRefusedBeforeRendering) {
+    // 70 minutes: past the default hour. An hour would be 660 MiB of WAV.
+    writeFile(dir.path() / "far.jsonl", "{\"t\":4200,\"kind\":\"rightMouseDown\"}\n");
+    writeFile(dir.path() / "short.jsonl", "{\"t\":2,\"kind\":\"rightMouseDown\"}\n");
+    const auto far = runKivo({"replay", "far.jsonl", "--render", "out.wav"}, dir.path());
+    EXPECT_EQ(far.status, 2);
+    EXPECT_EQ(far.err, "kivo replay: far.jsonl lasts 4200 s, longer than --max-duration 3600 s; "
+                       "give a larger --max-duration to render it\n");
+    const auto shorter = runKivo(
+        {"replay", "short.jsonl", "--render", "out.wav", "--max-duration", "1.5"}, dir.path());
+    EXPECT_EQ(shorter.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.wav"));
+    const auto allowed = runKivo(
+        {"replay", "short.jsonl", "--render", "out.wav", "--max-duration", "2"}, dir.path());
+    EXPECT_EQ(allowed.status, 0) << allowed.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "out.wav"));
+}
+
+TEST_F(KivoCli, ANewRenderGetsTheUsualModeAndAReplacedOneKeepsItsOwn) {
+    writeFile(dir.path() / "click.jsonl", kClickTrace);
+    writeFile(dir.path() / "mine.wav", "old");
+    std::filesystem::permissions(dir.path() / "mine.wav", std::filesystem::perms(0640));
+    ASSERT_EQ(runKivo({"replay", "click.jsonl", "--render", "mine.wav", "--pulses", "new.jsonl"},
+                      dir.path())
+                  .status,
+              0);
+    const auto mode = [&](const char* name) {
+        return static_cast<int>(std::filesystem::status(dir.path() / name).permissions());
+    };
+    EXPECT_EQ(mode("mine.wav"), 0640);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(mode("new.jsonl"), static_cast<int>(0666 & ~mask));
+    EXPECT_NE(readWholeFile(dir.path() / "mine.wav"), "old");
+}
+
+class KivoStopSignal : public testing::TestWithParam<int> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(KivoStopSignal, EndsARenderWithoutLeavingAnyPartOfIt) {
+    // Close to an hour of trace: seconds of work, so the signal comes mid-render.
+    writeFile(dir.path() / "long.jsonl", "{\"t\":0,\"kind\":\"rightMouseDown\"}\n"
+                                         "{\"t\":3500,\"kind\":\"rightMouseDown\"}\n");
+    writeFile(dir.path() / "out.wav", "the render of yesterday");
+    const auto before = filesIn(dir.path());
+    const auto running = startKivo(
+        {"replay", "long.jsonl", "--render", "out.wav", "--pulses", "p.jsonl"}, dir.path());
+    // The pipeline is up once the touchpad stand-in reports; the render starts right after.
+    ASSERT_TRUE(waitForText(dir.path() / ".stderr", "gesture engine started", running));
+    ::kill(running.pid, GetParam());
+    const auto result = finishProgram(running);
+    EXPECT_EQ(result.status, 128 + GetParam()) << result.err;
+    EXPECT_NE(result.err.find("kivo: stopped by SIG"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("out.wav was not written"), std::string::npos) << result.err;
+    EXPECT_EQ(filesIn(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(KivoCli, KivoStopSignal, testing::Values(SIGINT, SIGTERM, SIGHUP));
 
 TEST_F(KivoCli, LivePlaybackWithoutASoundDeviceSaysSoAndPointsToRender) {
     // No sound server: the pulse address names a socket nobody listens on, in a private

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,9 +88,9 @@ public:
         }
         return false;
     }
-    // Sends Ctrl-C's signal and returns the exit status.
-    int interrupt() {
-        kill(pid_, SIGINT);
+    // Sends Ctrl-C's signal (or `signal`) and returns the exit status.
+    int interrupt(int signal = SIGINT) {
+        kill(pid_, signal);
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
@@ -147,12 +148,12 @@ protected:
         inject.click(3);
     }
 
-    std::vector<TraceEvent> record(bool includeKeys, int& status) {
+    std::vector<TraceEvent> record(bool includeKeys, int& status, int signal = SIGINT) {
         Recorder recorder(server.display(), trace, includeKeys);
         EXPECT_TRUE(recorder.waitForLine("recording from xinput2")) << recorder.output();
         play();
         waitForText(trace, "rightMouseDown");
-        status = recorder.interrupt();
+        status = recorder.interrupt(signal);
         EXPECT_NE(recorder.output().find("events written to"), std::string::npos)
             << recorder.output();
         std::istringstream in(readFile(trace));
@@ -192,13 +193,34 @@ TEST_F(RecordCommandTest, WritesWhatWasInjectedWithKeysReducedToTheirKind) {
     }
 }
 
-TEST_F(RecordCommandTest, IncludeKeysKeepsTheRealKeyCodes) {
+TEST_F(RecordCommandTest, IncludeKeysKeepsTheRealKeyCodesInAFileOnlyItsOwnerCanRead) {
+    // An old trace readable by everyone must not stay so once it holds what was typed.
+    { std::ofstream(trace) << "old\n"; }
+    chmod(trace.c_str(), 0644);
     int status = -1;
     const std::vector<TraceEvent> events = record(true, status);
     EXPECT_EQ(status, 0);
     ASSERT_GE(events.size(), 2U);
     EXPECT_EQ(events[0].interaction.keyCode, 12); // Q
+    struct stat info {};
+    ASSERT_EQ(stat(trace.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
 }
+
+// A terminal closing (SIGHUP) or a service manager stopping it (SIGTERM) ends a recording as
+// Ctrl-C does: every line written, status 0.
+class RecordStopSignalTest : public RecordCommandTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RecordStopSignalTest, EndsTheRecordingAsCtrlCDoes) {
+    int status = -1;
+    const std::vector<TraceEvent> events = record(false, status, GetParam());
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, TraceEvent::Kind::rightMouseDown);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordCommandTest, RecordStopSignalTest,
+                         ::testing::Values(SIGTERM, SIGHUP));
 
 TEST_F(RecordCommandTest, AFailedStartLeavesAnExistingTraceUntouchedAndBadOptionsAreRefused) {
     { std::ofstream(trace) << "precious\n"; }

@@ -71,7 +71,10 @@ protected:
 
     std::size_t render(const std::vector<TraceEvent>& events, TraceReplayer::Tail tail = {}) {
         return replayer.renderOffline(events, clock, kOrigin, kRate, kQuantum, tail,
-                                      [this](std::size_t n) { frames += n; });
+                                      [this](std::size_t n) {
+                                          frames += n;
+                                          return true;
+                                      });
     }
 
     ManualClock clock{kOrigin};
@@ -142,8 +145,65 @@ TEST_F(TraceReplayerTest, TheTailWaitsUntilSoundedOutButNotBeyondItsCap) {
     never.maxTail = 2.0;
     never.soundedOut = [] { return false; };
     EXPECT_EQ(replayer.renderOffline({clickAt(0.2)}, fresh, kOrigin, kRate, kQuantum, never,
-                                     [this](std::size_t n) { frames += n; }),
+                                     [this](std::size_t n) {
+                                         frames += n;
+                                         return true;
+                                     }),
               boundaryAtOrAfter(2.2));
+}
+
+TEST_F(TraceReplayerTest, ARenderEndsAtOnceWhenAQuantumCannotBeWritten) {
+    std::size_t calls = 0;
+    const std::size_t rendered =
+        replayer.renderOffline({clickAt(0.0), clickAt(60.0)}, clock, kOrigin, kRate, kQuantum, {},
+                               [&](std::size_t) { return ++calls < 3; });
+    EXPECT_EQ(calls, 3U);
+    EXPECT_EQ(rendered, 2 * kQuantum);
+    EXPECT_EQ(seen.size(), 1U); // the click at 60 s was never reached
+}
+
+TEST_F(TraceReplayerTest, LivePlaybackSleepsUntilTheNextEventInsteadOfPolling) {
+    // The wait stands for real time: it moves the clock on by what was asked.
+    std::vector<double> waits;
+    const TraceReplayer::Wait wait = [&](double seconds) {
+        waits.push_back(seconds);
+        clock.advanceTo(clock.now() + seconds);
+    };
+    const std::atomic<bool> cancel{false};
+    const double origin =
+        replayer.playLive({clickAt(0.0), clickAt(1.0), clickAt(3.0)}, clock, {}, cancel, wait);
+    ASSERT_EQ(seen.size(), 3U);
+    EXPECT_EQ(seen[1].clock, origin + 1.0);
+    EXPECT_EQ(seen[2].clock, origin + 3.0);
+    // One sleep to each event and one to the end of the half-second tail, not 200 a second.
+    EXPECT_EQ(waits, (std::vector<double>{1.0, 2.0, 0.5})) << testing::PrintToString(waits);
+}
+
+TEST_F(TraceReplayerTest, LivePlaybackLooksAtATailingSoundOnlyEveryFiftyMilliseconds) {
+    std::size_t waits = 0;
+    const TraceReplayer::Wait wait = [&](double seconds) {
+        ++waits;
+        clock.advanceTo(clock.now() + seconds);
+    };
+    TraceReplayer::Tail tail;
+    tail.maxTail = 2.0;
+    tail.soundedOut = [] { return false; };
+    const std::atomic<bool> cancel{false};
+    const double origin = replayer.playLive({clickAt(0.0)}, clock, tail, cancel, wait);
+    EXPECT_NEAR(clock.now() - origin, 2.0, 1e-9);
+    // 0.5 s of minimum tail in one sleep, then 1.5 s at 0.05 s a look.
+    EXPECT_LE(waits, 32U);
+    EXPECT_GE(waits, 30U);
+}
+
+TEST_F(TraceReplayerTest, ACancelledLivePlaybackDeliversNothingMore) {
+    std::atomic<bool> cancel{false};
+    const TraceReplayer::Wait wait = [&](double seconds) {
+        clock.advanceTo(clock.now() + seconds / 2);
+        cancel.store(true); // a stop request arrives while the replay sleeps
+    };
+    replayer.playLive({clickAt(0.0), clickAt(1.0)}, clock, {}, cancel, wait);
+    EXPECT_EQ(seen.size(), 1U);
 }
 
 TEST(EventThread, RunsTheJobOnItsOwnThreadAndReturnsWhenItIsDone) {
