@@ -67,4 +67,36 @@ peak="$(echo "$stats" | sed -n 's/^Maximum amplitude: *//p')"
 rms="$(echo "$stats" | sed -n 's/^RMS *amplitude: *//p')"
 echo "monitor: peak $peak, rms $rms"
 awk -v p="$peak" -v r="$rms" 'BEGIN { exit !(p > 0.05 && r > 0.005) }' || fail "the null sink heard nothing (peak $peak, rms $rms)"
-echo "demo: played through the server and rendered without one"
+
+# 3. A stop signal mid-tour (a closed terminal, a service manager) ends the demo as its end does:
+#    status 0, no file; a live replay stopped so still writes the pulses it played.
+for signal in TERM HUP; do
+    rm -f demo.out
+    "$kivo" demo --resources "$resources" >demo.out 2>demo.err &
+    demo_pid=$!
+    for _ in $(seq 1 500); do # until the tour is playing
+        grep -q "playing a" demo.out 2>/dev/null && break
+        sleep 0.01
+    done
+    grep -q "playing a" demo.out || fail "the demo did not start: $(cat demo.err)"
+    kill -s "$signal" "$demo_pid"
+    status=0
+    wait "$demo_pid" || status=$?
+    [ "$status" -eq 0 ] || fail "SIG$signal ended the demo with status $status: $(cat demo.err)"
+    [ ! -e kivo-demo.wav ] || fail "the stopped demo wrote a file"
+done
+"$kivo" replay "$resources/demo.jsonl" --resources "$resources" --pulses stopped.jsonl \
+    >/dev/null 2>replay.err &
+replay_pid=$!
+for _ in $(seq 1 500); do
+    grep -q "gesture engine started" replay.err 2>/dev/null && break
+    sleep 0.01
+done
+sleep 1 # into the tour's first sounds, which pulse
+kill -s INT "$replay_pid"
+status=0
+wait "$replay_pid" || status=$?
+[ "$status" -eq 0 ] || fail "SIGINT ended the live replay with status $status: $(cat replay.err)"
+[ -e stopped.jsonl ] || fail "the stopped live replay wrote no pulses file"
+
+echo "demo: played through the server and rendered without one, and stops on a signal"
