@@ -24,11 +24,14 @@ int fingersOfTool(unsigned code) {
     }
 }
 
+// The range comes from the device: widened before subtracting, since INT32_MAX - INT32_MIN
+// does not fit an int32.
 float normalised(std::int32_t value, std::int32_t minimum, std::int32_t maximum) {
     if (maximum <= minimum) {
         return 0.0F;
     }
-    const double t = static_cast<double>(value - minimum) / static_cast<double>(maximum - minimum);
+    const double low = static_cast<double>(minimum);
+    const double t = (static_cast<double>(value) - low) / (static_cast<double>(maximum) - low);
     return static_cast<float>(std::clamp(t, 0.0, 1.0));
 }
 
