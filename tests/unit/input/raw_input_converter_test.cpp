@@ -225,14 +225,28 @@ TEST_F(ConverterTest, OtherMouseButtonsArePressesOnlyAndNonMouseButtonsAreIgnore
 }
 
 TEST_F(ConverterTest, MissingCallbacksDropEventsButKeepState) {
-    ScrollCallback none;
-    InteractionCallback noInteraction;
-    RawInputConverter bare(clock, none, noInteraction);
-    bare.onScroll(finger(-5, 0));
+    // The converter holds its callbacks by reference: events arriving while they are empty are
+    // dropped, yet what they changed (modifiers, a scroll sequence, a click count) carries on
+    // into the events delivered once the callbacks are set.
+    ScrollCallback scrollTo;
+    InteractionCallback interactTo;
+    RawInputConverter bare(clock, scrollTo, interactTo);
+    bare.onScroll(finger(-5, 0)); // begins a sequence nobody hears
     bare.onKey({1, kLeftShift, 1});
+    bare.onButton({2, kBtnLeft, true});
+    bare.onButton({2, kBtnLeft, false});
     EXPECT_EQ(bare.modifierFlags(), modifier_flag::shift);
-    EXPECT_TRUE(scrolls.empty());
-    EXPECT_TRUE(interactions.empty());
+
+    std::vector<ScrollEvent> heardScrolls;
+    std::vector<InteractionEvent> heard;
+    scrollTo = [&](const ScrollEvent& e) { heardScrolls.push_back(e); };
+    interactTo = [&](const InteractionEvent& e) { heard.push_back(e); };
+    clock.advance(0.1);
+    bare.onScroll(finger(-3, 0));
+    bare.onButton({2, kBtnLeft, true});
+    ASSERT_EQ(heardScrolls.size(), 1U);
+    EXPECT_EQ(heardScrolls[0].phase, scroll_phase::changed); // the dropped event began it
+    EXPECT_EQ(heard, std::vector<InteractionEvent>{InteractionEvent::leftMouseDown(2)});
 }
 
 } // namespace
