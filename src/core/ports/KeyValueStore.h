@@ -56,6 +56,13 @@ public:
 
     virtual ~KeyValueStore() = default;
 
+    // Why the persistent domain as a whole could not be read (a settings file holding binary
+    // data or no settings at all), for one log line; nothing when it reads, or does not exist.
+    // Reads then find nothing in it and answer from the registration layer.
+    [[nodiscard]] virtual std::optional<std::string> unreadableReason() const {
+        return std::nullopt;
+    }
+
     // Adds values to the registration layer (a later registration of a key replaces the earlier
     // one). Nothing registered is ever persisted; every launch registers again.
     virtual void

@@ -20,6 +20,9 @@ AppSettings::AppSettings(KeyValueStore& store, MainQueue& mainQueue, SettingsSna
 #undef KIVO_APP_SETTINGS_DEFAULT
     }};
     store_.registerDefaults(defaults);
+    if (const auto reason = store_.unreadableReason()) {
+        log_.write("[Purlo] Settings file ignored: " + *reason + " — using the defaults.");
+    }
 
     // Initial values: no notification, no write-back.
 #define KIVO_APP_SETTINGS_LOAD(property, key, storage, type, fallback, field)                      \

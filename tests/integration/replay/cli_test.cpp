@@ -218,6 +218,20 @@ TEST_F(KivoCli, ANewRenderGetsTheUsualModeAndAReplacedOneKeepsItsOwn) {
     EXPECT_NE(readWholeFile(dir.path() / "mine.wav"), "old");
 }
 
+TEST_F(KivoCli, ASettingsFileThatIsNotSettingsIsNamedInOneLineAndTheDefaultsPlay) {
+    writeFile(dir.path() / "click.jsonl", kClickTrace);
+    writeFile(dir.path() / "photo.conf", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const auto result =
+        runKivo({"replay", "click.jsonl", "--render", "out.wav", "--settings", "photo.conf"},
+                dir.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string line = "[Purlo] Settings file ignored: photo.conf holds binary data, not "
+                             "settings — using the defaults.\n";
+    const auto at = result.err.find(line);
+    EXPECT_NE(at, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(line, at + 1), std::string::npos) << result.err;
+}
+
 class KivoStopSignal : public testing::TestWithParam<int> {
 protected:
     TempDir dir;

@@ -152,6 +152,50 @@ TEST_F(SettingsFileTest, GarbageTextLoadsTheFallbackAndStaysUntilTheSettingIsAss
     EXPECT_TRUE(hasLine(text, "volume=loud")) << text;
 }
 
+TEST_F(SettingsFileTest, AFileThatIsNoSettingsTextIsReportedOnceReadAsEmptyAndKeptAside) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"binary with a setting inside",
+         std::string("\x7f"
+                     "ELF\0\0volume=1.7\n\x01",
+                     17),
+         " holds binary data, not settings"},
+        {"Latin-1 text", "volume=1.7\n\xe9t\xe9=oui\n", " holds binary data, not settings"},
+        {"prose", "Dear Kivo,\n  please be louder.\n", " holds no settings (no key=value line)"},
+    };
+    for (const Case& c : cases) {
+        writeText(file, c.bytes);
+        CapturingLog caseLog;
+        auto app = std::make_unique<Launch>(file, queue, snapshot, caseLog);
+        const std::string expected =
+            "[Purlo] Settings file ignored: " + file.string() + c.reason + " — using the defaults.";
+        EXPECT_EQ(caseLog.lines(), std::vector<std::string>{expected}) << c.what;
+        EXPECT_EQ(app->settings.volume(), 0.8) << c.what;
+
+        app->settings.mouseVolume(0.5);
+        EXPECT_EQ(readText(std::filesystem::path(file.string() + ".unreadable")), c.bytes)
+            << c.what;
+        EXPECT_EQ(readText(file), "[General]\nmouseVolume=0.5\n") << c.what;
+        EXPECT_EQ(app->settings.volume(), 0.8) << c.what;
+        app.reset();
+        std::filesystem::remove(file.string() + ".unreadable");
+    }
+}
+
+TEST_F(SettingsFileTest, SettingsTextWithCommentsOrNothingIsNotReported) {
+    for (const std::string text : {"", "\n\n", "; a comment\n[General]\nvolume=1.5\n",
+                                   "# only a comment\n", "volume=1.5\n"}) {
+        writeText(file, text);
+        CapturingLog caseLog;
+        Launch app(file, queue, snapshot, caseLog);
+        EXPECT_TRUE(caseLog.lines().empty()) << text;
+    }
+}
+
 TEST_F(SettingsFileTest, UnwritableFileIsLoggedAndTheNewValueHolds) {
     // A regular file where the directory should be: no one, root included, can create the
     // settings file below it.

@@ -1,7 +1,9 @@
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QVariant>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <type_traits>
@@ -66,14 +68,90 @@ template <typename T> std::optional<T> parse(const QVariant& value) {
     }
 }
 
+// How much of a settings file is looked at to tell settings text from anything else; a real
+// one is a few hundred bytes.
+constexpr std::size_t kInspectedBytes = 64 * 1024;
+
+// True when `text` is valid UTF-8, a sequence cut off at its very end excepted.
+bool isUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+        } else if (lead >= 0xE0) {
+            length = 3;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0x80) {
+            return false;
+        }
+        if (lead >= 0xF5) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= text.size()) {
+                return true; // cut off by the inspection limit
+            }
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Why the settings file at `path` is not settings text, if it is not: binary data, or lines of
+// which none is a key=value pair or a [section]. A missing or empty file is fine.
+std::optional<std::string> unreadableFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt; // absent, or unreadable: QSettings reports that itself
+    }
+    const QByteArray head = file.read(static_cast<qint64>(kInspectedBytes));
+    const std::string_view text(head.constData(), static_cast<std::size_t>(head.size()));
+    const std::string name = path.toStdString();
+    if (text.find('\0') != std::string_view::npos || !isUtf8(text)) {
+        return name + " holds binary data, not settings";
+    }
+    bool anyLine = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front())) != 0) {
+            line.remove_prefix(1);
+        }
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            continue;
+        }
+        anyLine = true;
+        if (line.front() == '[' || line.find('=') != std::string_view::npos) {
+            return std::nullopt;
+        }
+    }
+    if (anyLine) {
+        return name + " holds no settings (no key=value line)";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QSettingsKeyValueStore::QSettingsKeyValueStore()
     : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Kivo"), QStringLiteral("Kivo"))) {}
+                                            QStringLiteral("Kivo"), QStringLiteral("Kivo"))),
+      unreadable_(unreadableFile(settings_->fileName())) {}
 
 QSettingsKeyValueStore::QSettingsKeyValueStore(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::NativeFormat)) {}
+    : settings_(std::make_unique<QSettings>(filePath, QSettings::NativeFormat)),
+      unreadable_(unreadableFile(filePath)) {}
 
 QSettingsKeyValueStore::~QSettingsKeyValueStore() = default;
 
@@ -91,7 +169,9 @@ void QSettingsKeyValueStore::registerDefaults(
 template <typename T>
 KeyValueStore::Read<T> QSettingsKeyValueStore::read(std::string_view key) const {
     const QString qkey = toQString(key);
-    if (settings_->contains(qkey)) {
+    // What QSettings made of an unreadable file is noise, not values; once something was
+    // written the file is ours again.
+    if ((!unreadable_ || keptUnreadableCopy_) && settings_->contains(qkey)) {
         if (auto value = parse<T>(settings_->value(qkey))) {
             return {Lookup::found, *value};
         }
@@ -135,6 +215,17 @@ KeyValueStore::WriteOutcome QSettingsKeyValueStore::setString(std::string_view k
 
 KeyValueStore::WriteOutcome QSettingsKeyValueStore::write(std::string_view key,
                                                           const QVariant& value) {
+    if (unreadable_ && !keptUnreadableCopy_) {
+        // The write replaces the file: keep what it held, and start from nothing rather than
+        // from what QSettings made of it.
+        const QString name = settings_->fileName();
+        QFile::remove(name + QStringLiteral(".unreadable"));
+        if (!QFile::copy(name, name + QStringLiteral(".unreadable"))) {
+            return {false, name.toStdString() + " is unreadable and could not be copied aside"};
+        }
+        settings_->clear();
+        keptUnreadableCopy_ = true;
+    }
     settings_->setValue(toQString(key), value);
     // Sync now so that a file we cannot write is found out at the change that was lost, not at
     // some later moment nobody connects with it.
