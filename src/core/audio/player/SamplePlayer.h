@@ -20,8 +20,8 @@
 //   player is gone does nothing.
 // - The engine renders on the output's real-time thread and never touches this object.
 // `lock_` is not recursive: nothing here calls back into the player while holding it, and the
-// player never calls its callers. Lock order: the gate's entry, then `lock_`, then the engine's
-// state lock, then the output's own lock.
+// player never calls its callers. Lock order (docs/threads.md): the gate's entry, then `lock_`,
+// then the output's own lock, then the engine's state lock.
 //
 // Engine states (EngineState) as the player drives them:
 //   stopped --construction starts it--> running | failed
