@@ -173,10 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](LoopbackHttpServer& s, const test::TestSigningKey&, FetchLimits& limits) {
                        s.serve("/feed.json", kNewer);
                        s.route("/feed.json.sig", {200, {}, {}, true});
-                       limits.deadline = 150ms;
+                       // Long enough for the feed itself to arrive on a loaded machine.
+                       limits.deadline = 1000ms;
                    },
                    "[Purlo] Update check failed: could not fetch "
-                   "http://127.0.0.1:%1/feed.json.sig: timed out after 150 ms."},
+                   "http://127.0.0.1:%1/feed.json.sig: timed out after 1 s."},
         FailureRow{"FeedTooLarge",
                    [](LoopbackHttpServer& s, const test::TestSigningKey&, FetchLimits& limits) {
                        limits.maxBytes = 4096;
