@@ -68,6 +68,13 @@ first=$!
 pids+=("$first")
 wait_for owned || fail "the first kivo never owned io.kivo.Kivo"
 owner_before="$(owner)"
+# An X11 session whose server offers XInput2 counts as trusted at once: capture starts at
+# launch and no onboarding window opens.
+wait_for grep -q "Input event tap started" "$work/first.err" ||
+    fail "input capture did not start at launch"
+if xdotool search --name "Welcome to Kivo" >/dev/null 2>&1; then
+    fail "the onboarding window opened on an X11 session"
+fi
 
 set +e
 "$kivo" >"$work/second.out" 2>"$work/second.err"
