@@ -1,8 +1,9 @@
 // Measures the whole road of a key press as a user meets it: an XTest press on a private Xvfb,
 // the X11 source and the detector's input thread, the interaction controller, the sample player
 // and the libpulse output, to the key sound's onset in the null sink's monitor. Run by
-// bench/input-sound-latency.sh inside a private PulseAudio; it sleeps between presses, being a
-// measurement and not a test. Prints the median and the 99th percentile.
+// bench/input-sound-latency.sh inside a private PulseAudio, and by bench/tray-latency.sh against
+// the running tray application (--display); it sleeps between presses, being a measurement and
+// not a test. Prints the median and the 99th percentile.
 #include "XTestInjector.h"
 #include "XvfbServer.h"
 #include "core/audio/player/BackgroundTimerQueue.h"
@@ -24,9 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -114,13 +117,21 @@ private:
     double latest_ = -1.0;
 };
 
-int run(int presses) {
+// Presses Space `presses` times on `display` and prints how long each took to be heard. With
+// an empty `display` it starts its own Xvfb and pipeline (the input path alone); otherwise the
+// real kivo is already running on that display and sound server, and only the press and the
+// monitor are the probe's.
+int run(int presses, const std::string& display) {
     ErrLog log;
     MonotonicClock clock;
-    test::XvfbServer server;
-    test::XTestInjector inject(server.display());
-    if (server.display().empty() || !inject.connected()) {
-        std::cerr << "Xvfb did not start\n";
+    std::optional<test::XvfbServer> server;
+    if (display.empty()) {
+        server.emplace();
+    }
+    const std::string target = display.empty() ? server->display() : display;
+    test::XTestInjector inject(target);
+    if (target.empty() || !inject.connected()) {
+        std::cerr << "no X server to press keys on\n";
         return 1;
     }
     MonitorOnsets monitor(clock);
@@ -128,23 +139,28 @@ int run(int presses) {
         std::cerr << "no pulse server to record from (run bench/input-sound-latency.sh)\n";
         return 1;
     }
-    const auto output = makeSystemAudioOutput(log);
+    std::unique_ptr<AudioOutput> output;
     TimedTaskQueue mainQueue(clock);
     BackgroundTimerQueue idleQueue({"kivo.AudioIdle", 10, 1.0});
     BackgroundTimerQueue fadeQueue({"kivo.DragFade", 0, 0.0});
     SettingsSnapshot snapshot;
     NoHaptics haptics;
     ReplayContactFrameSource touchpad;
-    XInput2Source source(server.display());
-    auto detector =
-        std::make_shared<GlobalInputDetector>(source, clock, log, "io.kivo.Kivo.InputTap");
-    FeedbackPipeline pipeline(FeedbackPipelineSetup{clock, mainQueue, idleQueue, fadeQueue, *output,
-                                                    haptics, log, snapshot, KIVO_RESOURCE_DIR,
-                                                    detector, touchpad, 7});
-    pipeline.launch(nullptr);
-    detector->onInteraction = [&](const InteractionEvent& e) { pipeline.onInteraction(e); };
-    if (!detector->start()) {
-        return 1;
+    XInput2Source source(target);
+    std::shared_ptr<GlobalInputDetector> detector;
+    std::unique_ptr<FeedbackPipeline> pipeline;
+    if (display.empty()) {
+        output = makeSystemAudioOutput(log);
+        detector =
+            std::make_shared<GlobalInputDetector>(source, clock, log, "io.kivo.Kivo.InputTap");
+        pipeline = std::make_unique<FeedbackPipeline>(
+            FeedbackPipelineSetup{clock, mainQueue, idleQueue, fadeQueue, *output, haptics, log,
+                                  snapshot, KIVO_RESOURCE_DIR, detector, touchpad, 7});
+        pipeline->launch(nullptr);
+        detector->onInteraction = [&](const InteractionEvent& e) { pipeline->onInteraction(e); };
+        if (!detector->start()) {
+            return 1;
+        }
     }
     std::this_thread::sleep_for(std::chrono::seconds(3)); // an idle null sink leaves 2 s blocks
 
@@ -163,7 +179,9 @@ int run(int presses) {
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(spacing(random)));
     }
-    detector->stop();
+    if (detector) {
+        detector->stop();
+    }
     if (ms.empty()) {
         std::cout << "no key sound heard\n";
         return 1;
@@ -182,7 +200,17 @@ int run(int presses) {
 } // namespace
 } // namespace kivo
 
+// Usage: kivo_input_sound_probe [PRESSES] [--display :N]
 int main(int argc, char** argv) {
-    const int presses = argc > 1 ? std::atoi(argv[1]) : 200;
-    return kivo::run(presses > 0 ? presses : 200);
+    int presses = 200;
+    std::string display;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--display" && i + 1 < argc) {
+            display = argv[++i];
+        } else if (std::atoi(argv[i]) > 0) {
+            presses = std::atoi(argv[i]);
+        }
+    }
+    return kivo::run(presses, display);
 }
