@@ -79,7 +79,10 @@ std::string writeAtomically(const fs::path& path, const std::string& text) {
     }
 
     // A hidden name without the .desktop suffix: no desktop reads it as an entry meanwhile.
-    std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (directory / name).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return describe("cannot create a file in", directory, errno);
