@@ -106,6 +106,11 @@ void PolkitAccessRequests::request(Grant grant) {
         log_.write("[Purlo] Input access request (" + word + ") already waiting for an answer.");
         return;
     }
+    // Without the helper pkexec would still ask for a password, then fail.
+    if (!QFileInfo(paths_.helper).isExecutable()) {
+        finish(grant, paths_.helper + " is not installed", false);
+        return;
+    }
     auto* process = new QProcess(this);
     running_[indexOf(grant)] = process;
     process->setProgram(paths_.pkexec);

@@ -45,12 +45,14 @@ bool spinUntil(const std::function<bool()>& done) {
     return done();
 }
 
-const QString kHelper = QStringLiteral("/opt/kivo test/libexec/kivo-input-access");
 const QString kHelpPage = QStringLiteral(KIVO_RESOURCE_DIR "/help/input-access.html");
 
 class AccessRequests : public testing::Test {
 protected:
     void SetUp() override {
+        // Stands for the installed helper (pkexec is the stand-in, so it never runs).
+        std::ofstream(helperPath.toStdString()) << "";
+        fs::permissions(helperPath.toStdString(), fs::perms::owner_all);
         setenv("KIVO_FAKE_PKEXEC_DIR", scratch.path().c_str(), 1);
         QObject::connect(&requests, &PolkitAccessRequests::requestFinished,
                          [this](Grant grant, bool granted) {
@@ -81,11 +83,13 @@ protected:
     }
 
     test::TempDir scratch;
+    const QString helperPath =
+        QString::fromStdString((scratch.path() / "kivo input-access").string());
     test::CapturingLog log;
     std::vector<QUrl> opened;
     bool openerSucceeds = true;
     PolkitAccessRequests requests{
-        log, {KIVO_FAKE_PKEXEC, kHelper, kHelpPage}, [this](const QUrl& url) {
+        log, {KIVO_FAKE_PKEXEC, helperPath, kHelpPage}, [this](const QUrl& url) {
             opened.push_back(url);
             return openerSucceeds;
         }};
@@ -99,8 +103,8 @@ TEST_F(AccessRequests, RunPkexecWithTheHelperAndTheOneWordOfEachGrant) {
     waitForFinished(2);
 
     EXPECT_EQ(calls(),
-              (std::vector<std::vector<std::string>>{{kHelper.toStdString(), "pointer"},
-                                                     {kHelper.toStdString(), "keyboard"}}));
+              (std::vector<std::vector<std::string>>{{helperPath.toStdString(), "pointer"},
+                                                     {helperPath.toStdString(), "keyboard"}}));
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"[Purlo] Input access request (pointer): granted.",
                                         "[Purlo] Input access request (keyboard): granted."}));
@@ -184,8 +188,25 @@ TEST_F(AccessRequests, ARequestWaitingForItsPromptIsNotStartedTwice) {
     EXPECT_EQ(calls().size(), 3u);
 }
 
+TEST_F(AccessRequests, AMissingHelperAsksForNoPassword) {
+    PolkitAccessRequests missing(log,
+                                 {KIVO_FAKE_PKEXEC, "/nonexistent/kivo-input-access", kHelpPage});
+    bool granted = true;
+    QObject::connect(&missing, &PolkitAccessRequests::requestFinished,
+                     [&](Grant, bool outcome) { granted = outcome; });
+
+    missing.requestPointerAccess();
+
+    EXPECT_FALSE(granted);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"[Purlo] Input access request (pointer): "
+                                       "/nonexistent/kivo-input-access is not installed."});
+    EXPECT_FALSE(missing.isRunning(Grant::pointer));
+}
+
 TEST_F(AccessRequests, APkexecThatCannotStartIsLoggedAndTheGrantCanBeAskedAgain) {
-    PolkitAccessRequests broken(log, {"/nonexistent/pkexec", kHelper, kHelpPage}, {});
+    PolkitAccessRequests broken(log, {"/nonexistent/pkexec", helperPath, kHelpPage}, {});
     std::vector<bool> outcomes;
     QObject::connect(&broken, &PolkitAccessRequests::requestFinished,
                      [&](Grant, bool granted) { outcomes.push_back(granted); });
@@ -245,7 +266,7 @@ TEST_F(AccessRequests, OpenTheHelpPageAtTheSectionOfEachGrant) {
 }
 
 TEST_F(AccessRequests, AMissingPageOpensNothingAndAFailedOpenIsLogged) {
-    PolkitAccessRequests missing(log, {KIVO_FAKE_PKEXEC, kHelper, "/nonexistent/help.html"},
+    PolkitAccessRequests missing(log, {KIVO_FAKE_PKEXEC, helperPath, "/nonexistent/help.html"},
                                  [this](const QUrl& url) {
                                      opened.push_back(url);
                                      return true;
