@@ -140,6 +140,15 @@ int play(const std::string& kind, int period, const std::vector<float>& levels, 
             std::cout << "scheduled" << std::endl;
         } else if (message == "tick") {
             ticker = true; // one click every 100 ms from now on, like a steady scroll
+        } else if (message == "pause-resume") {
+            // The idle pause and the first sound after it, as the player does them: resume by
+            // message where the output can, a full start only where it cannot.
+            engine.pause();
+            const bool byMessage = engine.resume();
+            const bool ok = byMessage || engine.start(error);
+            std::cout << (ok ? (byMessage ? "resumed by message" : "resumed by start")
+                             : "resume-failed")
+                      << std::endl;
         } else if (message.rfind("event ", 0) == 0) {
             // What the player's restartAfterRouteChange does: stop everything, start again.
             engine.stop();
@@ -389,7 +398,10 @@ int latency(const std::string& kind, int period, int count, int pauses, double i
     auto measure = [&](bool afterPause) -> std::optional<double> {
         const double t0 = monotonicNow();
         if (afterPause) {
-            engine.start(error); // what the player's ensureRunning does, then it schedules
+            // What the player does: resume by message where the output can, else start.
+            if (!engine.resume()) {
+                engine.start(error);
+            }
             node.play();
         }
         node.scheduleBuffer(*tick);

@@ -93,6 +93,16 @@ expect_line "scheduled"
 finish_record
 "$probe" analyze "$work/first.raw" --levels "$levels" --spacing 4800
 
+# Pause and resume as the idle pause and the next sound do: libpulse and PipeWire streams stay
+# open and resume with one message; SDL closed its device and needs a start. Sound must flow.
+echo "pause-resume" >&"${PROBE[1]}"
+if [ "$kind" = sdl ]; then expect_line "resumed by start"; else expect_line "resumed by message"; fi
+record "$work/resumed.raw" 3
+echo "sequence" >&"${PROBE[1]}"
+expect_line "scheduled"
+finish_record
+"$probe" analyze "$work/resumed.raw" --levels "$levels" --spacing 4800
+
 # Kill the server under the open output; bring it back; the output must find it by itself
 # (it retries every 0.5 s) within 2 s, with nobody but the probe's steady clicks asking.
 echo "tick" >&"${PROBE[1]}"
