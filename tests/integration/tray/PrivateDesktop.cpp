@@ -30,7 +30,7 @@ int runToEnd(const std::vector<std::string>& argv, const std::vector<std::string
 
 } // namespace
 
-PrivateDesktop::PrivateDesktop() {
+PrivateDesktop::PrivateDesktop(bool withSound) {
     for (const char* sub : {"runtime", "home", "config", "pulse-state"}) {
         std::filesystem::create_directories(root() / sub);
     }
@@ -40,7 +40,7 @@ PrivateDesktop::PrivateDesktop() {
         error_ = "the session bus did not come up";
     } else if (display().empty()) {
         error_ = "Xvfb did not come up";
-    } else if (!startPulse()) {
+    } else if (withSound && !startPulse()) {
         error_ = "PulseAudio did not come up";
     }
 }

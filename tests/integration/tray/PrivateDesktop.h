@@ -20,7 +20,8 @@ namespace kivo::test {
 
 class PrivateDesktop {
 public:
-    PrivateDesktop();
+    // `withSound` false leaves PulseAudio out (for tests that play nothing).
+    explicit PrivateDesktop(bool withSound = true);
     ~PrivateDesktop();
 
     // Empty when everything came up; otherwise what did not.

@@ -48,7 +48,7 @@ void StatusNotifierWatcher::registerItem(const QString& serviceOrPath,
         item.path = QStringLiteral("/StatusNotifierItem");
     }
     items_.append(item);
-    emit StatusNotifierItemRegistered(item.service + item.path);
+    Q_EMIT StatusNotifierItemRegistered(item.service + item.path);
 }
 
 QStringList StatusNotifierWatcher::registeredItemNames() const {
@@ -74,7 +74,7 @@ void StatusNotifierWatcherAdaptor::RegisterStatusNotifierItem(const QString& ser
 }
 
 void StatusNotifierWatcherAdaptor::RegisterStatusNotifierHost(const QString&) {
-    emit StatusNotifierHostRegistered();
+    Q_EMIT StatusNotifierHostRegistered();
 }
 
 } // namespace kivo::test
