@@ -67,8 +67,11 @@ bool ReplacementFile::create(const std::filesystem::path& target, bool privateMo
     inPlace_ = false;
     const std::filesystem::path directory =
         resolved.has_parent_path() ? resolved.parent_path() : std::filesystem::path(".");
-    std::string pattern =
-        (directory / ("." + resolved.filename().string() + ".kivo-XXXXXX")).string();
+    // Appended, not concatenated: GCC 12 at -O3 reports a false -Wrestrict on "." + string.
+    std::string name = ".";
+    name += resolved.filename().string();
+    name += ".kivo-XXXXXX";
+    std::string pattern = (directory / name).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         error = lastError();
