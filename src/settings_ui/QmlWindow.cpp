@@ -1,0 +1,89 @@
+#include "settings_ui/QmlWindow.h"
+
+#include "settings_ui/WindowBackdrop.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+
+namespace kivo {
+
+QmlWindow::QmlWindow(std::shared_ptr<void> keepAlive, QQmlEngine& engine, QString fileName,
+                     LogSink& log)
+    : keepAlive_(std::move(keepAlive)), engine_(engine), fileName_(std::move(fileName)), log_(log) {
+}
+
+QmlWindow::~QmlWindow() {
+    // Before the engine (kept alive by keepAlive_) goes.
+    delete window_.data();
+}
+
+bool QmlWindow::load() {
+    if (window_ != nullptr) {
+        return true;
+    }
+    if (loadFailed_) {
+        return false;
+    }
+    QQmlComponent component(&engine_,
+                            QUrl(QStringLiteral("qrc:/qt/qml/Kivo/SettingsUi/qml/") + fileName_));
+    QObject* object = component.create();
+    window_ = qobject_cast<QQuickWindow*>(object);
+    if (window_ == nullptr) {
+        delete object;
+        loadFailed_ = true;
+        std::string reasons;
+        for (const QQmlError& error : component.errors()) {
+            reasons += (reasons.empty() ? "" : "; ") + error.toString().toStdString();
+        }
+        log_.write("[Purlo] " + fileName_.toStdString() + " could not be loaded: " +
+                   (reasons.empty() ? std::string("not a window") : reasons));
+        return false;
+    }
+    QQmlEngine::setObjectOwnership(window_, QQmlEngine::CppOwnership);
+
+    const Backdrop backdrop = prepareBackdrop(*window_);
+    window_->setProperty("translucent", backdrop.translucent);
+    window_->setProperty("blurred", backdrop.blurred);
+
+    // Centred on the screen the first time.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window_->setPosition(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
+    }
+    QObject::connect(window_, &QWindow::visibleChanged, window_, [this](bool visible) {
+        if (!visible && window_ != nullptr) {
+            lastPosition_ = window_->position();
+        }
+    });
+    return true;
+}
+
+void QmlWindow::show() {
+    if (!load()) {
+        return;
+    }
+    if (window_->isVisible()) {
+        window_->raise(); // already shown, perhaps behind other windows
+    } else {
+        if (lastPosition_) {
+            window_->setPosition(*lastPosition_);
+        }
+        window_->show(); // mapping a window puts it on top
+    }
+    window_->requestActivate();
+}
+
+void QmlWindow::close() {
+    if (window_ != nullptr) {
+        window_->hide();
+    }
+}
+
+bool QmlWindow::isVisible() const {
+    return window_ != nullptr && window_->isVisible();
+}
+
+} // namespace kivo

@@ -1,0 +1,276 @@
+#include "settings_ui/SettingsBinding.h"
+
+#include "core/ports/LogSink.h"
+#include "core/settings/AppSettings.h"
+#include "settings_ui/EngineContext.h"
+
+#include <QIcon>
+#include <QVariantMap>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivo {
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// ---- Store encoding <-> the types QML sees ---------------------------------------------------
+
+bool toUi(bool value) {
+    return value;
+}
+double toUi(double value) {
+    return value;
+}
+int toUi(HapticPattern value) {
+    return static_cast<int>(rawValue(value));
+}
+template <typename E>
+requires kIsRawStringSetting<E> QString toUi(E value) {
+    return qs(rawValue(value));
+}
+
+SettingValue toStored(bool value) {
+    return value;
+}
+SettingValue toStored(double value) {
+    return value;
+}
+SettingValue toStored(int value) {
+    return static_cast<std::int64_t>(value);
+}
+SettingValue toStored(const QString& value) {
+    return value.toStdString();
+}
+
+QString shown(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString shown(double value) {
+    return QString::number(value);
+}
+QString shown(int value) {
+    return QString::number(value);
+}
+QString shown(const QString& value) {
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+// ---- The pickers' option lists ---------------------------------------------------------------
+
+QVariantMap option(const QString& value, std::string_view text, std::string_view subtitle) {
+    return {{QStringLiteral("value"), value},
+            {QStringLiteral("text"), qs(text)},
+            {QStringLiteral("subtitle"), qs(subtitle)}};
+}
+
+// The haptic styles' option texts (the catalog has none: the pattern only reaches hardware).
+std::string_view hapticPatternText(HapticPattern pattern) {
+    switch (pattern) {
+    case HapticPattern::generic:
+        return "Generic";
+    case HapticPattern::alignment:
+        return "Alignment";
+    case HapticPattern::levelChange:
+        return "Level Change";
+    }
+    return "";
+}
+
+QVariantList hapticPatternOptions() {
+    QVariantList list;
+    for (HapticPattern pattern : allCases<HapticPattern>()) {
+        list.append(QVariantMap{{QStringLiteral("value"), toUi(pattern)},
+                                {QStringLiteral("text"), qs(hapticPatternText(pattern))},
+                                {QStringLiteral("subtitle"), QString()}});
+    }
+    return list;
+}
+
+QVariantList hapticTickSoundOptions() {
+    QVariantList list;
+    for (HapticTickSound tick : allCases<HapticTickSound>()) {
+        QVariantMap entry = option(toUi(tick), rawValue(tick), subtitle(tick));
+        entry.insert(QStringLiteral("sampleName"), qs(sampleName(tick)));
+        list.append(entry);
+    }
+    return list;
+}
+
+QVariantList voiceOptions() {
+    QVariantList list;
+    for (Voice voice : allCases<Voice>()) {
+        list.append(option(toUi(voice), displayName(voice), subtitle(voice)));
+    }
+    return list;
+}
+
+QVariantList typingProfileOptions() {
+    QVariantList list;
+    for (TypingProfile profile : allCases<TypingProfile>()) {
+        QVariantMap entry = option(toUi(profile), rawValue(profile), subtitle(profile));
+        // The first variant of the ordinary key sound: "key_<profile>_1".
+        entry.insert(QStringLiteral("previewSample"), qs(allSampleNames(profile).front()));
+        list.append(entry);
+    }
+    return list;
+}
+
+QVariantList mouseThemeOptions() {
+    QVariantList list;
+    for (MouseTheme theme : allCases<MouseTheme>()) {
+        QVariantMap entry = option(toUi(theme), rawValue(theme), subtitle(theme));
+        entry.insert(QStringLiteral("previewSample"), qs(previewSampleName(theme)));
+        entry.insert(QStringLiteral("doubleClickSample"), qs(doubleClickSampleName(theme)));
+        entry.insert(QStringLiteral("rightClickSample"), qs(rightClickSampleName(theme)));
+        list.append(entry);
+    }
+    return list;
+}
+
+QVariantList gestureThemeOptions() {
+    QVariantList list;
+    for (GestureTheme theme : allCases<GestureTheme>()) {
+        QVariantMap entry = option(toUi(theme), rawValue(theme), subtitle(theme));
+        entry.insert(QStringLiteral("leftSample"), qs(sampleName(theme, GestureDirection::left)));
+        entry.insert(QStringLiteral("rightSample"), qs(sampleName(theme, GestureDirection::right)));
+        entry.insert(QStringLiteral("upSample"), qs(sampleName(theme, GestureDirection::up)));
+        entry.insert(QStringLiteral("downSample"), qs(sampleName(theme, GestureDirection::down)));
+        list.append(entry);
+    }
+    return list;
+}
+
+} // namespace
+
+struct SettingsBinding::Subscriptions {
+    std::vector<Subscription> list;
+};
+
+SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& environment,
+                                 std::function<void()> openInputMonitoringSettings, LogSink& log,
+                                 BuildInfo build, QObject* parent)
+    : QObject(parent), settings_(settings), environment_(environment),
+      openInputMonitoringSettings_(std::move(openInputMonitoringSettings)), log_(log),
+      build_(std::move(build)), random_(Random::fromSystemEntropy()),
+      subscriptions_(std::make_unique<Subscriptions>()),
+      hapticPatternOptions_(kivo::hapticPatternOptions()),
+      hapticTickSoundOptions_(kivo::hapticTickSoundOptions()), voiceOptions_(kivo::voiceOptions()),
+      typingProfileOptions_(kivo::typingProfileOptions()),
+      mouseThemeOptions_(kivo::mouseThemeOptions()),
+      gestureThemeOptions_(kivo::gestureThemeOptions()) {
+    // Every assignment, from anywhere, reaches the controls: the streams deliver after the
+    // store holds the new value. (They also deliver the current value at once, before anything
+    // is connected, which notifies no one.)
+    subscriptions_->list.reserve(kSettingCount);
+    for (const SettingInfo& info : settingInfos()) {
+        const SettingId id = info.id;
+        subscriptions_->list.push_back(
+            settings_.subscribe(id, [this, id](const SettingValue&) { notify(id); }));
+    }
+}
+
+SettingsBinding::~SettingsBinding() = default;
+
+SettingsBinding* SettingsBinding::create(QQmlEngine* engine, QJSEngine*) {
+    return attachedSettingsBinding(engine);
+}
+
+#define KIVO_UI_ACCESSOR_DEFINITIONS(property, key, storage, type, fallback, field)                \
+    KIVO_UI_TYPE(storage) SettingsBinding::property() const {                                      \
+        return toUi(settings_.property());                                                         \
+    }                                                                                              \
+    void SettingsBinding::set_##property(KIVO_UI_TYPE(storage) value) {                            \
+        assign(SettingId::property, toStored(value), shown(value));                                \
+    }
+KIVO_SETTINGS_TABLE(KIVO_UI_ACCESSOR_DEFINITIONS)
+#undef KIVO_UI_ACCESSOR_DEFINITIONS
+
+void SettingsBinding::assign(SettingId id, const SettingValue& value, const QString& text) {
+    if (settings_.setValue(id, value)) {
+        return; // the change stream notifies
+    }
+    log_.write("[Purlo] Settings window: " + text.toStdString() + " is no value of \"" +
+               std::string(settingInfo(id).property) + "\" — kept " +
+               describe(settings_.value(id)) + ".");
+    notify(id); // the control shows the kept value again
+}
+
+void SettingsBinding::notify(SettingId id) {
+    switch (id) {
+#define KIVO_UI_NOTIFY(property, key, storage, type, fallback, field)                              \
+    case SettingId::property:                                                                      \
+        Q_EMIT property##Changed();                                                                \
+        return;
+        KIVO_SETTINGS_TABLE(KIVO_UI_NOTIFY)
+#undef KIVO_UI_NOTIFY
+    }
+}
+
+QString SettingsBinding::versionText() const {
+    return QString::fromStdString(kivo::versionText(build_));
+}
+
+void SettingsBinding::setBuildVersion(std::optional<std::string> shortVersion,
+                                      std::optional<std::string> buildNumber) {
+    build_.shortVersion = std::move(shortVersion);
+    build_.buildNumber = std::move(buildNumber);
+    Q_EMIT versionTextChanged();
+}
+
+void SettingsBinding::previewVoice(const QString& voice) const {
+    const auto chosen = fromRawValue<Voice>(voice.toStdString());
+    if (!chosen) {
+        log_.write("[Purlo] Settings window: no voice \"" + voice.toStdString() +
+                   "\" — preview skipped.");
+        return;
+    }
+    environment_.invokePreviewVoice(*chosen);
+}
+
+void SettingsBinding::previewSample(const QString& name, const QString& category,
+                                    double volume) const {
+    const auto chosen = fromRawValue<SoundCategory>(category.toStdString());
+    if (!chosen) {
+        log_.write("[Purlo] Settings window: no sound category \"" + category.toStdString() +
+                   "\" — preview of " + name.toStdString() + " skipped.");
+        return;
+    }
+    environment_.invokePreviewSample(name.toStdString(), *chosen, static_cast<float>(volume));
+}
+
+void SettingsBinding::testClick() const {
+    environment_.invokeTestClick();
+}
+
+void SettingsBinding::checkForUpdates() const {
+    environment_.invokeCheckForUpdates();
+}
+
+void SettingsBinding::restoreDefaults() const {
+    environment_.invokeRestoreDefaults();
+}
+
+void SettingsBinding::openInputMonitoringSettings() const {
+    if (openInputMonitoringSettings_) {
+        openInputMonitoringSettings_();
+    }
+}
+
+QString SettingsBinding::mouseClickSample(const QString& theme) {
+    const auto chosen = fromRawValue<MouseTheme>(theme.toStdString());
+    if (!chosen) {
+        return {};
+    }
+    return qs(clickSampleName(*chosen, random_));
+}
+
+bool SettingsBinding::hasThemeIcon(const QString& name) const {
+    return QIcon::hasThemeIcon(name);
+}
+
+} // namespace kivo

@@ -1,0 +1,166 @@
+#pragma once
+
+// The one object the settings window's QML binds to (QML singleton `KivoSettings` of the module
+// Kivo.SettingsUi). It holds no copy of any setting:
+//   - the 25 settings are Qt properties generated from the settings table (SettingsTable.h),
+//     read from and assigned through AppSettings, so an assignment persists and refreshes the
+//     sound snapshot exactly as any other assignment does; each property's NOTIFY signal fires
+//     on every assignment, whoever made it (tray menu, restoreDefaults, C++), because the
+//     binding subscribes to the store's change streams;
+//   - the catalog's choices are constant lists of {value, text, subtitle, ...} in declaration
+//     order, for the pickers;
+//   - the application's actions are invokables over AppEnvironment's slots and the
+//     input-monitoring hook; an absent slot or hook makes the action do nothing.
+//
+// Types in QML: Bool settings are bool, Double settings double, hapticPattern an int (its raw
+// value 0, 1, 2), the enumerations a string (their raw value: "Wub", "Metallic Tick", ...).
+// Assigning a value that names no case is refused: one log line, the store keeps its value and
+// the property notifies, so the control snaps back.
+//
+// Threads: main thread only (the settings store's thread).
+
+#include "app/AppEnvironment.h"
+#include "core/settings/SettingInfo.h"
+#include "core/settings/SettingsTable.h"
+#include "core/util/Random.h"
+#include "settings_ui/BuildInfo.h"
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QJSEngine;
+class QQmlEngine;
+
+// The Qt type each storage column reaches QML as.
+#define KIVO_UI_TYPE_Bool bool
+#define KIVO_UI_TYPE_Double double
+#define KIVO_UI_TYPE_Integer int
+#define KIVO_UI_TYPE_RawString QString
+#define KIVO_UI_TYPE(storage) KIVO_UI_TYPE_##storage
+
+namespace kivo {
+
+class AppSettings;
+class LogSink;
+
+class SettingsBinding : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(KivoSettings)
+    QML_SINGLETON
+
+#define KIVO_UI_PROPERTY(property, key, storage, type, fallback, field)                            \
+    Q_PROPERTY(KIVO_UI_TYPE(storage)                                                               \
+                   property READ property WRITE set_##property NOTIFY property##Changed FINAL)
+    KIVO_SETTINGS_TABLE(KIVO_UI_PROPERTY)
+#undef KIVO_UI_PROPERTY
+
+    // The pickers' options, in declaration order. Every entry has `value` (what the setting
+    // property takes), `text` (the row's label) and `subtitle` (the caption under the picker,
+    // "" where the catalog has none), plus the sample names its previews play:
+    //   hapticTickSoundOptions: sampleName            ("__tick_metallic")
+    //   typingProfileOptions:   previewSample         ("key_modern_1")
+    //   mouseThemeOptions:      previewSample, doubleClickSample, rightClickSample
+    //                           (the random click: mouseClickSample(theme))
+    //   gestureThemeOptions:    leftSample, rightSample, upSample, downSample
+    Q_PROPERTY(QVariantList hapticPatternOptions READ hapticPatternOptions CONSTANT FINAL)
+    Q_PROPERTY(QVariantList hapticTickSoundOptions READ hapticTickSoundOptions CONSTANT FINAL)
+    Q_PROPERTY(QVariantList voiceOptions READ voiceOptions CONSTANT FINAL)
+    Q_PROPERTY(QVariantList typingProfileOptions READ typingProfileOptions CONSTANT FINAL)
+    Q_PROPERTY(QVariantList mouseThemeOptions READ mouseThemeOptions CONSTANT FINAL)
+    Q_PROPERTY(QVariantList gestureThemeOptions READ gestureThemeOptions CONSTANT FINAL)
+
+    // "0.1.0 (1)"; "?" stands in for a missing version or build number.
+    Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged FINAL)
+
+public:
+    SettingsBinding(AppSettings& settings, const AppEnvironment& environment,
+                    std::function<void()> openInputMonitoringSettings, LogSink& log,
+                    BuildInfo build, QObject* parent = nullptr);
+    ~SettingsBinding() override;
+
+    // The QML singleton's factory: the binding attached to `engine` (EngineContext.h).
+    static SettingsBinding* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+
+#define KIVO_UI_ACCESSORS(property, key, storage, type, fallback, field)                           \
+    KIVO_UI_TYPE(storage) property() const;                                                        \
+    void set_##property(KIVO_UI_TYPE(storage) value);
+    KIVO_SETTINGS_TABLE(KIVO_UI_ACCESSORS)
+#undef KIVO_UI_ACCESSORS
+
+    QVariantList hapticPatternOptions() const {
+        return hapticPatternOptions_;
+    }
+    QVariantList hapticTickSoundOptions() const {
+        return hapticTickSoundOptions_;
+    }
+    QVariantList voiceOptions() const {
+        return voiceOptions_;
+    }
+    QVariantList typingProfileOptions() const {
+        return typingProfileOptions_;
+    }
+    QVariantList mouseThemeOptions() const {
+        return mouseThemeOptions_;
+    }
+    QVariantList gestureThemeOptions() const {
+        return gestureThemeOptions_;
+    }
+
+    QString versionText() const;
+    // Replaces the build's version values (tests; the About content keeps its own copy).
+    void setBuildVersion(std::optional<std::string> shortVersion,
+                         std::optional<std::string> buildNumber);
+
+    // ---- Actions: each does nothing when its slot is absent ------------------------------
+    // Plays the voice with raw value `voice` ("Wub") in the scroll category.
+    Q_INVOKABLE void previewVoice(const QString& voice) const;
+    // Plays sample `name` in the category with raw value `category` ("hapticTick") at `volume`
+    // (passed on as a single-precision float; the player clamps it).
+    Q_INVOKABLE void previewSample(const QString& name, const QString& category,
+                                   double volume) const;
+    Q_INVOKABLE void testClick() const;
+    Q_INVOKABLE void checkForUpdates() const;
+    Q_INVOKABLE void restoreDefaults() const;
+    // Leads to the keyboard (typing sounds) grant.
+    Q_INVOKABLE void openInputMonitoringSettings() const;
+    // One of the theme's two click variants, chosen at random on each call; "" for a theme
+    // raw value that names no theme.
+    Q_INVOKABLE QString mouseClickSample(const QString& theme);
+    // Whether the desktop's icon theme has an icon of this freedesktop name.
+    Q_INVOKABLE bool hasThemeIcon(const QString& name) const;
+
+Q_SIGNALS:
+#define KIVO_UI_SIGNAL(property, key, storage, type, fallback, field) void property##Changed();
+    KIVO_SETTINGS_TABLE(KIVO_UI_SIGNAL)
+#undef KIVO_UI_SIGNAL
+    void versionTextChanged();
+
+private:
+    void assign(SettingId id, const SettingValue& value, const QString& shown);
+    void notify(SettingId id);
+
+    AppSettings& settings_;
+    const AppEnvironment& environment_;
+    std::function<void()> openInputMonitoringSettings_;
+    LogSink& log_;
+    BuildInfo build_;
+    Random random_;
+    struct Subscriptions; // the store's change streams, kept for the binding's lifetime
+    std::unique_ptr<Subscriptions> subscriptions_;
+
+    QVariantList hapticPatternOptions_;
+    QVariantList hapticTickSoundOptions_;
+    QVariantList voiceOptions_;
+    QVariantList typingProfileOptions_;
+    QVariantList mouseThemeOptions_;
+    QVariantList gestureThemeOptions_;
+};
+
+} // namespace kivo

@@ -1,0 +1,42 @@
+#include "settings_ui/WindowBackdrop.h"
+
+#include "settings_ui/X11Compositor.h"
+
+#include <QGuiApplication>
+#include <QSurfaceFormat>
+#include <QWindow>
+
+namespace kivo {
+namespace {
+
+void* x11Display() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return nullptr;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->display() : nullptr;
+}
+
+} // namespace
+
+Backdrop prepareBackdrop(QWindow& window) {
+    Backdrop backdrop;
+    void* display = x11Display();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        backdrop.translucent = true;
+    } else if (display != nullptr) {
+        backdrop.translucent = x11::compositorRunning(display);
+    }
+    if (!backdrop.translucent) {
+        return backdrop;
+    }
+    QSurfaceFormat format = window.requestedFormat();
+    format.setAlphaBufferSize(8);
+    window.setFormat(format);
+    if (display != nullptr) {
+        backdrop.blurred = x11::requestBlurBehind(display, window.winId());
+    }
+    return backdrop;
+}
+
+} // namespace kivo

@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kivo.SettingsUi
+
+// The settings window's content: five tabs (General, Scroll, Typing, Mouse & Drag, Gestures)
+// over the window background. Ctrl+Tab and Ctrl+Shift+Tab move between the tabs; Ctrl+W and
+// Escape ask the window to close (closeRequested).
+Item {
+    id: view
+
+    property alias currentIndex: tabBar.currentIndex
+    readonly property int count: tabBar.count
+
+    signal closeRequested()
+
+    // Icon names from the freedesktop naming scheme; the bundled symbol stands in where the
+    // desktop's icon theme has none.
+    readonly property var tabs: [
+        { title: qsTr("General"), iconName: "preferences-system", fallback: "../icons/general.svg" },
+        { title: qsTr("Scroll"), iconName: "input-touchpad", fallback: "../icons/scroll.svg" },
+        { title: qsTr("Typing"), iconName: "input-keyboard", fallback: "../icons/typing.svg" },
+        { title: qsTr("Mouse & Drag"), iconName: "input-mouse", fallback: "../icons/mouse.svg" },
+        { title: qsTr("Gestures"), iconName: "input-tablet", fallback: "../icons/gestures.svg" }
+    ]
+
+    function step(delta: int) {
+        tabBar.currentIndex = (tabBar.currentIndex + delta + tabBar.count) % tabBar.count;
+    }
+
+    WindowBackground {
+        anchors.fill: parent
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TabBar {
+            id: tabBar
+            objectName: "tabBar"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 8
+            background: Item {}
+
+            Repeater {
+                model: view.tabs
+
+                TabButton {
+                    id: tabButton
+                    required property var modelData
+                    required property int index
+                    readonly property bool themed: KivoSettings.hasThemeIcon(modelData.iconName)
+
+                    objectName: "tab" + index
+                    text: modelData.title
+                    display: AbstractButton.TextUnderIcon
+                    icon.name: themed ? modelData.iconName : ""
+                    icon.source: themed ? "" : Qt.resolvedUrl(modelData.fallback)
+                    icon.color: themed ? "transparent" : palette.buttonText
+                    icon.width: 22
+                    icon.height: 22
+                    Accessible.name: text
+                }
+            }
+        }
+
+        StackLayout {
+            id: stack
+            objectName: "tabStack"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabBar.currentIndex
+
+            GeneralTab {}
+            ScrollTab {}
+            TypingTab {}
+            MouseTab {}
+            GestureTab {}
+        }
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+Tab"]
+        onActivated: view.step(1)
+    }
+    Shortcut {
+        sequences: ["Ctrl+Shift+Tab", "Ctrl+Backtab", "Ctrl+Shift+Backtab"]
+        onActivated: view.step(-1)
+    }
+    Shortcut {
+        sequences: ["Ctrl+W", "Escape"]
+        onActivated: view.closeRequested()
+    }
+}

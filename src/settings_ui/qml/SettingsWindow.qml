@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import Kivo.SettingsUi
+
+// The settings window: title "Kivo", a fixed 440 × 560 content area, closable and
+// minimisable but not resizable. Closing only hides it; the next opening shows the same window
+// with the tab and scroll positions it had. `translucent` and `blurred` are set by the window's
+// owner before the first showing (WindowBackdrop.h).
+ApplicationWindow {
+    id: window
+
+    property bool translucent: false
+    property bool blurred: false
+    property alias view: settingsView
+
+    title: "Kivo"
+    width: 440
+    height: 560
+    minimumWidth: width
+    maximumWidth: width
+    minimumHeight: height
+    maximumHeight: height
+    flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
+           | Qt.WindowMinimizeButtonHint | Qt.WindowCloseButtonHint
+    color: "transparent"
+    background: Rectangle {
+        color: window.translucent
+               ? Qt.rgba(window.palette.window.r, window.palette.window.g,
+                         window.palette.window.b, window.blurred ? 0.78 : 0.93)
+               : window.palette.window
+    }
+
+    onClosing: (close) => {
+        close.accepted = false;
+        window.hide();
+    }
+
+    SettingsView {
+        id: settingsView
+        anchors.fill: parent
+        focus: true
+        onCloseRequested: window.hide()
+    }
+}

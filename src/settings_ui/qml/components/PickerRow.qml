@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A titled drop-down over one of KivoSettings' option lists (every case in declaration order).
+// Shows `value`; picked(value) fires only when the user chooses a case other than the current
+// one — never for the initial value or for changes made elsewhere — so a preview tied to it
+// plays once per real choice. `selected` is the current option ({value, text, subtitle, ...}).
+// Usage:
+//   PickerRow { title: qsTr("Voice"); options: KivoSettings.voiceOptions
+//               value: KivoSettings.voice
+//               onPicked: (v) => { KivoSettings.voice = v; KivoSettings.previewVoice(v) } }
+RowLayout {
+    id: row
+
+    property string title
+    property var options: []
+    property var value
+    readonly property int selectedIndex: indexOf(value)
+    readonly property var selected: selectedIndex >= 0 ? options[selectedIndex] : null
+    readonly property alias control: combo
+
+    signal picked(var value)
+
+    function indexOf(v) {
+        for (let i = 0; i < options.length; ++i) {
+            if (options[i].value === v)
+                return i;
+        }
+        return -1;
+    }
+
+    Layout.fillWidth: true
+    spacing: 12
+
+    Label {
+        Layout.fillWidth: true
+        text: row.title
+        wrapMode: Text.Wrap
+    }
+
+    ComboBox {
+        id: combo
+        model: row.options
+        textRole: "text"
+        valueRole: "value"
+        currentIndex: row.selectedIndex
+        implicitContentWidthPolicy: ComboBox.WidestText
+        Accessible.name: row.title
+        onActivated: (index) => {
+            const chosen = row.options[index].value;
+            if (chosen !== row.value)
+                row.picked(chosen);
+        }
+    }
+}

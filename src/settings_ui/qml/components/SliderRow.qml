@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A continuous 0…1 slider bound to one Double setting, with an optional title on its left
+// ("Tick volume"). Where the section header is its label, leave `title` empty and give
+// `accessibleName`. moved(value) fires continuously while the user drags; nothing plays.
+// Usage:
+//   SliderRow { accessibleName: qsTr("Volume"); value: KivoSettings.volume
+//               onMoved: (v) => KivoSettings.volume = v }
+RowLayout {
+    id: row
+
+    property string title: ""
+    property string accessibleName: title
+    property real value
+    readonly property alias control: slider
+
+    signal moved(real value)
+
+    Layout.fillWidth: true
+    spacing: 12
+
+    Label {
+        visible: row.title !== ""
+        text: row.title
+    }
+
+    Slider {
+        id: slider
+        Layout.fillWidth: true
+        from: 0.0
+        to: 1.0
+        stepSize: 0
+        live: true
+        value: row.value
+        Accessible.name: row.accessibleName
+        onMoved: row.moved(value)
+    }
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Kivo.SettingsUi
+
+// Placeholder until the tab's controls arrive: an empty form.
+FormPage {
+    objectName: "typingTab"
+}

@@ -1,0 +1,136 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>AboutView</name>
+    <message>
+        <source>Kivo logo</source>
+        <translation>Kivo-Logo</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Developed and maintained by</source>
+        <translation>Entwickelt und gepflegt von</translation>
+    </message>
+    <message>
+        <source>Developers</source>
+        <translation>Entwickler</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>Website</translation>
+    </message>
+</context>
+<context>
+    <name>AboutWindow</name>
+    <message>
+        <source>About Kivo</source>
+        <translation>Über Kivo</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralTab</name>
+    <message>
+        <source>Master</source>
+        <translation>Hauptschalter</translation>
+    </message>
+    <message>
+        <source>Interaction sounds</source>
+        <translation>Interaktionsklänge</translation>
+    </message>
+    <message>
+        <source>Haptic feedback</source>
+        <translation>Haptisches Feedback</translation>
+    </message>
+    <message>
+        <source>Sounds and haptics are fully independent — run either one on its own, both, or neither.</source>
+        <translation>Klänge und Haptik sind völlig unabhängig – nutze eines davon allein, beide oder keines.</translation>
+    </message>
+    <message>
+        <source>Haptics</source>
+        <translation>Haptik</translation>
+    </message>
+    <message>
+        <source>Haptic style</source>
+        <translation>Haptikstil</translation>
+    </message>
+    <message>
+        <source>Each interaction gets a matching feel: a crisp tap for clicks and scroll detents, and motion-coupled taps while swiping or dragging. Requires a touchpad with a haptic actuator.</source>
+        <translation>Jede Interaktion fühlt sich passend an: ein knackiges Tippen bei Klicks und Scroll-Rasten, bewegungsgekoppeltes Tippen beim Wischen oder Ziehen. Erfordert ein Touchpad mit haptischem Aktor.</translation>
+    </message>
+    <message>
+        <source>Haptic tick</source>
+        <translation>Haptischer Tick</translation>
+    </message>
+    <message>
+        <source>Tick sound</source>
+        <translation>Tick-Klang</translation>
+    </message>
+    <message>
+        <source>Tick volume</source>
+        <translation>Tick-Lautstärke</translation>
+    </message>
+    <message>
+        <source>Preview Tick</source>
+        <translation>Tick anhören</translation>
+    </message>
+    <message>
+        <source>A soft metallic tick played with each drag and swipe haptic pulse, so the vibration feels like it&apos;s making the sound. Layered under the existing drag/swipe audio — this slider affects only the tick, no other category.</source>
+        <translation>Ein sanfter metallischer Tick zu jedem haptischen Impuls beim Ziehen und Wischen, sodass es sich anfühlt, als käme der Klang von der Vibration. Er liegt unter dem vorhandenen Zieh- und Wischklang – dieser Regler ändert nur den Tick, keine andere Kategorie.</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Nach Updates suchen …</translation>
+    </message>
+    <message>
+        <source>Restore Default Settings…</source>
+        <translation>Standardeinstellungen wiederherstellen …</translation>
+    </message>
+    <message>
+        <source>Hover, notification, and generic button-press sounds aren&apos;t included — Kivo hears the input devices, not what happens on screen, so it can&apos;t detect those. Scroll, typing, mouse, and drag work across all apps.</source>
+        <translation>Klänge für Hovern, Benachrichtigungen und allgemeine Tastendrücke gibt es nicht – Kivo hört auf die Eingabegeräte, nicht auf das, was auf dem Bildschirm geschieht, und kann diese daher nicht erkennen. Scrollen, Tippen, Maus und Ziehen funktionieren in allen Apps.</translation>
+    </message>
+    <message>
+        <source>Kivo v%1</source>
+        <translation>Kivo v%1</translation>
+    </message>
+    <message>
+        <source>Restore all settings to their defaults?</source>
+        <translation>Alle Einstellungen auf ihre Standardwerte zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Standardwerte wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Scroll</source>
+        <translation>Scrollen</translation>
+    </message>
+    <message>
+        <source>Typing</source>
+        <translation>Tippen</translation>
+    </message>
+    <message>
+        <source>Mouse &amp; Drag</source>
+        <translation>Maus &amp; Ziehen</translation>
+    </message>
+    <message>
+        <source>Gestures</source>
+        <translation>Gesten</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,250 @@
+#include "UiTestFixture.h"
+
+#include "settings_ui/EngineContext.h"
+#include "settings_ui/SettingsUiWindows.h"
+#include "settings_ui/Translation.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QWindow>
+
+namespace kivo::test {
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QVariant toQml(const SettingValue& value) {
+    struct Convert {
+        QVariant operator()(bool b) const { return b; }
+        QVariant operator()(double d) const { return d; }
+        QVariant operator()(std::int64_t i) const { return static_cast<int>(i); }
+        QVariant operator()(const std::string& s) const { return QString::fromStdString(s); }
+    };
+    return std::visit(Convert{}, value);
+}
+
+std::optional<std::string> optionalText(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    return value.toString().toStdString();
+}
+
+QWindow* findWindow(const QString& title) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->title() == title) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool Harness::assign(const QString& property, const QVariant& value) {
+    const auto id = settingNamed(property.toStdString());
+    if (!id) {
+        return false;
+    }
+    SettingValue stored;
+    switch (settingInfo(*id).storage) {
+    case SettingStorage::Bool:
+        stored = value.toBool();
+        break;
+    case SettingStorage::Double:
+        stored = value.toDouble();
+        break;
+    case SettingStorage::Integer:
+        stored = static_cast<std::int64_t>(value.toLongLong());
+        break;
+    case SettingStorage::RawString:
+        stored = value.toString().toStdString();
+        break;
+    }
+    return fixture_.settings.setValue(*id, stored);
+}
+
+QVariant Harness::storedText(const QString& key) const {
+    const QSettings file(fixture_.store.fileName(), QSettings::NativeFormat);
+    return file.contains(key) ? file.value(key) : QVariant();
+}
+
+void Harness::restoreDefaults() {
+    fixture_.settings.restoreDefaults();
+}
+
+QString Harness::settingKey(const QString& property) const {
+    const auto id = settingNamed(property.toStdString());
+    return id ? qs(settingInfo(*id).key) : QString();
+}
+
+QStringList Harness::settingNames() const {
+    QStringList names;
+    for (const SettingInfo& info : settingInfos()) {
+        names.append(qs(info.property));
+    }
+    return names;
+}
+
+QVariant Harness::registeredDefault(const QString& property) const {
+    const auto id = settingNamed(property.toStdString());
+    return id ? toQml(kivo::registeredDefault(*id)) : QVariant();
+}
+
+void Harness::setEnvironmentSlotsPresent(bool present) {
+    if (present) {
+        fixture_.fillEnvironment();
+    } else {
+        fixture_.environment = AppEnvironment{};
+    }
+}
+
+void Harness::setVersion(const QVariant& shortVersion, const QVariant& buildNumber) {
+    fixture_.binding.setBuildVersion(optionalText(shortVersion), optionalText(buildNumber));
+    fixture_.build.shortVersion = optionalText(shortVersion);
+    fixture_.build.buildNumber = optionalText(buildNumber);
+    fixture_.about.setBuildInfo(fixture_.build);
+}
+
+void Harness::setLinks(const QString& makerAddress, const QString& makerText,
+                       const QString& productAddress, const QString& productText) {
+    fixture_.build.makerSite = {makerAddress.toStdString(), makerText.toStdString()};
+    fixture_.build.productSite = {productAddress.toStdString(), productText.toStdString()};
+    fixture_.about.setBuildInfo(fixture_.build);
+}
+
+QStringList Harness::logLines() const {
+    QStringList lines;
+    for (const std::string& line : fixture_.log.lines) {
+        lines.append(QString::fromStdString(line));
+    }
+    return lines;
+}
+
+bool Harness::useLocale(const QString& locale) {
+    const bool found = installKivoTranslation(QLocale(locale));
+    fixture_.engine.retranslate();
+    return found;
+}
+
+void Harness::openSettingsWindow() {
+    if (!fixture_.settingsWindow) {
+        fixture_.settingsWindow = makeSettingsWindow(
+            fixture_.settings, fixture_.environment,
+            [this] {
+                record({{QStringLiteral("slot"), QStringLiteral("openInputMonitoringSettings")}});
+            },
+            fixture_.log);
+    }
+    fixture_.settingsWindow->show();
+}
+
+void Harness::closeSettingsWindow() {
+    if (fixture_.settingsWindow) {
+        fixture_.settingsWindow->close();
+    }
+}
+
+bool Harness::settingsWindowVisible() const {
+    return fixture_.settingsWindow && fixture_.settingsWindow->isVisible();
+}
+
+void Harness::openAboutWindow() {
+    if (!fixture_.aboutWindow) {
+        fixture_.aboutWindow =
+            makeAboutWindow(fixture_.settings, fixture_.environment, {}, fixture_.log);
+    }
+    fixture_.aboutWindow->show();
+}
+
+bool Harness::aboutWindowVisible() const {
+    return fixture_.aboutWindow && fixture_.aboutWindow->isVisible();
+}
+
+int Harness::windowCount(const QString& title) const {
+    int count = 0;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        count += window->title() == title ? 1 : 0;
+    }
+    return count;
+}
+
+QVariantMap Harness::windowFacts(const QString& title) const {
+    QWindow* window = findWindow(title);
+    if (window == nullptr) {
+        return {};
+    }
+    return {{QStringLiteral("title"), window->title()},
+            {QStringLiteral("width"), window->width()},
+            {QStringLiteral("height"), window->height()},
+            {QStringLiteral("minimumWidth"), window->minimumWidth()},
+            {QStringLiteral("maximumWidth"), window->maximumWidth()},
+            {QStringLiteral("minimumHeight"), window->minimumHeight()},
+            {QStringLiteral("maximumHeight"), window->maximumHeight()},
+            {QStringLiteral("minimizable"), window->flags().testFlag(Qt::WindowMinimizeButtonHint)},
+            {QStringLiteral("maximizable"), window->flags().testFlag(Qt::WindowMaximizeButtonHint)},
+            {QStringLiteral("x"), window->x()},
+            {QStringLiteral("y"), window->y()}};
+}
+
+void Harness::moveWindow(const QString& title, int x, int y) {
+    if (QWindow* window = findWindow(title)) {
+        window->setPosition(x, y);
+    }
+}
+
+UiTestFixture::UiTestFixture(QQmlEngine& testEngine)
+    : engine(testEngine), store(QString::fromStdString((dir.path() / "Kivo.conf").string())),
+      settings(store, mainQueue, snapshot, log),
+      binding(
+          settings, environment,
+          [this] {
+              harness.record(
+                  {{QStringLiteral("slot"), QStringLiteral("openInputMonitoringSettings")}});
+          },
+          log, BuildInfo::fromBuild()),
+      about(build), harness(*this) {
+    fillEnvironment();
+    about.setOpener([this](const QUrl& url) { harness.recordOpened(url.toString()); });
+    prepareSettingsUiEngine(engine);
+    attachToEngine(engine, &binding, &about);
+    qmlRegisterSingletonInstance("KivoTest", 1, 0, "Harness", &harness);
+}
+
+UiTestFixture::~UiTestFixture() {
+    // The windows' engine binds to the store: it goes first.
+    settingsWindow.reset();
+    aboutWindow.reset();
+}
+
+void UiTestFixture::fillEnvironment() {
+    environment.previewVoice = [this](Voice voice) {
+        harness.record({{QStringLiteral("slot"), QStringLiteral("previewVoice")},
+                        {QStringLiteral("voice"), qs(rawValue(voice))}});
+    };
+    environment.previewSample = [this](const std::string& name, SoundCategory category,
+                                       float volume) {
+        harness.record({{QStringLiteral("slot"), QStringLiteral("previewSample")},
+                        {QStringLiteral("name"), QString::fromStdString(name)},
+                        {QStringLiteral("category"), qs(rawValue(category))},
+                        {QStringLiteral("volume"), volume}});
+    };
+    const auto plain = [this](const char* slot) {
+        return [this, slot] {
+            harness.record({{QStringLiteral("slot"), QString::fromUtf8(slot)}});
+        };
+    };
+    environment.testClick = plain("testClick");
+    environment.checkForUpdates = plain("checkForUpdates");
+    environment.openSettings = plain("openSettings");
+    // As the application installs it: the store restores itself.
+    environment.restoreDefaults = [this] {
+        harness.record({{QStringLiteral("slot"), QStringLiteral("restoreDefaults")}});
+        settings.restoreDefaults();
+    };
+}
+
+} // namespace kivo::test

@@ -1,0 +1,125 @@
+#pragma once
+
+// What a Quick test of the settings UI binds to: the real AppSettings over a temporary
+// settings file (QSettings, as the app uses), the real SettingsBinding and AboutContent
+// attached to the test's engine, and an AppEnvironment whose six slots record their calls.
+// The QML singleton `Harness` (import KivoTest) lets a test read the recordings, assign
+// settings from C++ (as the tray menu would), read the settings file, drop the environment's
+// slots, change the version values and open the product's own windows through the factories.
+//
+// Threads: main thread only.
+
+#include "app/AppEnvironment.h"
+#include "app/AppWindow.h"
+#include "core/ports/LogSink.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsSnapshot.h"
+#include "kivo_test/TempDir.h"
+#include "platform/linux/qt/QtMainQueue.h"
+#include "platform/linux/settings/QSettingsKeyValueStore.h"
+#include "settings_ui/AboutContent.h"
+#include "settings_ui/SettingsBinding.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QQmlEngine;
+
+namespace kivo::test {
+
+class RecordingLog final : public LogSink {
+public:
+    void write(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+class UiTestFixture;
+
+class Harness : public QObject {
+    Q_OBJECT
+public:
+    explicit Harness(UiTestFixture& fixture) : fixture_(fixture) {}
+
+    // Every environment call so far, oldest first: {slot, name, category, volume, voice}.
+    // slot is "previewVoice", "previewSample", "testClick", "checkForUpdates", "openSettings",
+    // "restoreDefaults" or "openInputMonitoringSettings"; volume is the float passed on.
+    Q_INVOKABLE QVariantList calls() const { return calls_; }
+    Q_INVOKABLE void clearCalls() { calls_.clear(); }
+    // Assigns through AppSettings::setValue, as a change from outside the window would.
+    // `value` in the binding's types (bool, number, raw-value string). False when refused.
+    Q_INVOKABLE bool assign(const QString& property, const QVariant& value);
+    // The text the settings file holds under `key`, or undefined when the key is absent.
+    Q_INVOKABLE QVariant storedText(const QString& key) const;
+    // AppSettings::restoreDefaults() directly (not through the environment; records nothing).
+    Q_INVOKABLE void restoreDefaults();
+    // The key a setting is stored under ("scrollHaptics" -> "hapticsEnabled").
+    Q_INVOKABLE QString settingKey(const QString& property) const;
+    // Property names of the 25 settings, in table order.
+    Q_INVOKABLE QStringList settingNames() const;
+    // A setting's registered default in the binding's types.
+    Q_INVOKABLE QVariant registeredDefault(const QString& property) const;
+    // Empties (or refills) all of AppEnvironment's slots.
+    Q_INVOKABLE void setEnvironmentSlotsPresent(bool present);
+    // Replaces the version values of both windows; undefined means absent.
+    Q_INVOKABLE void setVersion(const QVariant& shortVersion, const QVariant& buildNumber);
+    // Replaces the About window's two links (address and text each).
+    Q_INVOKABLE void setLinks(const QString& makerAddress, const QString& makerText,
+                              const QString& productAddress, const QString& productText);
+    // Addresses AboutContent asked the browser to open.
+    Q_INVOKABLE QStringList openedLinks() const { return openedLinks_; }
+    Q_INVOKABLE QStringList logLines() const;
+    // Installs the translation for `locale` ("de_DE"; "C" for none) and re-translates the
+    // test's engine. False when the locale has no translation (English then shows).
+    Q_INVOKABLE bool useLocale(const QString& locale);
+
+    // The product's windows through makeSettingsWindow / makeAboutWindow (own engine).
+    Q_INVOKABLE void openSettingsWindow();
+    Q_INVOKABLE void closeSettingsWindow();
+    Q_INVOKABLE bool settingsWindowVisible() const;
+    Q_INVOKABLE void openAboutWindow();
+    Q_INVOKABLE bool aboutWindowVisible() const;
+    // How many top-level windows with this title exist (shown or hidden).
+    Q_INVOKABLE int windowCount(const QString& title) const;
+    // The window's title, flags and size facts: {title, width, height, minimumWidth,
+    // maximumWidth, minimumHeight, maximumHeight, x, y}.
+    Q_INVOKABLE QVariantMap windowFacts(const QString& title) const;
+    Q_INVOKABLE void moveWindow(const QString& title, int x, int y);
+
+    void record(QVariantMap call) { calls_.append(std::move(call)); }
+    void recordOpened(const QString& address) { openedLinks_.append(address); }
+
+private:
+    UiTestFixture& fixture_;
+    QVariantList calls_;
+    QStringList openedLinks_;
+};
+
+class UiTestFixture {
+public:
+    explicit UiTestFixture(QQmlEngine& engine);
+    ~UiTestFixture();
+
+    void fillEnvironment();
+
+    QQmlEngine& engine;
+    TempDir dir;
+    RecordingLog log;
+    QSettingsKeyValueStore store;
+    QtMainQueue mainQueue;
+    SettingsSnapshot snapshot;
+    AppSettings settings;
+    AppEnvironment environment;
+    SettingsBinding binding;
+    BuildInfo build = BuildInfo::fromBuild(); // what `about` shows
+    AboutContent about;
+    Harness harness;
+    std::unique_ptr<AppWindow> settingsWindow;
+    std::unique_ptr<AppWindow> aboutWindow;
+};
+
+} // namespace kivo::test

@@ -1,0 +1,265 @@
+// Guards the settings window's shell: one window however often it is opened, kept where it
+// was left, fixed in size; the five tabs in order with their icons; keyboard navigation between
+// tabs and controls; closing by keyboard; the binding's 25 properties and option lists; and
+// changes made outside the window reaching its controls at once.
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kivo.SettingsUi
+import KivoTest
+
+TestCase {
+    id: testCase
+    name: "SettingsShell"
+    when: windowShown
+    width: 440
+    height: 560
+    visible: true
+
+    Component {
+        id: viewComponent
+        SettingsView {
+            width: 440
+            height: 560
+            focus: true
+        }
+    }
+
+    SignalSpy {
+        id: closeSpy
+        signalName: "closeRequested"
+    }
+
+    function init() {
+        failOnWarning(/./);
+        Harness.restoreDefaults();
+        Harness.clearCalls();
+    }
+
+    function makeView() {
+        // Opening the product's window takes the focus; the keys go to this one.
+        testCase.Window.window.requestActivate();
+        tryVerify(() => testCase.Window.window.active);
+        const view = createTemporaryObject(viewComponent, testCase);
+        verify(view);
+        view.forceActiveFocus();
+        waitForRendering(view);
+        return view;
+    }
+
+    function test_opening_twice_gives_one_window_kept_where_it_was_left() {
+        compare(Harness.windowCount("Kivo"), 0);
+        Harness.openSettingsWindow();
+        // The second opening raises the shown window, which the offscreen platform cannot do.
+        ignoreWarning("This plugin does not support raise()");
+        Harness.openSettingsWindow();
+        compare(Harness.windowCount("Kivo"), 1);
+        verify(Harness.settingsWindowVisible());
+        Harness.moveWindow("Kivo", 123, 77);
+        Harness.closeSettingsWindow();
+        verify(!Harness.settingsWindowVisible());
+        compare(Harness.windowCount("Kivo"), 1, "closing only hides");
+        Harness.openSettingsWindow();
+        verify(Harness.settingsWindowVisible());
+        compare(Harness.windowCount("Kivo"), 1);
+        const facts = Harness.windowFacts("Kivo");
+        compare(facts.x, 123);
+        compare(facts.y, 77);
+        Harness.closeSettingsWindow();
+    }
+
+    function test_window_is_fixed_size_minimisable_not_maximisable() {
+        Harness.openSettingsWindow();
+        const facts = Harness.windowFacts("Kivo");
+        compare(facts.title, "Kivo");
+        compare([facts.width, facts.height], [440, 560]);
+        compare([facts.minimumWidth, facts.maximumWidth], [440, 440]);
+        compare([facts.minimumHeight, facts.maximumHeight], [560, 560]);
+        compare(facts.minimizable, true);
+        compare(facts.maximizable, false);
+        Harness.closeSettingsWindow();
+    }
+
+    function test_five_tabs_in_order_with_icons() {
+        const view = makeView();
+        const titles = ["General", "Scroll", "Typing", "Mouse & Drag", "Gestures"];
+        compare(view.count, 5);
+        const names = ["generalTab", "scrollTab", "typingTab", "mouseTab", "gestureTab"];
+        for (let i = 0; i < titles.length; ++i) {
+            const tab = findChild(view, "tab" + i);
+            compare(tab.text, titles[i]);
+            compare(tab.Accessible.name, titles[i]);
+            // A theme icon where the desktop has one, the bundled symbol otherwise.
+            verify(tab.icon.name !== "" || String(tab.icon.source).endsWith(".svg"), titles[i]);
+            verify(findChild(view, names[i]), names[i]);
+        }
+        compare(view.currentIndex, 0, "starts on General");
+    }
+
+    function test_ctrl_tab_moves_between_tabs() {
+        const view = makeView();
+        keyClick(Qt.Key_Tab, Qt.ControlModifier);
+        compare(view.currentIndex, 1);
+        keyClick(Qt.Key_Backtab, Qt.ControlModifier | Qt.ShiftModifier);
+        compare(view.currentIndex, 0);
+        keyClick(Qt.Key_Backtab, Qt.ControlModifier | Qt.ShiftModifier);
+        compare(view.currentIndex, 4, "wraps to the last tab");
+        keyClick(Qt.Key_Tab, Qt.ControlModifier);
+        compare(view.currentIndex, 0, "wraps to the first tab");
+    }
+
+    function test_ctrl_w_and_escape_ask_to_close_data() {
+        return [
+            { tag: "Ctrl+W", key: Qt.Key_W, modifiers: Qt.ControlModifier },
+            { tag: "Escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier }
+        ];
+    }
+
+    function test_ctrl_w_and_escape_ask_to_close(data) {
+        const view = makeView();
+        closeSpy.target = view;
+        closeSpy.clear();
+        keyClick(data.key, data.modifiers);
+        compare(closeSpy.count, 1);
+    }
+
+    function test_tab_key_reaches_every_general_control_with_visible_focus() {
+        const view = makeView();
+        const general = findChild(view, "generalTab");
+        const wanted = ["masterEnabled", "hapticsEnabled", "hapticPattern", "hapticTickSound",
+                        "hapticTickVolume", "previewTick", "checkForUpdates", "restoreDefaults"];
+        const controls = wanted.map(name => {
+            const row = findChild(general, name);
+            return row.control !== undefined ? row.control : row;
+        });
+        let reached = [];
+        for (let i = 0; i < 20 && reached.length < controls.length; ++i) {
+            keyClick(Qt.Key_Tab);
+            const focused = testCase.Window.window.activeFocusItem;
+            const index = controls.indexOf(focused);
+            if (index >= 0 && reached.indexOf(wanted[index]) < 0) {
+                reached.push(wanted[index]);
+                verify(focused.visualFocus, wanted[index] + " shows its focus");
+            }
+        }
+        compare(reached, wanted, "Tab visits every control in reading order");
+    }
+
+    function test_binding_exposes_the_25_settings_with_their_defaults() {
+        const names = Harness.settingNames();
+        compare(names.length, 25);
+        for (const name of names)
+            compare(KivoSettings[name], Harness.registeredDefault(name), name);
+        compare(KivoSettings.volume, 0.8);
+        compare(KivoSettings.hapticPattern, 0);
+        compare(KivoSettings.typingHaptics, false);
+    }
+
+    function test_option_lists_in_declaration_order_data() {
+        return [
+            { tag: "voice", list: "voiceOptions", count: 10, first: ["Wub", "Deep", "Deep woody klonk"],
+              last: ["Mut", "Minimal", "Muted gentle tick"] },
+            { tag: "tick", list: "hapticTickSoundOptions", count: 10,
+              first: ["Metallic Tick", "Metallic Tick", "Bright struck metal"],
+              last: ["Soft Mechanical", "Soft Mechanical", "Warm mechanism — crisp, but never harsh"] },
+            { tag: "typing", list: "typingProfileOptions", count: 2,
+              first: ["Modern Mechanical", "Modern Mechanical", "Crisp, clean mechanical"],
+              last: ["Minimal Mechanical", "Minimal Mechanical", "Subtle, refined mechanical"] },
+            { tag: "mouse", list: "mouseThemeOptions", count: 8,
+              first: ["Standard Mouse Click", "Standard Mouse Click", "Neutral, balanced click"],
+              last: ["Modern UI Click", "Modern UI Click", "Clean UI click"] },
+            { tag: "gesture", list: "gestureThemeOptions", count: 8,
+              first: ["Soft Swipe", "Soft Swipe", "Gentle low swoosh"],
+              last: ["Premium", "Premium", "Rich, layered swoosh"] },
+            { tag: "pattern", list: "hapticPatternOptions", count: 3, first: [0, "Generic", ""],
+              last: [2, "Level Change", ""] }
+        ];
+    }
+
+    function test_option_lists_in_declaration_order(data) {
+        const list = KivoSettings[data.list];
+        compare(list.length, data.count);
+        const entry = e => [e.value, e.text, e.subtitle];
+        compare(entry(list[0]), data.first);
+        compare(entry(list[list.length - 1]), data.last);
+    }
+
+    function test_option_sample_names() {
+        compare(KivoSettings.hapticTickSoundOptions[5].sampleName, "__tick_soft_bass");
+        compare(KivoSettings.typingProfileOptions[1].previewSample, "key_minimal_1");
+        const crisp = KivoSettings.mouseThemeOptions[5];
+        compare([crisp.value, crisp.previewSample, crisp.doubleClickSample, crisp.rightClickSample],
+                ["Crisp Click", "mclick_crisp_1", "mdouble_crisp", "mright_crisp"]);
+        const macos = KivoSettings.gestureThemeOptions[6];
+        compare([macos.leftSample, macos.rightSample, macos.upSample, macos.downSample],
+                ["gesture_macos_left", "gesture_macos_right", "gesture_macos_up",
+                 "gesture_macos_down"]);
+        let seen = {};
+        for (let i = 0; i < 64; ++i)
+            seen[KivoSettings.mouseClickSample("Crisp Click")] = true;
+        compare(Object.keys(seen).sort(), ["mclick_crisp_1", "mclick_crisp_2"]);
+        compare(KivoSettings.mouseClickSample("crisp click"), "");
+    }
+
+    function test_a_change_from_cpp_reaches_the_open_window_at_once() {
+        const view = makeView();
+        const general = findChild(view, "generalTab");
+        const master = findChild(general, "masterEnabled").control;
+        const pattern = findChild(general, "hapticPattern").control;
+        Harness.assign("masterEnabled", false);
+        compare(master.checked, false);
+        Harness.assign("hapticPattern", 2);
+        compare(pattern.currentText, "Level Change");
+        // The user flips it, then the tray menu flips it back: the switch follows.
+        mouseClick(master);
+        compare(KivoSettings.masterEnabled, true);
+        Harness.assign("masterEnabled", false);
+        compare(master.checked, false);
+    }
+
+    function test_a_value_that_names_no_case_is_refused() {
+        const view = makeView();
+        const general = findChild(view, "generalTab");
+        KivoSettings.hapticTickSound = "metallic tick";
+        compare(KivoSettings.hapticTickSound, "Metallic Tick");
+        KivoSettings.hapticPattern = 7;
+        compare(KivoSettings.hapticPattern, 0);
+        compare(findChild(general, "hapticPattern").control.currentText, "Generic");
+        const lines = Harness.logLines();
+        verify(lines.some(l => l.indexOf("\"metallic tick\" is no value of \"hapticTickSound\"") >= 0),
+               lines.join("\n"));
+        compare(String(Harness.storedText("hapticPattern")), "0", "the stored value is kept");
+    }
+
+    function test_unknown_category_or_voice_is_logged_and_plays_nothing() {
+        KivoSettings.previewSample("__tick_soft", "haptic", 0.5);
+        KivoSettings.previewVoice("wub");
+        compare(Harness.calls().length, 0);
+        KivoSettings.previewVoice("Tok");
+        KivoSettings.previewSample("Tok", "scroll", 0.25);
+        compare(Harness.calls().map(c => c.slot), ["previewVoice", "previewSample"]);
+        compare(Harness.calls()[0].voice, "Tok");
+        const lines = Harness.logLines().join("\n");
+        verify(lines.indexOf("no sound category \"haptic\"") >= 0, lines);
+        verify(lines.indexOf("no voice \"wub\"") >= 0, lines);
+    }
+
+    function test_input_monitoring_hook() {
+        KivoSettings.openInputMonitoringSettings();
+        compare(Harness.calls().map(c => c.slot), ["openInputMonitoringSettings"]);
+    }
+
+    function test_german_translation_replaces_the_texts() {
+        const view = makeView();
+        const general = findChild(view, "generalTab");
+        verify(Harness.useLocale("de_DE"));
+        compare(findChild(view, "tab0").text, "Allgemein");
+        compare(findChild(view, "tab3").text, "Maus & Ziehen");
+        compare(findChild(general, "masterEnabled").title, "Interaktionsklänge");
+        compare(findChild(general, "versionCaption").text, "Kivo v" + KivoSettings.versionText);
+        // Option texts are the catalog's own and stay as they are.
+        compare(findChild(general, "hapticTickSound").control.currentText, "Metallic Tick");
+        verify(!Harness.useLocale("C"), "no catalogue for the C locale");
+        compare(findChild(view, "tab0").text, "General");
+    }
+}
