@@ -225,6 +225,32 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
     root = open(client);
     EXPECT_TRUE(root.child(QStringLiteral("Volume"))->child(QStringLiteral("30%"))->checked());
 
+    // ---- "Launch at Login": the autostart entry written, then removed ----
+    const auto entry = desktop.configHome() / "autostart" / "io.kivo.Kivo.desktop";
+    root = open(client);
+    const bool registered = root.child(QStringLiteral("Launch at Login"))->checked();
+    EXPECT_EQ(registered, std::filesystem::exists(entry));
+    ASSERT_TRUE(client.click(root.child(QStringLiteral("Launch at Login"))->id));
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(entry) != registered; }, 5s));
+    root = open(client);
+    EXPECT_EQ(root.child(QStringLiteral("Launch at Login"))->checked(), !registered);
+    ASSERT_TRUE(client.click(root.child(QStringLiteral("Launch at Login"))->id));
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(entry) == registered; }, 5s));
+
+    // ---- "Check for Updates…" with this build's placeholder feed: one log line, no window ----
+    const std::string skipped = "[Purlo] Update feed not configured yet \u2014 skipping check.";
+    auto count = [&](const std::string& line) {
+        const std::string text = kivoLog();
+        int n = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    const int before = count(skipped);
+    ASSERT_TRUE(client.click(root.child(QStringLiteral("Check for Updates\u2026"))->id));
+    EXPECT_TRUE(waitUntil([&] { return count(skipped) == before + 1; }, 5s)) << kivoLog();
+
     // ---- a second kivo hands over and leaves one instance ----
     auto second = launchKivo("kivo-second.log");
     // Events are pumped meanwhile: both processes may ask this test's watcher something.
