@@ -199,6 +199,53 @@ TEST_F(StatusItemControllerTest, TheIconIsDrawnAtFortyFivePercentWhenDimmed) {
     EXPECT_EQ(peakAlpha(item->trayIcon()->icon()), full);
 }
 
+TEST(StatusIconArtwork, SymbolicArtworkServesGnomeLikeDesktopsOnly) {
+    const QByteArray saved = qgetenv("XDG_CURRENT_DESKTOP");
+    struct Case {
+        const char* desktops;
+        bool symbolic;
+    };
+    const Case cases[] = {{"GNOME", true},
+                          {"ubuntu:GNOME", true},
+                          {"Unity", true},
+                          {"Pantheon", true},
+                          {"KDE", false},
+                          {"XFCE", false},
+                          {"X-Cinnamon", false},
+                          {"", false},
+                          {"GNOME-Flashback:GNOME", true},
+                          {"NotGNOME", false}};
+    for (const Case& c : cases) {
+        qputenv("XDG_CURRENT_DESKTOP", c.desktops);
+        EXPECT_EQ(desktopPrefersSymbolicIcons(), c.symbolic) << c.desktops;
+    }
+    qputenv("XDG_CURRENT_DESKTOP", saved);
+}
+
+TEST(StatusIconArtwork, SymbolicArtworkIsTheFlatGreyGlyph) {
+    // The symbolic file is one flat colour (#bebebe); the full-colour one is a dark glyph with a
+    // light halo. Every opaque pixel tells them apart.
+    const QString dir = QStringLiteral(KIVO_RESOURCE_DIR "/icons");
+    const QImage flat = drawStatusIcon(dir, 1.0, true).pixmap(32, 32).toImage();
+    const QImage full = drawStatusIcon(dir, 1.0, false).pixmap(32, 32).toImage();
+    int flatGrey = 0;
+    int fullDark = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const QColor a = flat.pixelColor(x, y);
+            const QColor b = full.pixelColor(x, y);
+            if (a.alpha() == 255 && std::abs(a.red() - 0xbe) <= 2 && a.red() == a.blue()) {
+                ++flatGrey;
+            }
+            if (b.alpha() == 255 && b.lightness() < 100) {
+                ++fullDark;
+            }
+        }
+    }
+    EXPECT_GT(flatGrey, 20);
+    EXPECT_GT(fullDark, 20);
+}
+
 TEST_F(StatusItemControllerTest, MissingArtworkGivesNoIconAndNoCrash) {
     EXPECT_TRUE(drawStatusIcon(QStringLiteral("/nonexistent"), 1.0, false).isNull());
     EXPECT_FALSE(drawStatusIcon(QStringLiteral(KIVO_RESOURCE_DIR "/icons"), 1.0, true).isNull());
