@@ -111,7 +111,8 @@ int play(const std::string& kind, int period, const std::vector<float>& levels, 
         return 1;
     }
     node.play();
-    std::cout << "ready" << std::endl;
+    // Known as soon as the start returns: the player's route-change line reads it then.
+    std::cout << "ready at " << engine.outputFormat().deviceSampleRate << "Hz" << std::endl;
 
     std::thread reader([&inbox] {
         std::string line;
@@ -156,7 +157,13 @@ int play(const std::string& kind, int period, const std::vector<float>& levels, 
             if (ok) {
                 node.play();
             }
-            std::cout << message.substr(6) << (ok ? " restarted" : " start-failed") << std::endl;
+            // The rate the player's route-change line reports: the device's, as the output
+            // knows it once start returns.
+            std::cout << message.substr(6)
+                      << (ok ? " restarted at " +
+                                   std::to_string(engine.outputFormat().deviceSampleRate) + "Hz"
+                             : std::string(" start-failed"))
+                      << std::endl;
         }
         if (ticker && message.empty() && engine.isRunning()) {
             node.play();

@@ -85,7 +85,8 @@ levels="0.8,0.2,0.5,0.35,0.65,0.1,0.9,0.45"
 coproc PROBE { exec "$probe" play --output "$kind" --levels "$levels" --spacing 4800 \
     2>"$work/probe.err"; }
 probe_pid=$PROBE_PID
-expect_line "ready"
+# The device's rate is known once the start returns (the null sink runs at 48 kHz), never 0.
+expect_line "ready at 48000Hz"
 pulse_wait_settled
 record "$work/first.raw" 3
 echo "sequence" >&"${PROBE[1]}"
@@ -109,7 +110,7 @@ echo "tick" >&"${PROBE[1]}"
 server_stop
 expect_line "deviceLost*"
 server_start
-expect_line "deviceRestored restarted" 2
+expect_line "deviceRestored restarted at 48000Hz" 2
 # A freshly started null sink first plays out a 2 s block of its own silence, whoever
 # connects; once it serves streams, the clicks must be there at their level.
 pulse_wait_settled

@@ -248,32 +248,47 @@ void PulseAudioOutput::onContextState() {
 
 void PulseAudioOutput::sinkInfoThunk(pa_context* /*c*/, const pa_sink_info* info, int eol,
                                      void* self) {
+    auto* out = static_cast<PulseAudioOutput*>(self);
     if (eol == 0 && info != nullptr) {
-        auto* out = static_cast<PulseAudioOutput*>(self);
         out->deviceRate_ = static_cast<int>(info->sample_spec.rate);
         out->deviceChannels_ = static_cast<int>(info->sample_spec.channels);
+        return;
     }
+    // The end of the answer (or a failed query): the open is complete, unless the connection
+    // went away meanwhile.
+    if (out->phase_ == Phase::opening && out->stream_ != nullptr &&
+        pa_stream_get_state(out->stream_) == PA_STREAM_READY) {
+        out->finishOpen();
+    }
+}
+
+void PulseAudioOutput::finishOpen() {
+    phase_ = Phase::open;
+    if (openTimer_ != nullptr) {
+        api_->time_free(openTimer_);
+        openTimer_ = nullptr;
+    }
+    setCorked(!wantRunning_);
+    if (restorePending_ && !syncOpen_) {
+        notify(AudioOutputEvent::deviceRestored);
+    }
+    restorePending_ = false;
+    pa_threaded_mainloop_signal(loop_, 0);
 }
 
 void PulseAudioOutput::onStreamState() {
     switch (pa_stream_get_state(stream_)) {
     case PA_STREAM_READY: {
-        phase_ = Phase::open;
-        if (openTimer_ != nullptr) {
-            api_->time_free(openTimer_);
-            openTimer_ = nullptr;
-        }
+        // The open completes once the device's own format is known, so whoever the open
+        // answers (start, the restore event) reads the device's rate rather than 0. The open
+        // timer still runs meanwhile and fails a server that never answers.
         if (pa_operation* op =
                 pa_context_get_sink_info_by_index(context_, pa_stream_get_device_index(stream_),
                                                   &PulseAudioOutput::sinkInfoThunk, this)) {
             pa_operation_unref(op);
+            return;
         }
-        setCorked(!wantRunning_);
-        if (restorePending_ && !syncOpen_) {
-            notify(AudioOutputEvent::deviceRestored);
-        }
-        restorePending_ = false;
-        pa_threaded_mainloop_signal(loop_, 0);
+        finishOpen();
         return;
     }
     case PA_STREAM_FAILED:

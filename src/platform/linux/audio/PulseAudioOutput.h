@@ -65,6 +65,7 @@ private:
     void disposeConnection();
     void onContextState();
     void onStreamState();
+    void finishOpen(); // the stream is ready and the device's format read
     void onWrite(std::size_t bytes);
     void onConnectionFailed(const std::string& reason);
     void armRetry();
