@@ -46,7 +46,9 @@ FeedUpdater::~FeedUpdater() = default;
 
 void FeedUpdater::start() {
     periodic_.start();
-    beginCheck(false);
+    // The first check waits for the event loop's next turn, so that it never lengthens the
+    // launch that started it (creating the network stack and a connection takes a while).
+    QTimer::singleShot(0, this, [this] { beginCheck(false); });
 }
 
 void FeedUpdater::checkForUpdatesByUser() {
@@ -130,6 +132,7 @@ void FeedUpdater::fail(const std::string& logText, const std::string& userText) 
 }
 
 void FeedUpdater::finish() {
+    ++checksFinished_;
     state_ = CheckState::idle;
     byUser_ = false;
     feed_.clear();

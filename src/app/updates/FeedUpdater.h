@@ -50,6 +50,8 @@ public:
     void checkForUpdatesByUser() override;
 
     CheckState state() const { return state_; }
+    // How many checks have ended (whatever their outcome) since creation.
+    int checksFinished() const { return checksFinished_; }
 
 private:
     void beginCheck(bool byUser);
@@ -67,6 +69,7 @@ private:
     QTimer periodic_{this};
     CheckState state_ = CheckState::idle;
     bool byUser_ = false;
+    int checksFinished_ = 0;
     QByteArray feed_;
 };
 

@@ -10,7 +10,8 @@ namespace kivo {
 class Updater {
 public:
     virtual ~Updater() = default;
-    // Starts the automatic checks: one now, then one per check interval. Called at most once.
+    // Starts the automatic checks: one as soon as the event loop next runs (never inside this
+    // call), then one per check interval. Called at most once.
     virtual void start() = 0;
     // A check the user asked for; unlike an automatic one, its result is always shown.
     virtual void checkForUpdatesByUser() = 0;

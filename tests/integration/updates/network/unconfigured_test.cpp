@@ -62,7 +62,8 @@ TEST(UnconfiguredUpdater, NeverFetchesNorShowsEvenWhenTheUserAsks) {
         EXPECT_FALSE(controller->feedConfigured());
         controller->checkForUpdates();
         controller->checkForUpdates();
-        // A started check is in flight at once (its request is queued); none was started.
+        // One turn of the event loop puts a started updater's first check in flight.
+        QCoreApplication::processEvents();
         EXPECT_EQ(rig.updater->state(), FeedUpdater::CheckState::idle);
         QCoreApplication::processEvents();
         EXPECT_EQ(rig.server.connections(), 0);
@@ -76,9 +77,10 @@ TEST(UnconfiguredUpdater, TheSameRigConfiguredChecksAtOnce) {
     Rig rig;
     auto controller = rig.controller("/feed.json", rig.key.publicKeyBase64());
     EXPECT_TRUE(controller->feedConfigured());
+    EXPECT_EQ(rig.updater->state(), FeedUpdater::CheckState::idle); // not inside the launch
+    QCoreApplication::processEvents();
     EXPECT_EQ(rig.updater->state(), FeedUpdater::CheckState::fetchingFeed);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return rig.updater->state() == FeedUpdater::CheckState::idle; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.updater->checksFinished() == 1; }, 10000));
     EXPECT_EQ(rig.server.requests().size(), 2);
     EXPECT_EQ(rig.log.lines().size(), 1u);
     EXPECT_TRUE(rig.log.lines()[0].starts_with("[Purlo] Update available: Kivo 9.0 (build 1)"));

@@ -58,8 +58,8 @@ protected:
     }
     bool check(bool byUser) {
         byUser ? updater_->checkForUpdatesByUser() : updater_->start();
-        return QTest::qWaitFor([&] { return updater_->state() == FeedUpdater::CheckState::idle; },
-                               kWaitMs);
+        const int expected = ++checksAwaited_;
+        return QTest::qWaitFor([&] { return updater_->checksFinished() >= expected; }, kWaitMs);
     }
 
     test::LoopbackHttpServer server;
@@ -68,6 +68,7 @@ protected:
     std::vector<QUrl> opened;
     UpdateDialogs* dialogs_ = nullptr;
     std::unique_ptr<FeedUpdater> updater_;
+    int checksAwaited_ = 0;
 };
 
 TEST_F(UpdateDialogsOnScreen, NewerReleaseOpensOneWindowWithNotesAndADownloadButton) {

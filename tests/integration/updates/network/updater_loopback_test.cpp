@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -40,9 +41,11 @@ protected:
         server.serve("/feed.json", feed);
         server.serve("/feed.json.sig", key.sign(feed));
     }
-    static bool waitUntilIdle(const FeedUpdater& updater) {
-        return QTest::qWaitFor([&] { return updater.state() == FeedUpdater::CheckState::idle; },
-                               kWaitMs);
+    // Waits for the updater's next check to end; false if none ends within the cap.
+    bool waitForCheck(const FeedUpdater& updater) {
+        const int expected = ++checksAwaited_[&updater];
+        return QTest::qWaitFor([&] { return updater.checksFinished() >= expected; }, kWaitMs) &&
+               updater.checksFinished() == expected;
     }
     QString port() const { return QString::number(server.url("/").port()); }
 
@@ -52,13 +55,14 @@ protected:
     test::RecordingNotifier::Shown shown;
     const ReleaseVersion running{{1, 4, 2}, 7};
     NetworkFeedFetcher* fetcher_ = nullptr;
+    std::map<const FeedUpdater*, int> checksAwaited_;
 };
 
 TEST_F(UpdaterOverLoopback, NewerSignedFeedIsShownOnceAndNothingStaysAlive) {
     serveSigned(test::feedDocument("1.5.0", 1));
     auto updater = makeUpdater(server.url("/feed.json"));
     updater->start();
-    ASSERT_TRUE(waitUntilIdle(*updater));
+    ASSERT_TRUE(waitForCheck(*updater));
 
     ASSERT_EQ(shown.updates.size(), 1u);
     EXPECT_EQ(shown.total(), 1);
@@ -83,7 +87,7 @@ TEST_F(UpdaterOverLoopback, RedirectsWithinThisMachineAreFollowed) {
     server.route("/old.json.sig", {302, {}, "/feed.json.sig", false});
     auto updater = makeUpdater(server.url("/old.json"));
     updater->start();
-    ASSERT_TRUE(waitUntilIdle(*updater));
+    ASSERT_TRUE(waitForCheck(*updater));
     EXPECT_EQ(shown.updates.size(), 1u);
     EXPECT_EQ(server.requests(),
               (QList<QString>{"/old.json", "/feed.json", "/old.json.sig", "/feed.json.sig"}));
@@ -109,7 +113,7 @@ TEST_P(AutomaticCheckThatFindsNothing, ShowsNothingAndLogsOneLine) {
     GetParam().setUp(server, key, limits);
     auto updater = makeUpdater(server.url("/feed.json"), limits);
     updater->start();
-    ASSERT_TRUE(waitUntilIdle(*updater));
+    ASSERT_TRUE(waitForCheck(*updater));
 
     EXPECT_EQ(shown.total(), 0);
     EXPECT_EQ(log.lines(),
@@ -213,14 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdaterOverLoopback, PlainHttpToAnotherMachineIsRefusedWithoutConnecting) {
     auto updater = makeUpdater(QUrl("http://192.0.2.1/kivo/feed.json"));
     updater->start();
-    ASSERT_TRUE(waitUntilIdle(*updater));
+    ASSERT_TRUE(waitForCheck(*updater));
     EXPECT_EQ(shown.total(), 0);
     EXPECT_EQ(log.lines(), std::vector<std::string>{
                                "[Purlo] Update check refused: http://192.0.2.1/kivo/feed.json is "
                                "neither https nor plain http to a loopback host."});
 
     updater->checkForUpdatesByUser();
-    ASSERT_TRUE(waitUntilIdle(*updater));
+    ASSERT_TRUE(waitForCheck(*updater));
     EXPECT_EQ(shown.failures,
               std::vector<std::string>{"The update address is not a secure (https) address."});
     EXPECT_EQ(log.lines().size(), 2u);
@@ -233,7 +237,7 @@ TEST_F(UpdaterOverLoopback, ServerDownIsOneLine) {
     closed.close();
     auto updater = makeUpdater(feedUrl);
     updater->start();
-    ASSERT_TRUE(waitUntilIdle(*updater));
+    ASSERT_TRUE(waitForCheck(*updater));
     EXPECT_EQ(shown.total(), 0);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.lines()[0].starts_with("[Purlo] Update check failed: could not fetch " +
@@ -246,13 +250,13 @@ TEST_F(UpdaterOverLoopback, UserCheckSaysUpToDateOrThatItCouldNotCheck) {
     serveSigned(feed);
     auto updater = makeUpdater(server.url("/feed.json"));
     updater->checkForUpdatesByUser();
-    ASSERT_TRUE(waitUntilIdle(*updater));
+    ASSERT_TRUE(waitForCheck(*updater));
     EXPECT_EQ(shown.upToDate, 1);
     EXPECT_EQ(shown.total(), 1);
 
     server.route("/feed.json", {404, "gone", {}, false});
     updater->checkForUpdatesByUser();
-    ASSERT_TRUE(waitUntilIdle(*updater));
+    ASSERT_TRUE(waitForCheck(*updater));
     EXPECT_EQ(shown.failures,
               std::vector<std::string>{"The update server could not be reached (HTTP 404)."});
     EXPECT_EQ(log.lines().size(), 2u);
@@ -263,7 +267,7 @@ TEST_F(UpdaterOverLoopback, UserCheckDuringAnAutomaticOneJoinsItInsteadOfFetchin
     auto updater = makeUpdater(server.url("/feed.json"));
     updater->start();
     updater->checkForUpdatesByUser();
-    ASSERT_TRUE(waitUntilIdle(*updater));
+    ASSERT_TRUE(waitForCheck(*updater));
     EXPECT_EQ(server.requests().size(), 2);
     EXPECT_EQ(shown.upToDate, 1);
     EXPECT_EQ(log.lines().size(), 1u);
@@ -279,7 +283,7 @@ TEST_F(UpdaterOverLoopback, ChecksOnStartAndAgainEachInterval) {
     EXPECT_FALSE(timers[0]->isActive());
     daily->start();
     EXPECT_TRUE(timers[0]->isActive());
-    ASSERT_TRUE(waitUntilIdle(*daily));
+    ASSERT_TRUE(waitForCheck(*daily));
     daily.reset();
 
     // The same schedule shortened, to see the repeat happen.
