@@ -1,6 +1,7 @@
 #include "app/menu/StatusItemController.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
@@ -69,7 +70,7 @@ QWidget* makeVolumeWidget(double volume, std::function<void(double)> onChange) {
     row->setFixedSize(220, 46);
     auto* label = new QLabel(QStringLiteral("Volume"), row);
     label->setGeometry(14, 6, 100, 16);
-    QFont font = label->font();
+    QFont font = QApplication::font("QMenu");
     font.setPointSizeF(12.0);
     label->setFont(font);
     QPalette palette = label->palette();

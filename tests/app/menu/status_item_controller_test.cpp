@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QSlider>
 #include <QSystemTrayIcon>
@@ -146,8 +147,17 @@ TEST_F(StatusItemControllerTest, AMenuQtDrawsHoldsTheVolumeSliderAtTheStoredValu
     auto* row = qobject_cast<QWidgetAction*>(find(item->menu(), QStringLiteral("Volume")));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->defaultWidget()->size(), QSize(220, 46));
+    auto* label = row->defaultWidget()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Volume"));
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 12.0);
+    // (14, 24, 100, 16) from the row's lower left is (14, 6) from its top left.
+    EXPECT_EQ(label->geometry(), QRect(14, 6, 100, 16));
     auto* slider = row->defaultWidget()->findChild<QSlider*>(QStringLiteral("volumeSlider"));
     ASSERT_NE(slider, nullptr);
+    // (14, 6, 192, 18) from the row's lower left is (14, 22) from its top left.
+    EXPECT_EQ(slider->geometry(), QRect(14, 22, 192, 18));
+    EXPECT_EQ(slider->minimum(), 0);
     EXPECT_DOUBLE_EQ(static_cast<double>(slider->value()) / slider->maximum(), 0.25);
     slider->setValue(slider->maximum() * 3 / 4);
     EXPECT_DOUBLE_EQ(settings.volume(), 0.75);
