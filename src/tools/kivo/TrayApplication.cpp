@@ -99,6 +99,9 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
     qInstallMessageHandler(previousHandler);
     // An accessory application: no main window, and closing the last window does not quit.
     QApplication::setQuitOnLastWindowClosed(false);
+    // From here a termination signal waits in the pipe until the event loop runs, then quits it
+    // (a signal during launch no longer kills the process before the detectors are stopped).
+    TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
 
     SingleInstance instance(QDBusConnection::sessionBus());
     switch (instance.claim()) {
@@ -184,7 +187,6 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
                      });
     LogindSleepWatcher sleepWatcher(QDBusConnection::systemBus(),
                                     [&delegate] { delegate.systemDidWake(); });
-    TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [] { QCoreApplication::quit(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
