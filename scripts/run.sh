@@ -6,6 +6,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh
 scripts/build.sh release
 if [ -x build/release/bin/kivo ]; then
+    # The tray application needs a display; without one the demo tour shows what it sounds like.
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        exec build/release/bin/kivo "$@"
+    fi
     exec build/release/bin/kivo demo "$@"
 fi
 echo "run: the kivo executable is not built yet" >&2

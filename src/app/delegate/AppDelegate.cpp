@@ -145,6 +145,9 @@ void AppDelegate::testClick() {
 }
 
 void AppDelegate::startListening() {
+    if (terminated_) {
+        return; // nothing starts again on the way out
+    }
     // 1–2. The scroll controller exists since launch, so onScroll is wired before the start;
     // both starts do nothing while running and their results are not needed (a failure is
     // logged and retried when the application next becomes active or the system wakes).
@@ -205,6 +208,9 @@ void AppDelegate::systemDidWake() {
 }
 
 void AppDelegate::resumeAfterWake() {
+    if (terminated_) {
+        return;
+    }
     if (!detector_->isRunning()) {
         detector_->start();
     } else if (detector_->restartIfSourceLost()) {
@@ -222,6 +228,7 @@ void AppDelegate::applicationWillTerminate() {
         return;
     }
     terminated_ = true;
+    trustTimer_.reset();
     detector_->stop(); // returns once the input thread has ended; a no-op when not running
     pipeline_->stopListening();
 }

@@ -25,7 +25,6 @@
 #include "app/menu/StatusItem.h"
 #include "app/permission/AccessRequests.h"
 #include "app/updates/UpdateChecker.h"
-#include "core/ports/TimerQueue.h"
 #include "core/input/GlobalInputDetector.h"
 #include "core/pipeline/FeedbackPipeline.h"
 #include "core/ports/AudioOutput.h"
@@ -38,6 +37,7 @@
 #include "core/ports/LoginItemService.h"
 #include "core/ports/MainQueue.h"
 #include "core/ports/PermissionGate.h"
+#include "core/ports/TimerQueue.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsSnapshot.h"
 
@@ -118,8 +118,9 @@ public:
     void systemDidWake();
     // Restarts a stopped detector or one whose source died, the touchpads and the sound output.
     void resumeAfterWake();
-    // Stops the input detector (waiting for its thread), then the touchpad detector. Safe to
-    // call more than once.
+    // Stops the input detector (waiting for its thread), then the touchpad detector, and drops
+    // the trust poll. Safe to call more than once; afterwards nothing starts capture again
+    // (a wake step or a poll tick still queued does nothing).
     void applicationWillTerminate();
 
     // Create-once windows: later calls show the same window where it was left.

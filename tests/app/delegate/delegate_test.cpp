@@ -347,6 +347,28 @@ TEST_F(DelegateTest, TerminationStopsBothDetectorsOnce) {
     EXPECT_EQ(source.uninstalls(), 1);
 }
 
+TEST_F(DelegateTest, NothingStartsAgainAfterTermination) {
+    launch(true);
+    delegate().systemDidWake(); // its step is still queued when the application ends
+    delegate().applicationWillTerminate();
+    runUntil(1.0);
+    delegate().appDidBecomeActive();
+    EXPECT_FALSE(delegate().detector().isRunning());
+    EXPECT_EQ(source.installs(), 1);
+    EXPECT_EQ(touchpad.starts, 1);
+    EXPECT_EQ(countStartingWith("[Purlo] Audio route changed"), 0);
+}
+
+TEST_F(DelegateTest, TerminationWhileOnboardingDropsThePoll) {
+    launch(false);
+    delegate().applicationWillTerminate();
+    EXPECT_FALSE(delegate().trustTimerRunning());
+    gate.trusted = true;
+    runUntil(5.0);
+    EXPECT_EQ(timers.ticks, 0);
+    EXPECT_EQ(source.installs(), 0);
+}
+
 TEST_F(DelegateTest, TerminationBeforeTrustStopsNothingThatRuns) {
     launch(false);
     delegate().applicationWillTerminate();
