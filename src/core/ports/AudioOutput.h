@@ -53,7 +53,8 @@ inline const char* toString(AudioOutputEvent event) {
 // from any other thread meanwhile; `render` of the attached source runs on the output's
 // real-time thread; the event handler runs on the output's worker thread.
 //
-// States: closed --start ok--> running --pause--> paused --start--> running;
+// States: closed --start ok--> running --pause--> paused --start, or resume where the stream is
+// still open--> running;
 // start failing or a device loss while running --> retrying (reopens every 0.5 s on its own
 // thread until it succeeds --> running + deviceRestored, or pause/close ends the retrying);
 // any --close--> closed.

@@ -1,0 +1,100 @@
+// What a play costs the input thread while the sound server is gone, on the real libpulse
+// output: the server address points nowhere, so the player's first start fails, the output
+// retries every 0.5 s on its mainloop thread, and every play finds the engine failed. A play
+// must neither open the output nor wait for it: start_calls counts the output's starts made
+// during the run (the retries are the output's own and not counted).
+//
+//   build/release/bench/kivo_bench_sample_player_pulse
+#include "core/audio/player/SamplePlayer.h"
+#include "platform/linux/audio/PulseAudioOutput.h"
+#include "support/kivo_test/Fakes.h"
+#include "support/kivo_test/TempDir.h"
+#include "unit/audio/player/ManualTimerQueue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace kivo;
+
+class SteadyClock final : public Clock {
+public:
+    double now() const override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+};
+
+class CountingLog final : public LogSink {
+public:
+    void write(std::string_view /*line*/) override { lines.fetch_add(1); }
+    std::atomic<int> lines{0};
+};
+
+// Counts the start calls that reach the real output.
+class CountingOutput final : public AudioOutput {
+public:
+    explicit CountingOutput(LogSink& log) : inner_(log) {}
+    void attach(AudioRenderSource& source, EventHandler handler) override {
+        inner_.attach(source, std::move(handler));
+    }
+    bool start(std::string& error) override {
+        starts.fetch_add(1);
+        return inner_.start(error);
+    }
+    bool resume() override { return inner_.resume(); }
+    void pause() override { inner_.pause(); }
+    void close() override { inner_.close(); }
+    bool isRunning() const override { return inner_.isRunning(); }
+    AudioStreamFormat format() const override { return inner_.format(); }
+    std::atomic<int> starts{0};
+
+private:
+    PulseAudioOutput inner_;
+};
+
+double percentile(std::vector<double>& samples, double p) {
+    const auto k = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1));
+    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(k),
+                     samples.end());
+    return samples[k];
+}
+
+void BM_PlayWhileTheServerIsGone(benchmark::State& state) {
+    setenv("PULSE_SERVER", "unix:/nonexistent/kivo-bench-no-server", 1);
+    test::TempDir dir;
+    SteadyClock clock;
+    CountingLog log;
+    test::ManualMainQueue mainQueue{clock};
+    test::ManualTimerQueue idleQueue{clock};
+    test::ManualTimerQueue fadeQueue{clock};
+    CountingOutput output(log);
+    SamplePlayer player(
+        SamplePlayerSetup{output, clock, log, mainQueue, idleQueue, fadeQueue, dir.path(), 1, {}});
+    const int startsBefore = output.starts.load();
+    std::vector<double> nanoseconds;
+    nanoseconds.reserve(1 << 20);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        player.play("__tick_soft", SoundCategory::scroll, 0.8F, 1.0F);
+        const auto end = std::chrono::steady_clock::now();
+        if (nanoseconds.size() < nanoseconds.capacity()) {
+            nanoseconds.push_back(std::chrono::duration<double, std::nano>(end - start).count());
+        }
+    }
+    state.counters["median_ns"] = percentile(nanoseconds, 0.5);
+    state.counters["p99_ns"] = percentile(nanoseconds, 0.99);
+    state.counters["max_ns"] = *std::max_element(nanoseconds.begin(), nanoseconds.end());
+    state.counters["start_calls"] = output.starts.load() - startsBefore;
+    state.counters["engine_failed"] = player.engineState() == EngineState::failed ? 1 : 0;
+    state.counters["log_lines"] = log.lines.load();
+}
+BENCHMARK(BM_PlayWhileTheServerIsGone)->UseRealTime();
+
+} // namespace
