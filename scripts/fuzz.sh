@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (core instrumented, ASan + UBSan) in build/fuzz and
-# runs each for a bounded time from its seed corpus. Usage: scripts/fuzz.sh [seconds per target]
+# runs each for a bounded time from its seed corpus: the sample loading path, the trace reader
+# and the settings file as the application loads it.
+# Usage: scripts/fuzz.sh [seconds for the sample loader (60)] [seconds for each other (30)]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh
-seconds="${1:-60}"
+sample_seconds="${1:-60}"
+other_seconds="${2:-30}"
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKIVO_BUILD_ADAPTERS=OFF -DKIVO_BUILD_BENCH=OFF -DKIVO_BUILD_FUZZ=ON \
     -DKIVO_SANITIZE="address;undefined" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target kivo_fuzz_sample_loading
-corpus="$(mktemp -d)"
-trap 'rm -rf "$corpus"' EXIT
-cp tests/fuzz/corpus/sample_loading/* "$corpus"/
+cmake --build "$build" --parallel "$(nproc)" \
+    --target kivo_fuzz_sample_loading kivo_fuzz_trace_reader kivo_fuzz_settings_text
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-"$build"/tests/fuzz/kivo_fuzz_sample_loading "$corpus" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+# Qt must not look for a display or a desktop's settings while the settings fuzzer runs.
+export QT_QPA_PLATFORM=offscreen
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# fuzz TARGET CORPUS_DIR SECONDS MAX_LEN
+fuzz() {
+    local corpus="$work/$1"
+    mkdir -p "$corpus"
+    cp "tests/fuzz/corpus/$2"/* "$corpus"/
+    echo "fuzz: $1 for $3 s"
+    "$build/tests/fuzz/$1" "$corpus" \
+        -max_total_time="$3" -timeout=10 -rss_limit_mb=2048 -max_len="$4" -print_final_stats=1
+}
+fuzz kivo_fuzz_sample_loading sample_loading "$sample_seconds" 65536
+# Longer than the reader's 64 KiB line limit, so the fuzzer can reach it.
+fuzz kivo_fuzz_trace_reader trace_reader "$other_seconds" 131072
+fuzz kivo_fuzz_settings_text settings_text "$other_seconds" 16384

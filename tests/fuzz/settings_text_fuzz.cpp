@@ -1,0 +1,76 @@
+// Feeds arbitrary bytes as the user's settings file, read the way the application reads it at
+// launch: the store over the file (QSettings' INI parser, the value parsers, the check for a
+// file that is no settings text) and every setting loaded from it. A crash, a sanitizer report,
+// or a loaded value outside what its setting allows is a finding.
+#include "core/pipeline/TimedTaskQueue.h"
+#include "core/ports/Clock.h"
+#include "core/settings/AppSettings.h"
+#include "platform/linux/settings/QSettingsKeyValueStore.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+class DiscardingLog final : public kivo::LogSink {
+public:
+    void write(std::string_view) override {}
+};
+
+class StillClock final : public kivo::Clock {
+public:
+    double now() const override { return 1000.0; }
+};
+
+struct Fixture {
+    Fixture() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kivo-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        dir = pattern;
+        file = dir / "Kivo.conf";
+    }
+    ~Fixture() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::filesystem::path dir;
+    std::filesystem::path file;
+    DiscardingLog log;
+    StillClock clock;
+};
+
+// Volumes are stored as any finite number; a load must never hand on a NaN or an infinity.
+void check(double value) {
+    if (!std::isfinite(value)) {
+        std::abort();
+    }
+}
+template <typename T> void check(const T& /*value*/) {}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Fixture fixture;
+    {
+        std::ofstream out(fixture.file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    kivo::QSettingsKeyValueStore store(QString::fromStdString(fixture.file.string()));
+    kivo::TimedTaskQueue queue(fixture.clock);
+    kivo::SettingsSnapshot snapshot;
+    const kivo::AppSettings settings(store, queue, snapshot, fixture.log);
+#define KIVO_FUZZ_CHECK_SETTING(property, key, storage, type, fallback, field)                     \
+    check(settings.property());
+    KIVO_SETTINGS_TABLE(KIVO_FUZZ_CHECK_SETTING)
+#undef KIVO_FUZZ_CHECK_SETTING
+    return 0;
+}
