@@ -24,6 +24,8 @@
 #include "platform/linux/system/MonotonicClock.h"
 #include "platform/linux/system/SyslogLogSink.h"
 #include "platform/linux/x11/XInput2Source.h"
+#include "settings_ui/SettingsUiWindows.h"
+#include "settings_ui/Translation.h"
 #include "tools/kivo/ResourceDirectory.h"
 
 #include <unistd.h>
@@ -38,6 +40,18 @@
 namespace kivo::cli {
 
 namespace {
+
+// The typing tab's "Open Input Monitoring Settings": the keyboard grant while it is missing,
+// the page that explains it once it is there.
+OpenInputMonitoringSettings keyboardGrantHook(const AppServices& services) {
+    return [&requests = services.accessRequests, &gate = services.permissions] {
+        if (gate.canMonitorInput()) {
+            requests.openInputMonitoringSettings();
+        } else {
+            requests.requestKeyboardAccess();
+        }
+    };
+}
 
 // The haptic output until the touchpad actuator's adapter exists: pulses are accepted by the
 // engine's rate limit and then felt nowhere.
@@ -102,6 +116,8 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
     // From here a termination signal waits in the pipe until the event loop runs, then quits it
     // (a signal during launch no longer kills the process before the detectors are stopped).
     TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
+    // The windows' texts in the user's language where Kivo has a translation for it.
+    installKivoTranslation();
 
     SingleInstance instance(QDBusConnection::sessionBus());
     switch (instance.claim()) {
@@ -170,8 +186,16 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
                                           services.environment, services.log, std::move(actions),
                                           iconDirectory);
             },
-        .makeSettingsWindow = {},
-        .makeAboutWindow = {},
+        .makeSettingsWindow =
+            [](const AppServices& services) {
+                return makeSettingsWindow(services.settings, services.environment,
+                                          keyboardGrantHook(services), services.log);
+            },
+        .makeAboutWindow =
+            [](const AppServices& services) {
+                return makeAboutWindow(services.settings, services.environment,
+                                       keyboardGrantHook(services), services.log);
+            },
         .makeOnboardingWindow = makeOnboardingWindow,
         .makeUpdater = [&log] { return createBuiltInUpdaterController(log); },
     });

@@ -1,0 +1,136 @@
+// Guards the settings and About windows as the tray application opens them: the real kivo
+// process under a private Xvfb and session bus, its menu clicked through com.canonical.dbusmenu.
+// "Settings…" maps one fixed 440 × 560 window titled "Kivo" however often it is chosen, "About
+// Kivo" one fixed 380 × 470 window, and loading their QML logs nothing.
+
+#include "ChildProcess.h"
+#include "DbusMenuClient.h"
+#include "PrivateDesktop.h"
+#include "StatusNotifierWatcher.h"
+#include "X11Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <fstream>
+#include <sstream>
+
+namespace kivo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class TrayWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(desktop.error(), "") << desktop.logs();
+        bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+            QString::fromStdString(desktop.busAddress()), QStringLiteral("windows-test")));
+        ASSERT_TRUE(bus->isConnected()) << bus->lastError().message().toStdString();
+        watcher = std::make_unique<StatusNotifierWatcher>(*bus);
+        ASSERT_TRUE(watcher->registered());
+        x11 = std::make_unique<X11Windows>(desktop.display());
+        ASSERT_TRUE(x11->connected()) << desktop.display();
+        const auto settingsPath = desktop.configHome() / "Kivo" / "Kivo.conf";
+        std::filesystem::create_directories(settingsPath.parent_path());
+        QSettings file(QString::fromStdString(settingsPath.string()), QSettings::IniFormat);
+        file.setValue(QStringLiteral("didSetupLoginItem"), true);
+    }
+
+    void TearDown() override {
+        kivo.reset();
+        x11.reset();
+        watcher.reset();
+        bus.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("windows-test"));
+    }
+
+    std::string kivoLog() const { return readAll(desktop.root() / "kivo.log"); }
+
+    void clickMenuItem(DbusMenuClient& client, const QString& label) {
+        ASSERT_TRUE(client.aboutToShow(0)) << client.lastError().toStdString();
+        const auto root = client.layout();
+        ASSERT_TRUE(root.has_value()) << client.lastError().toStdString();
+        const MenuNode* item = root->child(label);
+        ASSERT_NE(item, nullptr) << label.toStdString();
+        ASSERT_TRUE(client.click(item->id)) << client.lastError().toStdString();
+    }
+
+    // Waits until exactly `count` windows titled `title` are mapped, then returns them.
+    std::vector<MappedWindow> waitForWindows(const std::string& title, std::size_t count) {
+        std::vector<MappedWindow> windows;
+        waitUntil(
+            [&] {
+                windows = x11->mapped(title);
+                return windows.size() == count;
+            },
+            10s);
+        return windows;
+    }
+
+    PrivateDesktop desktop{false};
+    std::unique_ptr<QDBusConnection> bus;
+    std::unique_ptr<StatusNotifierWatcher> watcher;
+    std::unique_ptr<X11Windows> x11;
+    std::unique_ptr<ChildProcess> kivo;
+};
+
+TEST_F(TrayWindows, SettingsAndAboutOpenOnceFromTheMenu) {
+    kivo = std::make_unique<ChildProcess>(std::vector<std::string>{KIVO_EXECUTABLE},
+                                          environmentWith(desktop.sessionEnvironment()),
+                                          desktop.root() / "kivo.log");
+    ASSERT_TRUE(waitUntil([&] { return !watcher->items().isEmpty() || !kivo->running(); }, 20s))
+        << kivoLog();
+    ASSERT_TRUE(kivo->running()) << kivoLog();
+    DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
+    ASSERT_TRUE(client.menuPath().has_value()) << client.lastError().toStdString();
+    EXPECT_TRUE(x11->mapped("Kivo").empty());
+
+    clickMenuItem(client, QStringLiteral("Settings\u2026"));
+    auto settings = waitForWindows("Kivo", 1);
+    ASSERT_EQ(settings.size(), 1U) << kivoLog();
+    EXPECT_EQ(settings[0].width, 440);
+    EXPECT_EQ(settings[0].height, 560);
+    EXPECT_TRUE(settings[0].fixedSize);
+
+    // Chosen again: the same window, not a second one.
+    clickMenuItem(client, QStringLiteral("Settings\u2026"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(waitUntil([&] { return x11->mapped("Kivo").size() > 1; }, 1s));
+
+    clickMenuItem(client, QStringLiteral("About Kivo"));
+    auto about = waitForWindows("About Kivo", 1);
+    ASSERT_EQ(about.size(), 1U) << kivoLog();
+    EXPECT_EQ(about[0].width, 380);
+    EXPECT_EQ(about[0].height, 470);
+    EXPECT_TRUE(about[0].fixedSize);
+    clickMenuItem(client, QStringLiteral("About Kivo"));
+    EXPECT_FALSE(waitUntil([&] { return x11->mapped("About Kivo").size() > 1; }, 1s));
+
+    // QML reports its problems as warnings naming the file.
+    EXPECT_EQ(kivoLog().find("qrc:/qt/qml/Kivo/SettingsUi"), std::string::npos) << kivoLog();
+    EXPECT_EQ(kivoLog().find("could not be loaded"), std::string::npos) << kivoLog();
+
+    ASSERT_TRUE(client.aboutToShow(0));
+    const auto root = client.layout();
+    ASSERT_TRUE(root.has_value());
+    client.click(root->child(QStringLiteral("Quit Kivo"))->id); // may end before it replies
+    EXPECT_EQ(kivo->waitForExit(10s), std::optional<int>(0)) << kivoLog();
+}
+
+} // namespace
+} // namespace kivo::test
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
