@@ -1,6 +1,7 @@
 # The Debian package (`cpack -G DEB` in a build configured with the "package" preset). Depends
 # come from the shared libraries the binaries link (dpkg-shlibdeps); the sound server and the
-# polkit agent are recommended, since Kivo runs without them (silently, or without the grant).
+# polkit agent are recommended, since Kivo runs without them (silently, or without the grant);
+# so are the certificate authorities, without which an https update check cannot succeed.
 set(CPACK_PACKAGE_NAME "kivo")
 set(CPACK_PACKAGE_VENDOR "${KIVO_MAKER_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -16,7 +17,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "pipewire-pulse | pulseaudio, polkitd, pkexec, polkit-kde-agent-1 | policykit-1-gnome | lxpolkit | mate-polkit | polkit-agent")
+    "pipewire-pulse | pulseaudio, polkitd, pkexec, ca-certificates, polkit-kde-agent-1 | policykit-1-gnome | lxpolkit | mate-polkit | polkit-agent")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Kivo gives the whole desktop a tactile feel. Scrolling becomes detents:

@@ -23,7 +23,8 @@ std::string describeDeadline(std::chrono::milliseconds deadline) {
 // Parented to the fetcher, so destroying the fetcher cancels it without calling `done`.
 class FetchJob final : public QObject {
 public:
-    FetchJob(const QUrl& url, const FetchLimits& limits, FeedFetcher::Done done, QObject* parent)
+    FetchJob(const QUrl& url, const FetchLimits& limits, const QSslConfiguration& tls,
+             FeedFetcher::Done done, QObject* parent)
         : QObject(parent), limits_(limits), done_(std::move(done)), from_(url) {
         QNetworkRequest request(url);
         request.setRawHeader(
@@ -35,6 +36,7 @@ public:
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::UserVerifiedRedirectPolicy);
         request.setMaximumRedirectsAllowed(limits_.maxRedirects);
+        request.setSslConfiguration(tls);
 
         manager_ = new QNetworkAccessManager(this);
         if (url.scheme() == QLatin1String("http")) {
@@ -161,7 +163,7 @@ void NetworkFeedFetcher::fetch(const QUrl& url, Done done) {
             0, this, [done = std::move(done), refused = std::move(refused)] { done(refused); });
         return;
     }
-    new FetchJob(url, limits_, std::move(done), this);
+    new FetchJob(url, limits_, tls_, std::move(done), this);
 }
 
 } // namespace kivo

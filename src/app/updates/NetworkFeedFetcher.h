@@ -11,6 +11,7 @@
 #include "app/updates/FeedFetcher.h"
 
 #include <QObject>
+#include <QSslConfiguration>
 #include <chrono>
 #include <cstdint>
 
@@ -28,8 +29,13 @@ public:
     explicit NetworkFeedFetcher(FetchLimits limits = {}, QObject* parent = nullptr);
     void fetch(const QUrl& url, Done done) override;
 
+    // Replaces the TLS settings of later fetches (by default the system's, with its certificate
+    // authorities). Tests use it to trust their own authority.
+    void setTlsConfiguration(const QSslConfiguration& tls) { tls_ = tls; }
+
 private:
     FetchLimits limits_;
+    QSslConfiguration tls_ = QSslConfiguration::defaultConfiguration();
 };
 
 } // namespace kivo

@@ -1,8 +1,9 @@
 #pragma once
 
-// A tiny HTTP/1.1 server on 127.0.0.1 inside the test process (QTcpServer), answering GETs from
-// a table of paths. One request per connection ("Connection: close"). A route can also stall:
-// accept the request and never answer, for deadline tests. Unknown paths answer 404.
+// A tiny HTTP/1.1 server on 127.0.0.1 inside the test process (QTcpServer, or QSslServer for
+// https when given a TLS configuration), answering GETs from a table of paths. One request per
+// connection ("Connection: close"). A route can also stall: accept the request and never answer,
+// for deadline tests. Unknown paths answer 404.
 //
 // Threads: the test's main thread; it answers while the test runs the Qt event loop.
 
@@ -11,9 +12,12 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <optional>
 #include <stdexcept>
 
 namespace kivo::test {
@@ -27,15 +31,28 @@ public:
         bool stall = false;
     };
 
-    LoopbackHttpServer() {
-        if (!server_.listen(QHostAddress::LocalHost, 0)) {
+    LoopbackHttpServer() : LoopbackHttpServer(std::nullopt) {}
+    explicit LoopbackHttpServer(const std::optional<QSslConfiguration>& tls) {
+        if (tls) {
+            auto* secure = new QSslServer(this);
+            secure->setSslConfiguration(*tls);
+            server_ = secure;
+        } else {
+            server_ = new QTcpServer(this);
+        }
+        if (!server_->listen(QHostAddress::LocalHost, 0)) {
             throw std::runtime_error("cannot listen on 127.0.0.1");
         }
-        connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+        scheme_ = tls ? QStringLiteral("https") : QStringLiteral("http");
+        connect(server_, &QTcpServer::newConnection, this, [this] { accept(); });
+        connect(server_, &QTcpServer::pendingConnectionAvailable, this, [this] { accept(); });
     }
 
     QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                        .arg(scheme_)
+                        .arg(server_->serverPort())
+                        .arg(path));
     }
 
     void route(const QString& path, Route answer) { routes_[path] = std::move(answer); }
@@ -49,7 +66,7 @@ public:
 
 private:
     void accept() {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        while (QTcpSocket* socket = server_->nextPendingConnection()) {
             ++connections_;
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
@@ -97,7 +114,8 @@ private:
         }
     }
 
-    QTcpServer server_;
+    QTcpServer* server_ = nullptr; // child of this
+    QString scheme_;
     QMap<QString, Route> routes_;
     QMap<QTcpSocket*, QByteArray> pending_;
     QList<QString> requests_;
