@@ -83,7 +83,9 @@ Control {
             Layout.leftMargin: 48
             Layout.rightMargin: 48
             implicitHeight: 1
-            color: about.palette.mid
+            // A separator tone (half way between text and window), at 40 % opacity.
+            color: Qt.tint(about.palette.window, Qt.rgba(about.palette.windowText.r,
+                           about.palette.windowText.g, about.palette.windowText.b, 0.5))
             opacity: 0.4
         }
 

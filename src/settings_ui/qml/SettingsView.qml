@@ -40,8 +40,8 @@ Item {
             id: tabBar
             objectName: "tabBar"
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
             Layout.topMargin: 8
             background: Item {}
 
@@ -55,14 +55,19 @@ Item {
                     readonly property bool themed: KivoSettings.hasThemeIcon(modelData.iconName)
 
                     objectName: "tab" + index
-                    text: modelData.title
+                    // A lone "&" would mark a mnemonic ("Mouse & Drag").
+                    text: modelData.title.replace("&", "&&")
                     display: AbstractButton.TextUnderIcon
+                    leftPadding: 2
+                    rightPadding: 2
+                    // Icon-over-label tabs: a point smaller, so "Mouse & Drag" fits its fifth.
+                    font.pointSize: Application.font.pointSize - 1
                     icon.name: themed ? modelData.iconName : ""
                     icon.source: themed ? "" : Qt.resolvedUrl(modelData.fallback)
                     icon.color: themed ? "transparent" : palette.buttonText
                     icon.width: 22
                     icon.height: 22
-                    Accessible.name: text
+                    Accessible.name: modelData.title
                 }
             }
         }

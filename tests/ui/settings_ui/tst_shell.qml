@@ -87,7 +87,8 @@ TestCase {
         const names = ["generalTab", "scrollTab", "typingTab", "mouseTab", "gestureTab"];
         for (let i = 0; i < titles.length; ++i) {
             const tab = findChild(view, "tab" + i);
-            compare(tab.text, titles[i]);
+            // The label shows the title as written: "&" is no mnemonic marker here.
+            compare(tab.text.replace("&&", "&"), titles[i]);
             compare(tab.Accessible.name, titles[i]);
             // A theme icon where the desktop has one, the bundled symbol otherwise.
             verify(tab.icon.name !== "" || String(tab.icon.source).endsWith(".svg"), titles[i]);
@@ -254,7 +255,7 @@ TestCase {
         const general = findChild(view, "generalTab");
         verify(Harness.useLocale("de_DE"));
         compare(findChild(view, "tab0").text, "Allgemein");
-        compare(findChild(view, "tab3").text, "Maus & Ziehen");
+        compare(findChild(view, "tab3").Accessible.name, "Maus & Ziehen");
         compare(findChild(general, "masterEnabled").title, "Interaktionsklänge");
         compare(findChild(general, "versionCaption").text, "Kivo v" + KivoSettings.versionText);
         // Option texts are the catalog's own and stay as they are.
