@@ -111,6 +111,29 @@
     </message>
 </context>
 <context>
+    <name>ScrollTab</name>
+    <message>
+        <source>Scroll sounds</source>
+        <translation>Scroll-Klänge</translation>
+    </message>
+    <message>
+        <source>Voice</source>
+        <translation>Klang</translation>
+    </message>
+    <message>
+        <source>Preview Voice</source>
+        <translation>Klang anhören</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Scroll haptics</source>
+        <translation>Scroll-Haptik</translation>
+    </message>
+</context>
+<context>
     <name>SettingsView</name>
     <message>
         <source>General</source>
