@@ -156,4 +156,47 @@
         <translation>Gesten</translation>
     </message>
 </context>
+<context>
+    <name>TypingTab</name>
+    <message>
+        <source>Typing sounds</source>
+        <translation>Tippklänge</translation>
+    </message>
+    <message>
+        <source>Keyboard profile</source>
+        <translation>Tastaturprofil</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Preview Typing</source>
+        <translation>Tippen anhören</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Typing haptics</source>
+        <translation>Tipp-Haptik</translation>
+    </message>
+    <message>
+        <source>Keyboards have no haptics — there&apos;s no actuator under the keys and no API for one. This pulses the touchpad on each key press instead (if it has a haptic actuator), so you&apos;ll only feel it if a finger is resting on the touchpad while you type. Off by default for that reason.</source>
+        <translation>Tastaturen haben keine Haptik – unter den Tasten sitzt kein Aktor, und es gibt keine Schnittstelle dafür. Stattdessen pulsiert bei jedem Tastendruck das Touchpad (sofern es einen haptischen Aktor hat); zu spüren ist das also nur, wenn beim Tippen ein Finger auf dem Touchpad ruht. Deshalb standardmäßig aus.</translation>
+    </message>
+    <message>
+        <source>Play sound on key repeat (hold)</source>
+        <translation>Klang bei Tastenwiederholung (gedrückt halten)</translation>
+    </message>
+    <message>
+        <source>Typing sounds also need keyboard access — read access to the keyboards, approved once by an administrator (separate from the mouse and touchpad access). If you don&apos;t hear keys, grant it and relaunch.</source>
+        <translation>Tipptöne brauchen zusätzlich den Tastaturzugriff – Lesezugriff auf die Tastaturen, einmalig von einem Administrator freigegeben (getrennt vom Zugriff auf Maus und Touchpad). Wenn keine Tasten zu hören sind, erteile ihn und starte Kivo neu.</translation>
+    </message>
+    <message>
+        <source>Set Up Keyboard Access…</source>
+        <translation>Tastaturzugriff einrichten …</translation>
+    </message>
+</context>
 </TS>

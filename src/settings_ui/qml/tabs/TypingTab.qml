@@ -1,7 +1,99 @@
 import QtQuick
+import QtQuick.Controls
 import Kivo.SettingsUi
 
-// Placeholder until the tab's controls arrive: an empty form.
+// Key-press sounds: on/off, the keyboard profile with its preview, volume, the trackpad pulse
+// per key press, sound on key repeat, and the way to the keyboard grant that typing sounds
+// need. The tab does not check or show whether that grant is in place.
 FormPage {
+    id: page
     objectName: "typingTab"
+
+    // Plays the first ordinary-key variant of the profile option `profile` at the typing volume.
+    function preview(profile) {
+        if (profile)
+            KivoSettings.previewSample(profile.previewSample, "typing", KivoSettings.typingVolume);
+    }
+
+    FormSection {
+        ToggleRow {
+            objectName: "typingEnabled"
+            title: qsTr("Typing sounds")
+            checked: KivoSettings.typingEnabled
+            onToggled: (on) => KivoSettings.typingEnabled = on
+        }
+    }
+
+    FormSection {
+        title: qsTr("Keyboard profile")
+
+        PickerRow {
+            id: profilePicker
+            objectName: "typingProfile"
+            title: qsTr("Profile")
+            options: KivoSettings.typingProfileOptions
+            value: KivoSettings.typingProfile
+            onPicked: (profile) => {
+                KivoSettings.typingProfile = profile;
+                page.preview(profilePicker.options[profilePicker.indexOf(profile)]);
+            }
+        }
+        Caption {
+            objectName: "profileCaption"
+            text: profilePicker.selected ? profilePicker.selected.subtitle : ""
+        }
+        ButtonRow {
+            Button {
+                objectName: "previewTyping"
+                text: qsTr("Preview Typing")
+                Accessible.name: text
+                onClicked: page.preview(profilePicker.selected)
+            }
+        }
+    }
+
+    FormSection {
+        title: qsTr("Volume")
+
+        SliderRow {
+            objectName: "typingVolume"
+            accessibleName: qsTr("Volume")
+            value: KivoSettings.typingVolume
+            onMoved: (level) => KivoSettings.typingVolume = level
+        }
+    }
+
+    FormSection {
+        ToggleRow {
+            objectName: "typingHaptics"
+            title: qsTr("Typing haptics")
+            checked: KivoSettings.typingHaptics
+            onToggled: (on) => KivoSettings.typingHaptics = on
+        }
+        Caption {
+            objectName: "typingHapticsCaption"
+            text: qsTr("Keyboards have no haptics — there's no actuator under the keys and no API for one. This pulses the touchpad on each key press instead (if it has a haptic actuator), so you'll only feel it if a finger is resting on the touchpad while you type. Off by default for that reason.")
+        }
+        ToggleRow {
+            objectName: "typingRepeat"
+            title: qsTr("Play sound on key repeat (hold)")
+            checked: KivoSettings.typingRepeat
+            onToggled: (on) => KivoSettings.typingRepeat = on
+        }
+    }
+
+    FormSection {
+        Caption {
+            objectName: "keyboardAccessCaption"
+            text: qsTr("Typing sounds also need keyboard access — read access to the keyboards, approved once by an administrator (separate from the mouse and touchpad access). If you don't hear keys, grant it and relaunch.")
+        }
+        ButtonRow {
+            Button {
+                objectName: "openInputMonitoringSettings"
+                text: qsTr("Set Up Keyboard Access…")
+                Accessible.name: text
+                onClicked: KivoSettings.openInputMonitoringSettings()
+            }
+        }
+    }
 }

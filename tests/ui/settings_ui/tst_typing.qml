@@ -1,0 +1,182 @@
+// Guards the Typing tab: its controls in order, the profile preview (first ordinary-key
+// variant, typing category, the typing volume as a float) once per real change with the
+// caption following, previews with typing sounds off, the defaults after a restore, and the
+// button that leads to the keyboard grant.
+import QtQuick
+import QtTest
+import Kivo.SettingsUi
+import KivoTest
+
+TestCase {
+    id: testCase
+    name: "TypingTab"
+    when: windowShown
+    width: 440
+    height: 560
+    visible: true
+
+    Component {
+        id: tabComponent
+        TypingTab {
+            width: 440
+            height: 560
+        }
+    }
+
+    TabProbe {
+        id: probe
+    }
+
+    function init() {
+        failOnWarning(/./);
+        Harness.setEnvironmentSlotsPresent(true);
+        Harness.restoreDefaults();
+        Harness.clearCalls();
+    }
+
+    function cleanup() {
+        Harness.useLocale("C");
+    }
+
+    // A fresh view of the tab for each test, as a newly opened window shows it.
+    function makeTab() {
+        const tab = createTemporaryObject(tabComponent, testCase);
+        verify(tab);
+        waitForRendering(tab);
+        return tab;
+    }
+
+    function control(tab, entry) {
+        const item = probe.find(tab, entry);
+        verify(item, entry);
+        return item;
+    }
+
+    function test_sections_and_controls_in_order() {
+        const tab = makeTab();
+        compare(probe.describe(tab), [
+            "section:",
+            "toggle:Typing sounds",
+            "section:Keyboard profile",
+            "picker:Profile",
+            "caption:Crisp, clean mechanical",
+            "button:Preview Typing",
+            "section:Volume",
+            "slider:Volume",
+            "section:",
+            "toggle:Typing haptics",
+            "caption:Keyboards have no haptics — there's no actuator under the keys and no API for one. This pulses the touchpad on each key press instead (if it has a haptic actuator), so you'll only feel it if a finger is resting on the touchpad while you type. Off by default for that reason.",
+            "toggle:Play sound on key repeat (hold)",
+            "section:",
+            "caption:Typing sounds also need keyboard access — read access to the keyboards, approved once by an administrator (separate from the mouse and touchpad access). If you don't hear keys, grant it and relaunch.",
+            "button:Set Up Keyboard Access…"
+        ]);
+        compare(probe.optionTexts(control(tab, "picker:Profile")),
+                ["Modern Mechanical", "Minimal Mechanical"]);
+    }
+
+    function test_tab_key_visits_every_control_in_order() {
+        const tab = makeTab();
+        const expected = ["Typing sounds", "Profile", "Preview Typing", "Volume",
+                          "Typing haptics", "Play sound on key repeat (hold)",
+                          "Set Up Keyboard Access…"];
+        control(tab, "toggle:Typing sounds").control.forceActiveFocus(Qt.TabFocusReason);
+        const seen = [];
+        for (let i = 0; i < expected.length; ++i) {
+            seen.push(testCase.Window.activeFocusItem.Accessible.name);
+            keyClick(Qt.Key_Tab);
+        }
+        compare(seen, expected);
+    }
+
+    function test_switching_the_profile_previews_its_first_key_once() {
+        const tab = makeTab();
+        probe.pick(this, control(tab, "picker:Profile"), "Minimal Mechanical");
+        compare(Harness.calls(), [{ slot: "previewSample", name: "key_minimal_1",
+                                    category: "typing", volume: Math.fround(0.6) }]);
+        compare(KivoSettings.typingProfile, "Minimal Mechanical");
+        compare(Harness.storedText("typingProfile"), "Minimal Mechanical");
+        verify(probe.find(tab, "caption:Subtle, refined mechanical"),
+               "the caption follows the profile");
+        verify(!probe.find(tab, "caption:Crisp, clean mechanical"));
+    }
+
+    function test_choosing_the_selected_profile_plays_nothing() {
+        const tab = makeTab();
+        probe.pick(this, control(tab, "picker:Profile"), "Modern Mechanical");
+        compare(Harness.calls(), []);
+    }
+
+    function test_preview_plays_the_selected_profile_at_the_typing_volume_with_sounds_off() {
+        const tab = makeTab();
+        verify(Harness.assign("typingEnabled", false));
+        verify(Harness.assign("masterEnabled", false));
+        verify(Harness.assign("typingVolume", 0.3));
+        probe.click(this, control(tab, "button:Preview Typing"));
+        verify(Harness.assign("typingProfile", "Minimal Mechanical"));
+        probe.click(this, control(tab, "button:Preview Typing"));
+        compare(Harness.calls(), [
+            { slot: "previewSample", name: "key_modern_1", category: "typing",
+              volume: Math.fround(0.3) },
+            { slot: "previewSample", name: "key_minimal_1", category: "typing",
+              volume: Math.fround(0.3) }
+        ]);
+    }
+
+    function test_volume_slider_sets_only_the_typing_volume_and_plays_nothing() {
+        const tab = makeTab();
+        const slider = control(tab, "slider:Volume").control;
+        probe.click(this, slider, slider.width * 0.9, slider.height / 2);
+        verify(KivoSettings.typingVolume > 0.75, "typing volume " + KivoSettings.typingVolume);
+        compare(Number(Harness.storedText("typingVolume")), KivoSettings.typingVolume);
+        compare(KivoSettings.volume, 0.8);
+        compare(Harness.calls(), []);
+    }
+
+    function test_restore_shows_the_defaults() {
+        const tab = makeTab();
+        probe.click(this, control(tab, "toggle:Typing haptics").control);
+        probe.click(this, control(tab, "toggle:Play sound on key repeat (hold)").control);
+        probe.click(this, control(tab, "toggle:Typing sounds").control);
+        probe.pick(this, control(tab, "picker:Profile"), "Minimal Mechanical");
+        compare(String(Harness.storedText("typingHaptics")), "true");
+        compare(String(Harness.storedText("typingRepeat")), "false");
+
+        Harness.restoreDefaults();
+        compare(control(tab, "toggle:Typing haptics").control.checked, false);
+        compare(control(tab, "toggle:Play sound on key repeat (hold)").control.checked, true);
+        compare(control(tab, "toggle:Typing sounds").control.checked, true);
+        compare(control(tab, "picker:Profile").control.displayText, "Modern Mechanical");
+        verify(probe.find(tab, "caption:Crisp, clean mechanical"));
+        compare(control(tab, "slider:Volume").control.value, 0.6);
+        compare(String(Harness.storedText("typingHaptics")), "false");
+        compare(String(Harness.storedText("typingRepeat")), "true");
+    }
+
+    function test_keyboard_access_button_asks_for_the_keyboard_grant() {
+        const tab = makeTab();
+        probe.click(this, control(tab, "button:Set Up Keyboard Access…"));
+        compare(Harness.calls(), [{ slot: "openInputMonitoringSettings" }]);
+    }
+
+    function test_without_a_preview_slot_nothing_plays() {
+        const tab = makeTab();
+        Harness.setEnvironmentSlotsPresent(false);
+        probe.click(this, control(tab, "button:Preview Typing"));
+        probe.pick(this, control(tab, "picker:Profile"), "Minimal Mechanical");
+        compare(Harness.calls(), []);
+        compare(KivoSettings.typingProfile, "Minimal Mechanical");
+    }
+
+    function test_german_translation_covers_every_fixed_text() {
+        const tab = makeTab();
+        const english = probe.describe(tab);
+        verify(Harness.useLocale("de_DE"));
+        const german = probe.describe(tab);
+        compare(probe.untranslated(english, german, ["caption:Crisp, clean mechanical"]), []);
+        compare(german[1], "toggle:Tippklänge");
+        compare(german[14], "button:Tastaturzugriff einrichten …");
+        // Option texts are the catalog's own and stay as they are.
+        compare(probe.optionTexts(control(tab, "picker:Profil"))[0], "Modern Mechanical");
+    }
+}
