@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sourced by the tray benchmarks: a private PulseAudio with a null sink (pulse-server.sh), a
-# private Xvfb and a private session bus, and the real kivo started in them with a fresh
-# settings directory. Everything is stopped by its PID in tray_cleanup.
+# private Xvfb and a private session bus with a tray host on it (kivo_tray_host), and the real
+# kivo started in them with a fresh settings directory. Everything is stopped by its PID in
+# tray_cleanup.
 #
 #   tray_setup       the sound server, the display and the bus; exports what kivo needs
 #   tray_start_kivo  starts build/release/bin/kivo (PID in KIVO_PID, stderr in $KIVO_LOG)
@@ -9,6 +10,7 @@
 #   tray_cleanup     stops kivo, the bus, the display and the sound server
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kivo="${KIVO_EXECUTABLE:-$here/build/release/bin/kivo}"
+tray_host="${KIVO_TRAY_HOST:-$here/build/release/tests/integration/instance/kivo_tray_host}"
 # shellcheck source=../tests/integration/audio/pulse-server.sh
 source "$here/tests/integration/audio/pulse-server.sh"
 
@@ -33,6 +35,18 @@ tray_setup() {
         sleep 0.025
     done
     export DBUS_SESSION_BUS_ADDRESS="$(head -1 "$KIVO_PULSE_DIR/bus")"
+    # A tray host, so kivo runs as it does on a desktop: the icon only, no window.
+    "$tray_host" >"$KIVO_PULSE_DIR/host.out" 2>"$KIVO_PULSE_DIR/host.err" &
+    KIVO_BENCH_PIDS+=($!)
+    for i in $(seq 1 400); do
+        grep -q ready "$KIVO_PULSE_DIR/host.out" 2>/dev/null && break
+        sleep 0.025
+    done
+    grep -q ready "$KIVO_PULSE_DIR/host.out" || {
+        echo "tray bench: the tray host did not start" >&2
+        cat "$KIVO_PULSE_DIR/host.err" >&2
+        return 1
+    }
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
     KIVO_LOG="$KIVO_PULSE_DIR/kivo.log"
     KIVO_PID=""

@@ -96,6 +96,12 @@ void AppDelegate::launch() {
     } else {
         showOnboarding();
     }
+    // Without any tray host the status item shows nowhere, and with it every way to the
+    // switches and to Quit: the settings window opens instead, and the application keeps
+    // running.
+    if (statusItem_ && !statusItem_->isHosted()) {
+        openSettingsWindow();
+    }
     // 10. Becoming active and waking are delivered by the composition root, which connects the
     // application's state and logind's sleep signal to appDidBecomeActive / systemDidWake.
 }

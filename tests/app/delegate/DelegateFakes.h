@@ -46,8 +46,9 @@ public:
     explicit RecordingStatusItem(StatusItemActions a) : actions(std::move(a)) {}
     void setAccessibilityGranted(bool granted) override { verdicts.push_back(granted); }
     bool accessibilityGranted() const override { return !verdicts.empty() && verdicts.back(); }
-    bool isHosted() const override { return true; }
+    bool isHosted() const override { return hosted; }
     StatusItemActions actions;
+    bool hosted = true;
     std::vector<bool> verdicts;
 };
 

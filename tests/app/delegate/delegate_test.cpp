@@ -58,6 +58,7 @@ protected:
             .makeStatusItem =
                 [this](const AppServices&, StatusItemActions actions) {
                     auto item = std::make_unique<test::RecordingStatusItem>(std::move(actions));
+                    item->hosted = trayHosted;
                     statusItem = item.get();
                     return item;
                 },
@@ -126,6 +127,7 @@ protected:
     test::ScriptedContactFrameSource touchpad;
     test::ManualTimers timers{main};
     int quitCalls = 0;
+    bool trayHosted = true;
     test::RecordingStatusItem* statusItem = nullptr;
     std::vector<std::shared_ptr<test::WindowRecord>> settingsWindows;
     std::vector<std::shared_ptr<test::WindowRecord>> aboutWindows;
@@ -474,6 +476,18 @@ TEST_F(DelegateTest, BridgeOpensSettingsChecksUpdatesAndRestoresDefaults) {
     EXPECT_DOUBLE_EQ(delegate().settings().volume(), 0.8);
     statusItem->actions.quit();
     EXPECT_EQ(quitCalls, 1);
+}
+
+TEST_F(DelegateTest, WithoutATrayHostTheSettingsWindowOpensAtLaunch) {
+    trayHosted = false;
+    launch(true);
+    ASSERT_EQ(settingsWindows.size(), 1U);
+    EXPECT_EQ(settingsWindows[0]->shows, 1);
+    EXPECT_TRUE(delegate().detector().isRunning());
+    trayHosted = true;
+    settingsWindows.clear();
+    launch(true);
+    EXPECT_TRUE(settingsWindows.empty());
 }
 
 TEST_F(DelegateTest, BridgeCallbacksDoNothingOnceTheDelegateIsGone) {
