@@ -154,6 +154,10 @@ StatusItemController::StatusItemController(AppSettings& settings, UpdateChecker&
         }
     });
 
+    // Asked once, before the icon exists: in Qt 6.4 the question builds and drops a platform
+    // tray icon of its own, and asked while ours is exported over D-Bus that takes our
+    // exported item down with it.
+    hosted_ = QSystemTrayIcon::isSystemTrayAvailable();
     auto* tray = new WheelTrayIcon(this);
     tray->onWheel = [this](int notches) { changeVolumeBySteps(notches); };
     tray_ = tray;
@@ -183,7 +187,7 @@ bool StatusItemController::accessibilityGranted() const {
 }
 
 bool StatusItemController::isHosted() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return hosted_;
 }
 
 bool StatusItemController::menuIsExported() const {

@@ -37,6 +37,7 @@ public:
 
     void setAccessibilityGranted(bool granted) override;
     bool accessibilityGranted() const override;
+    // Whether a tray host existed when the item was created (asked once, see the constructor).
     bool isHosted() const override;
 
     // For tests and the tray's owner: the menu as last filled, the icon as last drawn.
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     std::vector<QMenu*> submenus_; // owned by menu_; deleted at each refill
     QIcon artwork_;                // the undimmed icon at the tray's sizes
+    bool hosted_ = false;          // a tray host existed when the item was created
 };
 
 // The status item the delegate creates at launch. An absent `actions.quit` quits the
