@@ -261,6 +261,14 @@ void SettingsBinding::openInputMonitoringSettings() const {
     }
 }
 
+QString SettingsBinding::dragStartSample() const {
+    return qs(kDragStartSample);
+}
+
+QString SettingsBinding::dragDropSample() const {
+    return qs(kDragDropSample);
+}
+
 QString SettingsBinding::mouseClickSample(const QString& theme) {
     const auto chosen = fromRawValue<MouseTheme>(theme.toStdString());
     if (!chosen) {

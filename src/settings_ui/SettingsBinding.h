@@ -75,6 +75,9 @@ class SettingsBinding : public QObject {
     Q_PROPERTY(QVariantList typingProfileOptions READ typingProfileOptions CONSTANT FINAL)
     Q_PROPERTY(QVariantList mouseThemeOptions READ mouseThemeOptions CONSTANT FINAL)
     Q_PROPERTY(QVariantList gestureThemeOptions READ gestureThemeOptions CONSTANT FINAL)
+    // The drag previews' samples, "drag_start" and "drag_drop" (the looping ambience has none).
+    Q_PROPERTY(QString dragStartSample READ dragStartSample CONSTANT FINAL)
+    Q_PROPERTY(QString dragDropSample READ dragDropSample CONSTANT FINAL)
 
     // "0.1.0 (1)"; "?" stands in for a missing version or build number.
     Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged FINAL)
@@ -112,6 +115,9 @@ public:
     QVariantList gestureThemeOptions() const {
         return gestureThemeOptions_;
     }
+
+    QString dragStartSample() const;
+    QString dragDropSample() const;
 
     QString versionText() const;
     // Replaces the build's version values (tests; the About content keeps its own copy).

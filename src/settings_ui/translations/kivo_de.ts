@@ -111,6 +111,65 @@
     </message>
 </context>
 <context>
+    <name>MouseTab</name>
+    <message>
+        <source>Mouse clicks</source>
+        <translation>Mausklicks</translation>
+    </message>
+    <message>
+        <source>Mouse sounds</source>
+        <translation>Mausklänge</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Klangschema</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Click</source>
+        <translation>Klick</translation>
+    </message>
+    <message>
+        <source>Double</source>
+        <translation>Doppelklick</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechtsklick</translation>
+    </message>
+    <message>
+        <source>Mouse haptics</source>
+        <translation>Maus-Haptik</translation>
+    </message>
+    <message>
+        <source>Drag</source>
+        <translation>Ziehen</translation>
+    </message>
+    <message>
+        <source>Drag sounds</source>
+        <translation>Ziehklänge</translation>
+    </message>
+    <message>
+        <source>Drag start</source>
+        <translation>Ziehbeginn</translation>
+    </message>
+    <message>
+        <source>Drop</source>
+        <translation>Ablegen</translation>
+    </message>
+    <message>
+        <source>Drag haptics</source>
+        <translation>Zieh-Haptik</translation>
+    </message>
+    <message>
+        <source>Dragging plays a smooth continuous ambience (no repeated ticks) that fades out with a soft drop on release.</source>
+        <translation>Beim Ziehen spielt ein sanfter, durchgehender Klangteppich (keine wiederholten Ticks), der beim Loslassen mit einem weichen Ablegen ausklingt.</translation>
+    </message>
+</context>
+<context>
     <name>ScrollTab</name>
     <message>
         <source>Scroll sounds</source>
