@@ -10,6 +10,7 @@ if [ -x build/release/bin/kivo ]; then
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
         exec build/release/bin/kivo "$@"
     fi
+    echo "run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so no tray; playing the demo tour instead" >&2
     exec build/release/bin/kivo demo "$@"
 fi
 echo "run: the kivo executable is not built yet" >&2
