@@ -111,6 +111,49 @@
     </message>
 </context>
 <context>
+    <name>GestureTab</name>
+    <message>
+        <source>Trackpad gesture sounds</source>
+        <translation>Klänge für Touchpad-Gesten</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Klangschema</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>← Left</source>
+        <translation>← Links</translation>
+    </message>
+    <message>
+        <source>Right →</source>
+        <translation>Rechts →</translation>
+    </message>
+    <message>
+        <source>↑ Up</source>
+        <translation>↑ Oben</translation>
+    </message>
+    <message>
+        <source>↓ Down</source>
+        <translation>↓ Unten</translation>
+    </message>
+    <message>
+        <source>Gesture haptics</source>
+        <translation>Gesten-Haptik</translation>
+    </message>
+    <message>
+        <source>Fires on three-finger swipe-between-pages gestures. Kivo reads the touchpad directly, so it also sees the three-finger swipes your desktop uses, such as switching workspaces or opening the overview.</source>
+        <translation>Spielt bei Dreifinger-Wischgesten zum Blättern zwischen Seiten. Kivo liest das Touchpad direkt und erkennt daher auch die Dreifinger-Wischgesten, die dein Desktop verwendet, etwa zum Wechseln der Arbeitsfläche oder zum Öffnen der Übersicht.</translation>
+    </message>
+</context>
+<context>
     <name>MouseTab</name>
     <message>
         <source>Mouse clicks</source>

@@ -1,7 +1,102 @@
 import QtQuick
+import QtQuick.Controls
 import Kivo.SettingsUi
 
-// Placeholder until the tab's controls arrive: an empty form.
+// The swooshes of three-finger swipes: on/off, theme, volume, a preview per swipe direction and
+// the gesture haptics, with a note on which swipes are heard.
 FormPage {
+    id: page
     objectName: "gestureTab"
+
+    // Plays `name` (one of the selected theme's four swooshes) at the gesture volume.
+    function preview(name) {
+        KivoSettings.previewSample(name, "gesture", KivoSettings.gestureVolume);
+    }
+
+    FormSection {
+        ToggleRow {
+            objectName: "gestureEnabled"
+            title: qsTr("Trackpad gesture sounds")
+            checked: KivoSettings.gestureEnabled
+            onToggled: (on) => KivoSettings.gestureEnabled = on
+        }
+    }
+
+    FormSection {
+        title: qsTr("Theme")
+
+        PickerRow {
+            id: themePicker
+            objectName: "gestureTheme"
+            title: qsTr("Theme")
+            options: KivoSettings.gestureThemeOptions
+            value: KivoSettings.gestureTheme
+            onPicked: (theme) => {
+                KivoSettings.gestureTheme = theme;
+                page.preview(themePicker.options[themePicker.indexOf(theme)].rightSample);
+            }
+        }
+        Caption {
+            objectName: "gestureThemeCaption"
+            text: themePicker.selected ? themePicker.selected.subtitle : ""
+        }
+    }
+
+    FormSection {
+        title: qsTr("Volume")
+
+        SliderRow {
+            objectName: "gestureVolume"
+            accessibleName: qsTr("Volume")
+            value: KivoSettings.gestureVolume
+            onMoved: (level) => KivoSettings.gestureVolume = level
+        }
+    }
+
+    FormSection {
+        title: qsTr("Preview")
+
+        ButtonRow {
+            Button {
+                objectName: "leftButton"
+                text: qsTr("← Left")
+                Accessible.name: text
+                onClicked: page.preview(themePicker.selected.leftSample)
+            }
+            Button {
+                objectName: "rightButton"
+                text: qsTr("Right →")
+                Accessible.name: text
+                onClicked: page.preview(themePicker.selected.rightSample)
+            }
+            Button {
+                objectName: "upButton"
+                text: qsTr("↑ Up")
+                Accessible.name: text
+                onClicked: page.preview(themePicker.selected.upSample)
+            }
+            Button {
+                objectName: "downButton"
+                text: qsTr("↓ Down")
+                Accessible.name: text
+                onClicked: page.preview(themePicker.selected.downSample)
+            }
+        }
+    }
+
+    FormSection {
+        ToggleRow {
+            objectName: "gestureHaptics"
+            title: qsTr("Gesture haptics")
+            checked: KivoSettings.gestureHaptics
+            onToggled: (on) => KivoSettings.gestureHaptics = on
+        }
+    }
+
+    FormSection {
+        Caption {
+            objectName: "gestureCaption"
+            text: qsTr("Fires on three-finger swipe-between-pages gestures. Kivo reads the touchpad directly, so it also sees the three-finger swipes your desktop uses, such as switching workspaces or opening the overview.")
+        }
+    }
 }
