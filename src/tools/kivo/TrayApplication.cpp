@@ -18,6 +18,7 @@
 #include "platform/linux/autostart/XdgAutostartService.h"
 #include "platform/linux/evdev/EvdevContactFrameSource.h"
 #include "platform/linux/evdev/EvdevInputSource.h"
+#include "platform/linux/haptics/EvdevHapticPerformer.h"
 #include "platform/linux/permission/DeviceAccessGate.h"
 #include "platform/linux/qt/QtMainQueue.h"
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
@@ -32,8 +33,10 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -52,13 +55,6 @@ OpenInputMonitoringSettings keyboardGrantHook(const AppServices& services) {
         }
     };
 }
-
-// The haptic output until the touchpad actuator's adapter exists: pulses are accepted by the
-// engine's rate limit and then felt nowhere.
-class NoHapticPerformer final : public HapticPerformer {
-public:
-    void perform(HapticPattern) override {}
-};
 
 bool displayConfigured() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -142,7 +138,16 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
     BackgroundTimerQueue fadeQueue({"kivo.DragFade", 0, 0.0});
     QSettingsKeyValueStore settingsFile;
     const auto output = makeSystemAudioOutput(log);
-    NoHapticPerformer haptics;
+    // Haptic touchpads found now and plugged in later (udev's monitor, on the main loop).
+    haptics::EvdevHapticPerformer haptics(log);
+    haptics.start();
+    std::unique_ptr<QSocketNotifier> hapticHotplug;
+    if (haptics.monitorFd() >= 0) {
+        hapticHotplug =
+            std::make_unique<QSocketNotifier>(haptics.monitorFd(), QSocketNotifier::Read);
+        QObject::connect(hapticHotplug.get(), &QSocketNotifier::activated, hapticHotplug.get(),
+                         [&haptics] { haptics.handleMonitorEvent(); });
+    }
     DeviceAccessGate permissions;
     // The grants run the helper installed beside this executable through pkexec; their help
     // page is the one in the resource directory in use.

@@ -4,6 +4,8 @@
 
 #include "FakeInputNodes.h"
 
+#include "platform/linux/haptics/HapticTouchpadAbi.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/input.h>
@@ -71,6 +73,20 @@ struct Device {
     int currentSlot = 0;
     std::map<std::uint16_t, std::vector<std::int32_t>> slotValues; // ABS_MT_* code -> per slot
     std::map<int, int> writeEnds; // read end handed out -> write end kept here
+    std::set<int> writable;       // handed-out descriptors opened for writing
+    std::set<int> writeOnly;      // ... of which no reader (not in writeEnds)
+    BitSet<FF_CNT> ffBits;
+    int refuseError = 0;
+    std::uint16_t refuseUsage = 0;
+    int nextEffectId = 0;
+    struct HeldEffect {
+        FakeEffect effect;
+        int owner = -1; // the descriptor that uploaded it
+    };
+    std::vector<HeldEffect> effects;
+    int uploads = 0;
+    int removals = 0;
+    std::vector<FakeEvent> written;
 };
 
 struct FakeUdevDevice {
@@ -109,6 +125,12 @@ template <typename Fn> Fn nextDefinition(const char* name) {
 void closeOwn(int fd) {
     KIVO_NEXT(close, int (*)(int));
     real_close(fd);
+}
+
+// Writes to a pipe of our own past the interposed write(), which takes the registry lock.
+ssize_t writeOwn(int fd, const void* data, std::size_t bytes) {
+    KIVO_NEXT(write, ssize_t(*)(int, const void*, size_t));
+    return real_write(fd, data, bytes);
 }
 
 Device* deviceByPath(Registry& r, const char* path) {
@@ -169,7 +191,7 @@ void applyToState(Device& d, const FakeEvent& e) {
 void writeToReaders(Device& d, const std::vector<input_event>& events) {
     const auto bytes = events.size() * sizeof(input_event);
     for (auto& [readEnd, writeEnd] : d.writeEnds) {
-        const auto written = ::write(writeEnd, events.data(), bytes);
+        const auto written = writeOwn(writeEnd, events.data(), bytes);
         if (written != static_cast<ssize_t>(bytes)) {
             std::fprintf(stderr, "fake input nodes: reader queue of %s overflowed\n",
                          d.devnode.c_str());
@@ -208,7 +230,7 @@ int openFake(const char* path, int flags, bool& handled) {
         errno = ENOENT;
         return -1;
     }
-    if (static_cast<int>(d->writeEnds.size()) >= d->openLimit) {
+    if (static_cast<int>(d->writeEnds.size() + d->writeOnly.size()) >= d->openLimit) {
         errno = EBUSY;
         return -1;
     }
@@ -220,7 +242,16 @@ int openFake(const char* path, int flags, bool& handled) {
         ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
     }
     ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
-    d->writeEnds[fds[0]] = fds[1];
+    const int access = flags & O_ACCMODE;
+    if (access != O_RDONLY) {
+        d->writable.insert(fds[0]);
+    }
+    if (access == O_WRONLY) {
+        closeOwn(fds[1]); // nothing is ever queued for a file that cannot read
+        d->writeOnly.insert(fds[0]);
+    } else {
+        d->writeEnds[fds[0]] = fds[1];
+    }
     d->lastOpenFlags = flags;
     r.fdToDevice[fds[0]] = deviceIndexByDevnum(r, d->devnum);
     r.openFilesChanged.notify_all();
@@ -245,7 +276,7 @@ int copyString(const std::string& s, void* arg, unsigned size) {
     return static_cast<int>(n);
 }
 
-int answerIoctl(Device& d, unsigned long request, void* arg) {
+int answerIoctl(Device& d, int fd, unsigned long request, void* arg) {
     if (d.unplugged) {
         errno = ENODEV;
         return -1;
@@ -268,6 +299,8 @@ int answerIoctl(Device& d, unsigned long request, void* arg) {
             return copyBits(d.relBits, arg, size);
         case EV_ABS:
             return copyBits(d.absBits, arg, size);
+        case EV_FF:
+            return copyBits(d.ffBits, arg, size);
         default:
             return copyBits(none, arg, size);
         }
@@ -330,8 +363,45 @@ int answerIoctl(Device& d, unsigned long request, void* arg) {
         static const BitSet<KEY_CNT> none;
         return copyBits(none, arg, size);
     }
+    case 0x80: { // EVIOCSFF
+        if (d.writable.count(fd) == 0) {
+            errno = EACCES;
+            return -1;
+        }
+        ff_effect effect{};
+        std::memcpy(&effect, arg, sizeof(effect));
+        if (!d.ffBits.test(effect.type)) {
+            errno = EINVAL;
+            return -1;
+        }
+        ff_haptic_effect haptic{};
+        std::memcpy(&haptic, &effect.u, sizeof(haptic));
+        if (d.refuseError != 0 && (d.refuseUsage == 0 || (effect.type == FF_HAPTIC &&
+                                                          haptic.hid_usage == d.refuseUsage))) {
+            errno = d.refuseError;
+            return -1;
+        }
+        effect.id = static_cast<std::int16_t>(d.nextEffectId++);
+        std::memcpy(arg, &effect, sizeof(effect));
+        d.effects.push_back({{effect.id, effect.type, haptic.hid_usage, haptic.intensity}, fd});
+        ++d.uploads;
+        return 0;
+    }
+    case 0x81: { // EVIOCRMFF: the effect id is the argument itself
+        const int id = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
+        const auto held = std::find_if(d.effects.begin(), d.effects.end(), [&](const auto& e) {
+            return e.effect.id == id && e.owner == fd;
+        });
+        if (held == d.effects.end()) {
+            errno = EINVAL;
+            return -1;
+        }
+        d.effects.erase(held);
+        ++d.removals;
+        return 0;
+    }
     case 0x84: { // EVIOCGEFFECTS
-        const int effects = 0;
+        const int effects = d.ffBits.test(FF_HAPTIC) ? 16 : 0;
         std::memcpy(arg, &effects, sizeof(effects));
         return 0;
     }
@@ -388,6 +458,10 @@ int FakeInputNodes::add(const FakeDeviceDescriptor& descriptor) {
     }
     for (auto prop : descriptor.properties) {
         d->propBits.set(prop);
+    }
+    for (auto effect : descriptor.forceFeedback) {
+        d->types.set(EV_FF);
+        d->ffBits.set(effect);
     }
     r.devices.push_back(std::move(d));
     return index;
@@ -458,7 +532,50 @@ void FakeInputNodes::limitOpenFiles(int device, int files) {
 int FakeInputNodes::openFiles(int device) {
     auto& r = registry();
     std::lock_guard guard(r.lock);
-    return static_cast<int>(r.devices.at(static_cast<std::size_t>(device))->writeEnds.size());
+    const auto& d = *r.devices.at(static_cast<std::size_t>(device));
+    return static_cast<int>(d.writeEnds.size() + d.writeOnly.size());
+}
+
+void FakeInputNodes::refuseUploads(int device, int error, std::uint16_t usage) {
+    auto& r = registry();
+    std::lock_guard guard(r.lock);
+    auto& d = *r.devices.at(static_cast<std::size_t>(device));
+    d.refuseError = error;
+    d.refuseUsage = usage;
+}
+
+std::vector<FakeEffect> FakeInputNodes::effects(int device) {
+    auto& r = registry();
+    std::lock_guard guard(r.lock);
+    std::vector<FakeEffect> out;
+    for (const auto& held : r.devices.at(static_cast<std::size_t>(device))->effects) {
+        out.push_back(held.effect);
+    }
+    return out;
+}
+
+int FakeInputNodes::uploads(int device) {
+    auto& r = registry();
+    std::lock_guard guard(r.lock);
+    return r.devices.at(static_cast<std::size_t>(device))->uploads;
+}
+
+int FakeInputNodes::removals(int device) {
+    auto& r = registry();
+    std::lock_guard guard(r.lock);
+    return r.devices.at(static_cast<std::size_t>(device))->removals;
+}
+
+std::vector<FakeEvent> FakeInputNodes::written(int device) {
+    auto& r = registry();
+    std::lock_guard guard(r.lock);
+    return r.devices.at(static_cast<std::size_t>(device))->written;
+}
+
+int FakeInputNodes::writableFiles(int device) {
+    auto& r = registry();
+    std::lock_guard guard(r.lock);
+    return static_cast<int>(r.devices.at(static_cast<std::size_t>(device))->writable.size());
 }
 
 bool FakeInputNodes::waitForOpenFiles(int device, int count) {
@@ -466,7 +583,7 @@ bool FakeInputNodes::waitForOpenFiles(int device, int count) {
     std::unique_lock guard(r.lock);
     const auto& d = *r.devices.at(static_cast<std::size_t>(device));
     return r.openFilesChanged.wait_for(guard, std::chrono::seconds(10), [&] {
-        return static_cast<int>(d.writeEnds.size()) == count;
+        return static_cast<int>(d.writeEnds.size() + d.writeOnly.size()) == count;
     });
 }
 
@@ -545,6 +662,11 @@ int close(int fd) {
                 }
                 d->writeEnds.erase(writeEnd);
             }
+            d->writable.erase(fd);
+            d->writeOnly.erase(fd);
+            // As the kernel's flush: the effects this file uploaded go with it.
+            d->removals += static_cast<int>(
+                std::erase_if(d->effects, [fd](const auto& held) { return held.owner == fd; }));
             r.fdToDevice.erase(fd);
             r.openFilesChanged.notify_all();
         }
@@ -566,6 +688,38 @@ ssize_t read(int fd, void* buffer, size_t count) {
     return real_read(fd, buffer, count);
 }
 
+// Writes to a fake node are force-feedback requests: whole input_events, recorded in order.
+ssize_t write(int fd, const void* buffer, size_t count) {
+    KIVO_NEXT(write, ssize_t(*)(int, const void*, size_t));
+    {
+        auto& r = registry();
+        std::lock_guard guard(r.lock);
+        auto* d = kivo::test::deviceByFd(r, fd);
+        if (d != nullptr) {
+            if (d->unplugged) {
+                errno = ENODEV;
+                return -1;
+            }
+            if (d->writable.count(fd) == 0) {
+                errno = EBADF;
+                return -1;
+            }
+            if (count < sizeof(input_event)) {
+                errno = EINVAL;
+                return -1;
+            }
+            const auto events = count / sizeof(input_event);
+            for (std::size_t i = 0; i < events; ++i) {
+                input_event ev{};
+                std::memcpy(&ev, static_cast<const char*>(buffer) + i * sizeof(ev), sizeof(ev));
+                d->written.push_back({ev.type, ev.code, ev.value});
+            }
+            return static_cast<ssize_t>(events * sizeof(input_event));
+        }
+    }
+    return real_write(fd, buffer, count);
+}
+
 int ioctl(int fd, unsigned long request, ...) {
     KIVO_NEXT(ioctl, int (*)(int, unsigned long, ...));
     va_list args;
@@ -577,7 +731,7 @@ int ioctl(int fd, unsigned long request, ...) {
         std::lock_guard guard(r.lock);
         auto* d = kivo::test::deviceByFd(r, fd);
         if (d != nullptr) {
-            return kivo::test::answerIoctl(*d, request, arg);
+            return kivo::test::answerIoctl(*d, fd, request, arg);
         }
     }
     return real_ioctl(fd, request, arg);

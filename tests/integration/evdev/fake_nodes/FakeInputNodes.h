@@ -10,6 +10,11 @@
 // axes, multitouch slots) follows the emitted events, so the EVIOCG* answers that libevdev uses
 // to resynchronise after SYN_DROPPED are what a kernel would give.
 //
+// Force feedback: a descriptor that lists effect types answers EVIOCGBIT(EV_FF) with them and
+// keeps the effects uploaded with EVIOCSFF (ids from 0) until EVIOCRMFF or the file's close;
+// a file opened for writing records every event written to it. A write-only file is no reader:
+// it gets no emitted events.
+//
 // Thread-safe: tests emit from their own thread while readers read on theirs.
 
 #include <cstdint>
@@ -38,6 +43,15 @@ struct FakeDeviceDescriptor {
     std::vector<FakeAxis> axes;                                 // EV_ABS codes with their ranges
     int slots = 0;                                              // multitouch slots, 0 for none
     std::vector<std::pair<std::string, std::string>> udevProperties; // ID_INPUT=1, ...
+    std::vector<std::uint16_t> forceFeedback;                        // FF_* effect types
+};
+
+// One effect held by the device (FF_HAPTIC parameters where type is FF_HAPTIC).
+struct FakeEffect {
+    int id = -1;
+    std::uint16_t type = 0;
+    std::uint16_t hidUsage = 0;
+    std::uint16_t intensity = 0;
 };
 
 struct FakeEvent {
@@ -75,6 +89,15 @@ public:
     static bool waitForOpenFiles(int device, int count);
     static int grabAttempts(int device); // EVIOCGRAB requests seen (a listener never grabs)
     static int lastOpenFlags(int device);
+
+    // Force feedback. Uploads fail with `error` from now on: all of them (`usage` 0) or only
+    // FF_HAPTIC uploads of that waveform usage. 0 accepts again.
+    static void refuseUploads(int device, int error, std::uint16_t usage = 0);
+    static std::vector<FakeEffect> effects(int device); // held now, in upload order
+    static int uploads(int device);                     // accepted EVIOCSFF requests
+    static int removals(int device);                    // effects removed (EVIOCRMFF or close)
+    static std::vector<FakeEvent> written(int device);  // events written, in order
+    static int writableFiles(int device);               // files open for writing
 
     static std::uint64_t monotonicNowUs();
 };
