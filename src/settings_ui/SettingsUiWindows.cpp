@@ -7,8 +7,10 @@
 #include "settings_ui/Translation.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTranslator>
 
 namespace kivo {
@@ -32,6 +34,22 @@ struct UiRuntime {
     QQmlEngine engine;
 };
 
+// The windows are static forms: Qt Quick's software renderer draws them at the screen's pixel
+// ratio without loading a GL driver, which keeps the tray application's memory and the first
+// opening small (under Xvfb's software GL: about 25 MB and 110 ms instead of 110 MB and 330 ms).
+// QT_QUICK_BACKEND still chooses otherwise; once a Quick window exists the choice is made.
+void useSoftwareRendering() {
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+        return;
+    }
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (qobject_cast<QQuickWindow*>(window) != nullptr) {
+            return;
+        }
+    }
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
 std::shared_ptr<UiRuntime> runtimeFor(AppSettings& settings, const AppEnvironment& environment,
                                       OpenInputMonitoringSettings openInputMonitoring,
                                       LogSink& log) {
@@ -39,6 +57,7 @@ std::shared_ptr<UiRuntime> runtimeFor(AppSettings& settings, const AppEnvironmen
     if (auto existing = shared.lock(); existing && existing->store == &settings) {
         return existing;
     }
+    useSoftwareRendering();
     // Fusion follows the desktop's palette (light or dark) and looks at home on every desktop;
     // an explicit QT_QUICK_CONTROLS_STYLE still wins.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE") && QQuickStyle::name().isEmpty()) {

@@ -7,7 +7,8 @@
 // Both windows of one application share one QML engine and one SettingsBinding (created with
 // the first of them), so the second window costs little memory. The collaborators must outlive
 // every window made from them. Creating the first window also installs the translation for the
-// user's locale when the application has none installed yet.
+// user's locale when the application has none installed yet, and picks Qt Quick's software
+// renderer for the process unless QT_QUICK_BACKEND says otherwise or a Quick window exists.
 //
 // Threads: main thread only, with a QGuiApplication (or QApplication) running.
 

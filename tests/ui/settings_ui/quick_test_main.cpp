@@ -2,6 +2,7 @@
 #include "UiTestFixture.h"
 
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QtQuickTest>
 #include <memory>
 
@@ -9,6 +10,8 @@ class Setup : public QObject {
     Q_OBJECT
 
 public Q_SLOTS:
+    // The renderer the product's windows use (SettingsUiWindows.cpp), before any window exists.
+    void applicationAvailable() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
     void qmlEngineAvailable(QQmlEngine* engine) {
         // One fixture per engine: a test file gets its own settings file and recordings.
         fixture_ = std::make_unique<kivo::test::UiTestFixture>(*engine);
