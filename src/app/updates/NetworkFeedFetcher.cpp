@@ -163,7 +163,8 @@ void NetworkFeedFetcher::fetch(const QUrl& url, Done done) {
             0, this, [done = std::move(done), refused = std::move(refused)] { done(refused); });
         return;
     }
-    new FetchJob(url, limits_, tls_, std::move(done), this);
+    new FetchJob(url, limits_, tls_.value_or(QSslConfiguration::defaultConfiguration()),
+                 std::move(done), this);
 }
 
 } // namespace kivo

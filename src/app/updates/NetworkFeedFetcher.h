@@ -14,6 +14,7 @@
 #include <QSslConfiguration>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace kivo {
 
@@ -30,12 +31,15 @@ public:
     void fetch(const QUrl& url, Done done) override;
 
     // Replaces the TLS settings of later fetches (by default the system's, with its certificate
-    // authorities). Tests use it to trust their own authority.
+    // authorities, read at the first fetch). Tests use it to trust their own authority.
     void setTlsConfiguration(const QSslConfiguration& tls) { tls_ = tls; }
 
 private:
     FetchLimits limits_;
-    QSslConfiguration tls_ = QSslConfiguration::defaultConfiguration();
+    // Empty until set: the system's default is only asked for when a fetch needs it, because
+    // asking loads the TLS library (megabytes of resident memory in a tray that may never
+    // check for updates).
+    std::optional<QSslConfiguration> tls_;
 };
 
 } // namespace kivo
