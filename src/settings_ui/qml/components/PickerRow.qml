@@ -39,13 +39,27 @@ RowLayout {
         wrapMode: Text.Wrap
     }
 
+    // Wide enough for the longest option (Fusion's own widest-text width clips the last letters).
+    FontMetrics {
+        id: metrics
+        font: combo.font
+    }
+
+    function widestText(): real {
+        let widest = 0;
+        for (let i = 0; i < options.length; ++i)
+            widest = Math.max(widest, metrics.advanceWidth(options[i].text));
+        return widest;
+    }
+
     ComboBox {
         id: combo
         model: row.options
         textRole: "text"
         valueRole: "value"
         currentIndex: row.selectedIndex
-        implicitContentWidthPolicy: ComboBox.WidestText
+        Layout.preferredWidth: Math.ceil(row.widestText()) + implicitIndicatorWidth + leftPadding
+                               + rightPadding + 16
         Accessible.name: row.title
         onActivated: (index) => {
             const chosen = row.options[index].value;
