@@ -18,7 +18,8 @@ ApplicationWindow {
     minimumHeight: height
     maximumHeight: height
     flags: Qt.Dialog | Qt.WindowTitleHint | Qt.WindowSystemMenuHint | Qt.WindowCloseButtonHint
-    color: "transparent"
+    // A transparent colour would give the window an alpha channel: only where it is blended.
+    color: translucent ? "transparent" : palette.window
     background: Rectangle {
         color: window.translucent
                ? Qt.rgba(window.palette.window.r, window.palette.window.g,

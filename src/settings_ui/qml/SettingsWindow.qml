@@ -22,7 +22,8 @@ ApplicationWindow {
     maximumHeight: height
     flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
            | Qt.WindowMinimizeButtonHint | Qt.WindowCloseButtonHint
-    color: "transparent"
+    // A transparent colour would give the window an alpha channel: only where it is blended.
+    color: translucent ? "transparent" : palette.window
     background: Rectangle {
         color: window.translucent
                ? Qt.rgba(window.palette.window.r, window.palette.window.g,

@@ -1,0 +1,124 @@
+// Guards the windows' translucent background on a real X server (a private Xvfb): without a
+// compositing manager the window is opaque (24-bit, the opaque window colour); once a client
+// holds the compositing-manager selection it gets an alpha channel (32-bit) and a translucent
+// background; where KWin's blur effect is announced it also asks for blur behind it.
+
+#include "FakeCompositor.h"
+#include "XvfbServer.h"
+#include "core/ports/LogSink.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/SettingsSnapshot.h"
+#include "platform/linux/qt/QtMainQueue.h"
+#include "platform/linux/settings/QSettingsKeyValueStore.h"
+#include "settings_ui/QmlWindow.h"
+#include "settings_ui/SettingsUiWindows.h"
+#include "support/kivo_test/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <cstdlib>
+#include <memory>
+
+namespace kivo::test {
+namespace {
+
+XvfbServer* server = nullptr;
+
+class Lines final : public LogSink {
+public:
+    void write(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+class Backdrop : public ::testing::Test {
+protected:
+    Backdrop()
+        : store(QString::fromStdString((dir.path() / "Kivo.conf").string())),
+          settings(store, mainQueue, snapshot, log), compositor(server->display()) {}
+
+    // A new settings window, shown, with its native window mapped.
+    QQuickWindow* openWindow() {
+        windows.push_back(makeSettingsWindow(settings, environment, {}, log));
+        windows.back()->show();
+        auto* qml = dynamic_cast<QmlWindow*>(windows.back().get());
+        QQuickWindow* window = qml != nullptr ? qml->window() : nullptr;
+        QElapsedTimer waited;
+        waited.start();
+        while (window != nullptr && !window->isExposed() && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return window;
+    }
+
+    TempDir dir;
+    Lines log;
+    QSettingsKeyValueStore store;
+    QtMainQueue mainQueue;
+    SettingsSnapshot snapshot;
+    AppSettings settings;
+    AppEnvironment environment;
+    FakeCompositor compositor;
+    std::vector<std::unique_ptr<AppWindow>> windows;
+};
+
+TEST_F(Backdrop, OpaqueWithoutACompositor) {
+    ASSERT_TRUE(compositor.connected());
+    QQuickWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->property("translucent").toBool());
+    EXPECT_FALSE(window->property("blurred").toBool());
+    EXPECT_EQ(compositor.depth(window->winId()), 24);
+    EXPECT_FALSE(compositor.asksForBlur(window->winId()));
+}
+
+TEST_F(Backdrop, TranslucentWhereACompositorRuns) {
+    compositor.claimSelection();
+    QQuickWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->property("translucent").toBool());
+    EXPECT_FALSE(window->property("blurred").toBool()) << "no blur effect announced";
+    EXPECT_EQ(compositor.depth(window->winId()), 32);
+    EXPECT_FALSE(compositor.asksForBlur(window->winId()));
+    // The background left of the forms is the window colour at 93 % once drawn.
+    int alpha = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (alpha == 0 && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        alpha = compositor.alphaAt(window->winId(), 3, 300);
+    }
+    EXPECT_NEAR(alpha, 0.93 * 255, 2);
+    compositor.releaseSelection();
+}
+
+TEST_F(Backdrop, BlurredBehindWhereKWinOffersIt) {
+    compositor.claimSelection();
+    compositor.announceBlur();
+    QQuickWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->property("translucent").toBool());
+    EXPECT_TRUE(window->property("blurred").toBool());
+    EXPECT_EQ(compositor.depth(window->winId()), 32);
+    EXPECT_TRUE(compositor.asksForBlur(window->winId()));
+    compositor.releaseSelection();
+}
+
+} // namespace
+} // namespace kivo::test
+
+int main(int argc, char** argv) {
+    kivo::test::XvfbServer xvfb;
+    if (xvfb.display().empty()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    kivo::test::server = &xvfb;
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
