@@ -263,4 +263,29 @@ TestCase {
         verify(!Harness.useLocale("C"), "no catalogue for the C locale");
         compare(findChild(view, "tab0").text, "General");
     }
+
+    function test_escape_closes_an_open_popup_not_the_window() {
+        const view = makeView();
+        closeSpy.target = view;
+        closeSpy.clear();
+        const general = findChild(view, "generalTab");
+        const picker = findChild(general, "hapticPattern").control;
+        picker.forceActiveFocus();
+        keyClick(Qt.Key_Space);
+        tryVerify(() => picker.popup.opened);
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !picker.popup.visible);
+        compare(closeSpy.count, 0, "Escape closed the list only");
+
+        const restore = findChild(general, "restoreDefaults");
+        general.reveal(restore);
+        mouseClick(restore);
+        const dialog = findChild(general, "restoreDialog");
+        tryVerify(() => dialog.opened);
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !dialog.visible);
+        compare(closeSpy.count, 0, "Escape dismissed the confirmation only");
+        keyClick(Qt.Key_Escape);
+        compare(closeSpy.count, 1, "then Escape asks the window to close");
+    }
 }
