@@ -4,6 +4,7 @@
 #   share/kivo/                  Sounds/, icons/, demo.jsonl, help/, udev/
 #   share/applications/          io.kivo.Kivo.desktop
 #   share/metainfo/              io.kivo.Kivo.metainfo.xml
+#   share/dbus-1/interfaces/     io.kivo.Kivo.xml (the session-bus control interface)
 #   share/icons/hicolor/         the application icon and the symbolic tray icon
 #   share/man/man1/              kivo.1.gz
 #   share/doc/kivo/              copyright, changelog.Debian.gz
@@ -30,6 +31,10 @@ configure_file("${KIVO_RESOURCE_DIR}/desktop/io.kivo.Kivo.metainfo.xml.in"
                "${CMAKE_BINARY_DIR}/share/metainfo/io.kivo.Kivo.metainfo.xml" @ONLY)
 install(FILES "${CMAKE_BINARY_DIR}/share/metainfo/io.kivo.Kivo.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+# The introspection of io.kivo.Kivo, for D-Bus tools and bindings.
+install(FILES "${KIVO_RESOURCE_DIR}/dbus/io.kivo.Kivo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/dbus-1/interfaces")
 
 install(FILES "${KIVO_RESOURCE_DIR}/icons/LumroLogo.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"

@@ -77,6 +77,9 @@ check "desktop-file-validate accepts the desktop entry" \
 check "appstreamcli validates the metainfo" \
     appstreamcli validate --no-net /usr/share/metainfo/io.kivo.Kivo.metainfo.xml
 check "the manual page renders" sh -c 'man -l /usr/share/man/man1/kivo.1.gz >/dev/null'
+check "the D-Bus interface file is installed and well-formed" \
+    python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' \
+    /usr/share/dbus-1/interfaces/io.kivo.Kivo.xml
 
 # Purge, with a rule in place such as the access helper writes on a grant.
 mkdir -p /etc/udev/rules.d

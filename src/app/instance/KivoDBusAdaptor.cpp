@@ -1,6 +1,56 @@
 #include "app/instance/KivoDBusAdaptor.h"
 
+#include <QDBusMessage>
+#include <QMetaType>
+#include <QVariantMap>
+
 namespace kivo {
+
+namespace {
+
+const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+
+} // namespace
+
+QVariant toBusValue(const SettingValue& value) {
+    if (const bool* b = std::get_if<bool>(&value)) {
+        return QVariant(*b);
+    }
+    if (const double* d = std::get_if<double>(&value)) {
+        return QVariant(*d);
+    }
+    if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
+        return QVariant(static_cast<int>(*i)); // the haptic pattern: 0, 1 or 2
+    }
+    return QVariant(QString::fromStdString(std::get<std::string>(value)));
+}
+
+std::optional<SettingValue> fromBusValue(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return SettingValue(value.toBool());
+    case QMetaType::Double:
+        return SettingValue(value.toDouble());
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return SettingValue(static_cast<std::int64_t>(value.toLongLong()));
+    case QMetaType::ULongLong: {
+        const qulonglong u = value.toULongLong();
+        if (u > static_cast<qulonglong>(INT64_MAX)) {
+            return std::nullopt;
+        }
+        return SettingValue(static_cast<std::int64_t>(u));
+    }
+    case QMetaType::QString:
+        return SettingValue(value.toString().toStdString());
+    default:
+        return std::nullopt;
+    }
+}
 
 KivoBusObject::KivoBusObject(QObject* parent) : QObject(parent) {}
 
@@ -12,6 +62,56 @@ void KivoBusObject::setOpenSettings(std::function<void()> handler) {
     }
 }
 
+void KivoBusObject::setOpenAbout(std::function<void()> handler) {
+    openAbout_ = std::move(handler);
+    if (openAboutPending_ && openAbout_) {
+        openAboutPending_ = false;
+        openAbout_();
+    }
+}
+
+void KivoBusObject::setPlayTestClick(std::function<void()> handler) {
+    playTestClick_ = std::move(handler);
+}
+
+void KivoBusObject::setSettingsControl(SettingsControl* control, QDBusConnection bus) {
+    if (control_ != nullptr) {
+        control_->setChangeListener({});
+    }
+    control_ = control;
+    bus_ = std::move(bus);
+    if (control_ == nullptr) {
+        return;
+    }
+    lastMuted_ = control_->muted();
+    control_->setChangeListener([this](std::string_view key, const SettingValue& value) {
+        Q_EMIT changed(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())),
+                       QDBusVariant(toBusValue(value)));
+        announceMuted();
+    });
+}
+
+void KivoBusObject::announceMuted() {
+    const bool muted = control_->muted();
+    if (muted == lastMuted_ || !bus_.isConnected()) {
+        lastMuted_ = muted;
+        return;
+    }
+    lastMuted_ = muted;
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QString::fromLatin1(kKivoObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("PropertiesChanged"));
+    signal << QString::fromLatin1(kKivoInterface) << QVariantMap{{QStringLiteral("Muted"), muted}}
+           << QStringList();
+    bus_.send(signal);
+}
+
+void KivoBusObject::refuse(const QString& errorName, const QString& message) const {
+    if (calledFromDBus()) {
+        sendErrorReply(errorName, message);
+    }
+}
+
 void KivoBusObject::openSettings() {
     if (openSettings_) {
         openSettings_();
@@ -20,11 +120,102 @@ void KivoBusObject::openSettings() {
     }
 }
 
+void KivoBusObject::openAbout() {
+    if (openAbout_) {
+        openAbout_();
+    } else {
+        openAboutPending_ = true;
+    }
+}
+
+void KivoBusObject::playTestClick() {
+    if (playTestClick_) {
+        playTestClick_();
+    }
+}
+
 KivoDBusAdaptor::KivoDBusAdaptor(KivoBusObject* object)
-    : QDBusAbstractAdaptor(object), object_(object) {}
+    : QDBusAbstractAdaptor(object), object_(object) {
+    connect(object, &KivoBusObject::changed, this, &KivoDBusAdaptor::Changed);
+}
+
+SettingsControl* KivoDBusAdaptor::control() {
+    SettingsControl* control = object_->settingsControl();
+    if (control == nullptr) {
+        object_->refuse(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+                        QStringLiteral("Kivo is still starting; try again in a moment."));
+    }
+    return control;
+}
+
+bool KivoDBusAdaptor::muted() const {
+    const SettingsControl* control = object_->settingsControl();
+    return control != nullptr && control->muted();
+}
 
 void KivoDBusAdaptor::OpenSettings() {
     object_->openSettings();
+}
+
+void KivoDBusAdaptor::OpenAbout() {
+    object_->openAbout();
+}
+
+void KivoDBusAdaptor::PlayTestClick() {
+    object_->playTestClick();
+}
+
+void KivoDBusAdaptor::SetMuted(bool mute) {
+    if (SettingsControl* settings = control()) {
+        settings->setMuted(mute);
+    }
+}
+
+bool KivoDBusAdaptor::ToggleMuted() {
+    SettingsControl* settings = control();
+    return settings != nullptr && settings->toggleMuted();
+}
+
+QDBusVariant KivoDBusAdaptor::Get(const QString& key) {
+    SettingsControl* settings = control();
+    if (settings == nullptr) {
+        return {};
+    }
+    const auto found = settings->get(key.toStdString());
+    if (!found.value) {
+        object_->refuse(kInvalidArgs, QString::fromStdString(found.error));
+        return {};
+    }
+    return QDBusVariant(toBusValue(*found.value));
+}
+
+void KivoDBusAdaptor::Set(const QString& key, const QDBusVariant& value) {
+    SettingsControl* settings = control();
+    if (settings == nullptr) {
+        return;
+    }
+    const auto converted = fromBusValue(value.variant());
+    if (!converted) {
+        object_->refuse(kInvalidArgs,
+                        QStringLiteral("'%1' takes a boolean, a number or a string; a value of "
+                                       "D-Bus type %2 is none of them.")
+                            .arg(key, QString::fromLatin1(value.variant().typeName())));
+        return;
+    }
+    const std::string error = settings->set(key.toStdString(), *converted);
+    if (!error.empty()) {
+        object_->refuse(kInvalidArgs, QString::fromStdString(error));
+    }
+}
+
+QStringList KivoDBusAdaptor::Keys() {
+    QStringList keys;
+    if (SettingsControl* settings = control()) {
+        for (const auto& key : settings->keys()) {
+            keys << QString::fromStdString(key);
+        }
+    }
+    return keys;
 }
 
 } // namespace kivo

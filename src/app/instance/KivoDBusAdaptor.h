@@ -1,11 +1,21 @@
 #pragma once
 
 // The running application's interface on the session bus: io.kivo.Kivo at /io/kivo/Kivo.
-// A second `kivo` calls OpenSettings on it instead of starting twice. Later methods join here.
+// A second `kivo` calls OpenSettings on it instead of starting twice; `kivo ctl` and desktop
+// shortcuts use the rest. The interface is described in resources/dbus/io.kivo.Kivo.xml (the
+// installed introspection file), which the introspection data below repeats word for word.
+//
+// Nothing here reads anything but the settings and the muted state, and nothing logs.
 //
 // Threads: main thread (the bus connection's thread).
 
+#include "app/instance/SettingsControl.h"
+
 #include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusVariant>
+#include <QStringList>
 #include <functional>
 
 namespace kivo {
@@ -14,31 +24,108 @@ inline constexpr const char* kKivoBusName = "io.kivo.Kivo";
 inline constexpr const char* kKivoObjectPath = "/io/kivo/Kivo";
 inline constexpr const char* kKivoInterface = "io.kivo.Kivo";
 
+// A setting's value on the bus and back: b, d, i (the haptic pattern) or s.
+QVariant toBusValue(const SettingValue& value);
+// No value for a type no setting has (any integer type is taken as an integer).
+std::optional<SettingValue> fromBusValue(const QVariant& value);
+
 // What the exported methods do; set by the composition root once the delegate exists. A
-// method called before its handler is set is remembered and run when the handler arrives.
-class KivoBusObject final : public QObject {
+// window asked for before its handler is set is opened when the handler arrives.
+// It is the QDBusContext of the adaptor's calls (Qt sets the context on the exported object).
+class KivoBusObject final : public QObject, public QDBusContext {
     Q_OBJECT
 public:
     explicit KivoBusObject(QObject* parent = nullptr);
     void setOpenSettings(std::function<void()> handler);
+    void setOpenAbout(std::function<void()> handler);
+    void setPlayTestClick(std::function<void()> handler);
+    // The settings behind Get, Set, Keys and muting; the bus connection announces Muted's
+    // changes. `control` must outlive this object or be unset first.
+    void setSettingsControl(SettingsControl* control, QDBusConnection bus);
+
     void openSettings();
+    void openAbout();
+    void playTestClick();
+    SettingsControl* settingsControl() const { return control_; }
+    // Answers the method call being delivered with a D-Bus error instead of its reply.
+    void refuse(const QString& errorName, const QString& message) const;
+
+signals:
+    void changed(const QString& key, const QDBusVariant& value);
 
 private:
+    void announceMuted();
+
     std::function<void()> openSettings_;
+    std::function<void()> openAbout_;
+    std::function<void()> playTestClick_;
     bool openSettingsPending_ = false;
+    bool openAboutPending_ = false;
+    SettingsControl* control_ = nullptr;
+    QDBusConnection bus_{QString()};
+    bool lastMuted_ = false;
 };
 
 class KivoDBusAdaptor final : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.kivo.Kivo")
+    Q_CLASSINFO("D-Bus Introspection",
+                ""
+                "  <interface name=\"io.kivo.Kivo\">\n"
+                "    <method name=\"OpenSettings\"/>\n"
+                "    <method name=\"OpenAbout\"/>\n"
+                "    <method name=\"PlayTestClick\"/>\n"
+                "    <method name=\"SetMuted\">\n"
+                "      <arg name=\"muted\" type=\"b\" direction=\"in\"/>\n"
+                "    </method>\n"
+                "    <method name=\"ToggleMuted\">\n"
+                "      <arg name=\"muted\" type=\"b\" direction=\"out\"/>\n"
+                "    </method>\n"
+                "    <method name=\"Get\">\n"
+                "      <arg name=\"key\" type=\"s\" direction=\"in\"/>\n"
+                "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n"
+                "    </method>\n"
+                "    <method name=\"Set\">\n"
+                "      <arg name=\"key\" type=\"s\" direction=\"in\"/>\n"
+                "      <arg name=\"value\" type=\"v\" direction=\"in\"/>\n"
+                "    </method>\n"
+                "    <method name=\"Keys\">\n"
+                "      <arg name=\"keys\" type=\"as\" direction=\"out\"/>\n"
+                "    </method>\n"
+                "    <property name=\"Muted\" type=\"b\" access=\"read\">\n"
+                "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
+                "value=\"true\"/>\n"
+                "    </property>\n"
+                "    <signal name=\"Changed\">\n"
+                "      <arg name=\"key\" type=\"s\"/>\n"
+                "      <arg name=\"value\" type=\"v\"/>\n"
+                "    </signal>\n"
+                "  </interface>\n")
+    Q_PROPERTY(bool Muted READ muted)
 public:
     explicit KivoDBusAdaptor(KivoBusObject* object);
 
+    bool muted() const;
+
+    // NOLINTBEGIN(readability-identifier-naming): the D-Bus members' names
 public slots:
-    // Shows the settings window (created on first use), raised and focused.
-    void OpenSettings(); // NOLINT(readability-identifier-naming): the D-Bus method's name
+    void OpenSettings();
+    void OpenAbout();
+    void PlayTestClick();
+    void SetMuted(bool muted);
+    bool ToggleMuted();
+    QDBusVariant Get(const QString& key);
+    void Set(const QString& key, const QDBusVariant& value);
+    QStringList Keys();
+
+signals:
+    void Changed(const QString& key, const QDBusVariant& value);
+    // NOLINTEND(readability-identifier-naming)
 
 private:
+    // The settings, or an error reply and null while the application is still starting.
+    SettingsControl* control();
+
     KivoBusObject* object_;
 };
 

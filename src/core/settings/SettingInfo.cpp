@@ -33,6 +33,47 @@ std::optional<SettingId> settingNamed(std::string_view property) {
     return std::nullopt;
 }
 
+std::optional<SettingId> settingKeyed(std::string_view key) {
+    for (const SettingInfo& info : kInfos) {
+        if (info.key == key) {
+            return info.id;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+template <typename T> std::vector<SettingValue> choicesOf() {
+    std::vector<SettingValue> choices;
+    if constexpr (std::is_enum_v<T>) {
+        for (T value : allCases<T>()) {
+            choices.push_back(encodeSetting<T>(value));
+        }
+    }
+    return choices;
+}
+
+} // namespace
+
+std::vector<SettingValue> settingChoices(SettingId id) {
+    switch (id) {
+#define KIVO_SETTING_CHOICES(property, key, storage, type, fallback, field)                        \
+    case SettingId::property:                                                                      \
+        return choicesOf<type>();
+        KIVO_SETTINGS_TABLE(KIVO_SETTING_CHOICES)
+#undef KIVO_SETTING_CHOICES
+    }
+    return {};
+}
+
+std::optional<SettingRange> documentedRange(SettingId id) {
+    if (settingInfo(id).storage == SettingStorage::Double) {
+        return SettingRange{0.0, 1.0};
+    }
+    return std::nullopt;
+}
+
 SettingValue registeredDefault(SettingId id) {
     switch (id) {
 #define KIVO_SETTING_DEFAULT(property, key, storage, type, fallback, field)                        \

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace kivo {
 
@@ -53,8 +54,23 @@ std::span<const SettingInfo> settingInfos();
 const SettingInfo& settingInfo(SettingId id);
 // Exact, case-sensitive property name ("volume", "scrollHaptics"); no value for any other text.
 std::optional<SettingId> settingNamed(std::string_view property);
+// Exact, case-sensitive stored key ("hapticsMasterEnabled" is hapticsEnabled); no value for any
+// other text.
+std::optional<SettingId> settingKeyed(std::string_view key);
 // The registered default in its persisted encoding (true, 0.35, integer 0, "Wub", ...).
 SettingValue registeredDefault(SettingId id);
+// Every value an enumeration setting can take, in declaration order, in its persisted encoding
+// (the raw-value strings, or the haptic pattern's integers); empty for Bool and Double settings.
+std::vector<SettingValue> settingChoices(SettingId id);
+
+// The range a Double setting is documented to hold: every one of them is a volume, 0 … 1 (the
+// sliders produce nothing else). The store itself keeps whatever it is given; callers that
+// take values from outside (the session-bus control) refuse the rest.
+struct SettingRange {
+    double minimum;
+    double maximum;
+};
+std::optional<SettingRange> documentedRange(SettingId id);
 // Short human-readable text of a value for log lines: true, 0.35, 2, "Wub".
 std::string describe(const SettingValue& value);
 

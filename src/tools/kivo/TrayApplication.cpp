@@ -4,6 +4,7 @@
 
 #include "app/delegate/AppDelegate.h"
 #include "app/delegate/QtRepeatingTimer.h"
+#include "app/instance/SettingsControl.h"
 #include "app/instance/SingleInstance.h"
 #include "app/lifecycle/LogindSleepWatcher.h"
 #include "app/lifecycle/TerminationSignals.h"
@@ -89,7 +90,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 
 } // namespace
 
-int runTrayApplication(int argc, char** argv, const Context& context) {
+int runTrayApplication(int argc, char** argv, const Context& context, TrayOptions options) {
     if (!displayConfigured()) {
         context.err << "kivo: no display to put the tray icon on (neither DISPLAY nor "
                        "WAYLAND_DISPLAY is set); 'kivo demo' plays without one\n";
@@ -220,11 +221,27 @@ int runTrayApplication(int argc, char** argv, const Context& context) {
                      [] { QCoreApplication::quit(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&delegate] { delegate.applicationWillTerminate(); });
+    // The session-bus control (kivo ctl, desktop shortcuts): the windows, the test click and
+    // the settings, nothing else.
+    SettingsControl settingsControl(delegate.settings());
     if (KivoBusObject* bus = instance.busObject()) {
         bus->setOpenSettings([&delegate] { delegate.openSettingsWindow(); });
+        bus->setOpenAbout([&delegate] { delegate.openAboutWindow(); });
+        bus->setPlayTestClick([&delegate] {
+            if (delegate.environment().testClick) {
+                delegate.environment().testClick();
+            }
+        });
+        bus->setSettingsControl(&settingsControl, QDBusConnection::sessionBus());
+    }
+    if (options.openSettings) {
+        delegate.openSettingsWindow();
     }
 
     QApplication::exec();
+    if (KivoBusObject* bus = instance.busObject()) {
+        bus->setSettingsControl(nullptr, QDBusConnection::sessionBus());
+    }
     delegate.applicationWillTerminate();
     return kExitOk;
 }

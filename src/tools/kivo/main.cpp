@@ -47,8 +47,9 @@ void printHelp(std::ostream& out) {
     }
     out << "\n"
            "Exit status: 0 done, 1 failed (unreadable or unwritable file, no sound output, no\n"
-           "display for the tray),\n"
-           "2 bad command line or malformed input (the message names the file and line).\n";
+           "display for the tray, no running Kivo for ctl),\n"
+           "2 bad command line or malformed input (the message names the file and line), or a\n"
+           "value ctl's settings refuse.\n";
 }
 
 std::filesystem::path executablePath(const char* argv0) {

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the session-bus interface may do with the settings: read and assign the 25 settings by
+// their stored keys, with the store's own validation plus the documented range of the volumes,
+// mute and unmute, and hear of every assignment from any source. Nothing else of the
+// application is reachable through it.
+//
+// Muted means masterEnabled and hapticsEnabled both false. Muting remembers the two values it
+// replaces (in memory only) and unmuting restores them; when there is nothing to restore (the
+// application was restarted while muted, or the two were switched off by hand) unmuting turns
+// both on, which is what "unmute" asks for. Once either is switched on by any other route the
+// remembered values are forgotten. Every change goes through the store's ordinary assignment,
+// so it is persisted and announced like a change from the menu.
+//
+// Threads: main thread only, like the settings store.
+
+#include "core/settings/AppSettings.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivo {
+
+class SettingsControl {
+public:
+    using ChangeListener = std::function<void(std::string_view key, const SettingValue& value)>;
+
+    explicit SettingsControl(AppSettings& settings);
+    SettingsControl(const SettingsControl&) = delete;
+    SettingsControl& operator=(const SettingsControl&) = delete;
+
+    // The 25 stored keys in table order.
+    std::vector<std::string> keys() const;
+
+    struct Lookup {
+        std::optional<SettingValue> value; // set when the key names a setting
+        std::string error;                 // otherwise why not, one sentence
+    };
+    Lookup get(std::string_view key) const;
+    // Empty when assigned; otherwise one sentence saying what the setting takes, and nothing
+    // was changed.
+    std::string set(std::string_view key, const SettingValue& value);
+
+    bool muted() const;
+    void setMuted(bool muted);
+    bool toggleMuted(); // returns the new state
+
+    // Called after every assignment of any setting, from any source, with its key and value.
+    void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+
+private:
+    void announce(SettingId id, const SettingValue& value);
+
+    struct Remembered {
+        bool masterEnabled;
+        bool hapticsEnabled;
+    };
+
+    AppSettings& settings_;
+    ChangeListener listener_;
+    std::optional<Remembered> beforeMute_;
+    std::vector<Subscription> subscriptions_;
+    bool subscribing_ = false; // the streams' first delivery is the current value, not a change
+};
+
+} // namespace kivo
