@@ -23,9 +23,10 @@
 #include <memory>
 
 namespace kivo::test {
-namespace {
 
-XvfbServer* server = nullptr;
+extern XvfbServer* server; // main.cpp
+
+namespace {
 
 class Lines final : public LogSink {
 public:
@@ -108,17 +109,3 @@ TEST_F(Backdrop, BlurredBehindWhereKWinOffersIt) {
 
 } // namespace
 } // namespace kivo::test
-
-int main(int argc, char** argv) {
-    kivo::test::XvfbServer xvfb;
-    if (xvfb.display().empty()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    kivo::test::server = &xvfb;
-    setenv("DISPLAY", xvfb.display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -80,6 +80,7 @@ FormPage {
         Button {
             objectName: "previewTick"
             text: qsTr("Preview Tick")
+            Accessible.name: text
             onClicked: {
                 if (tickPicker.selected)
                     KivoSettings.previewSample(tickPicker.selected.sampleName, "hapticTick",
@@ -97,11 +98,13 @@ FormPage {
         Button {
             objectName: "checkForUpdates"
             text: qsTr("Check for Updates…")
+            Accessible.name: text
             onClicked: KivoSettings.checkForUpdates()
         }
         Button {
             objectName: "restoreDefaults"
             text: qsTr("Restore Default Settings…")
+            Accessible.name: text
             onClicked: restoreDialog.open()
         }
     }
@@ -132,6 +135,7 @@ FormPage {
             Button {
                 objectName: "confirmRestore"
                 text: qsTr("Restore Defaults")
+                Accessible.name: text
                 onClicked: {
                     restoreDialog.close();
                     KivoSettings.restoreDefaults();
@@ -141,6 +145,7 @@ FormPage {
                 id: cancelRestore
                 objectName: "cancelRestore"
                 text: qsTr("Cancel")
+                Accessible.name: text
                 onClicked: restoreDialog.close()
             }
         }
