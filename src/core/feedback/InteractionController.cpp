@@ -15,8 +15,9 @@ constexpr std::int64_t kSpecialKeyCode = -1;
 } // namespace
 
 InteractionController::InteractionController(SoundPlayer& audio, HapticEngine& haptics,
-                                             const SettingsSnapshot& settings, Random& random)
-    : audio_(audio), haptics_(haptics), settings_(settings), random_(random) {}
+                                             const SettingsSnapshot& settings, Random& random,
+                                             const TypingPackSelection* pack)
+    : audio_(audio), haptics_(haptics), settings_(settings), random_(random), pack_(pack) {}
 
 void InteractionController::handle(const InteractionEvent& event) {
     using Kind = InteractionEvent::Kind;
@@ -74,7 +75,13 @@ void InteractionController::keyPress(const SoundSettings& s, std::int64_t keyCod
         return;
     }
     if (s.masterEnabled && s.typingEnabled) {
-        const std::string_view name = sampleName(s.typingProfile, keyCode, random_);
+        std::string_view name;
+        if (const PackKeyMap* keys = pack_ != nullptr ? pack_->current() : nullptr) {
+            name = keys->nameFor(keyCode);
+        }
+        if (name.empty()) {
+            name = sampleName(s.typingProfile, keyCode, random_);
+        }
         audio_.play(name, SoundCategory::typing, static_cast<float>(s.typingVolume),
                     random_.uniformFloat(kKeyGainMin, kKeyGainMax));
     }

@@ -5,6 +5,7 @@
 #include "core/feedback/InteractionEvent.h"
 #include "core/ports/SoundPlayer.h"
 #include "core/settings/SettingsSnapshot.h"
+#include "core/soundpack/TypingPackSelection.h"
 #include "core/util/Random.h"
 
 namespace kivo {
@@ -23,8 +24,11 @@ public:
     static constexpr float kKeyGainMin = 0.85F;
     static constexpr float kKeyGainMax = 1.0F;
 
+    // `pack` (optional) is the selected keyboard sound pack: a key plays its sound there when
+    // it has one, else the pack's default, else the profile's sample.
     InteractionController(SoundPlayer& audio, HapticEngine& haptics,
-                          const SettingsSnapshot& settings, Random& random);
+                          const SettingsSnapshot& settings, Random& random,
+                          const TypingPackSelection* pack = nullptr);
     InteractionController(const InteractionController&) = delete;
     InteractionController& operator=(const InteractionController&) = delete;
 
@@ -47,6 +51,7 @@ private:
     HapticEngine& haptics_;
     const SettingsSnapshot& settings_;
     Random& random_;
+    const TypingPackSelection* pack_;
     DragState dragState_ = DragState::idle;
     double dragTravel_ = 0.0;
 };

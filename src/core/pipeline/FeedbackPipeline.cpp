@@ -68,6 +68,12 @@ void FeedbackPipeline::wireControllers(AppSettings* settings) {
         };
         subscriptions_.push_back(settings->masterEnabledChanges(stopWhenOff));
         subscriptions_.push_back(settings->dragEnabledChanges(stopWhenOff));
+        if (!setup_.packsDir.empty()) {
+            packLoader_ = std::make_unique<TypingPackLoader>(
+                setup_.packsDir, player_->cache(), typingPack_, setup_.log, setup_.packLoading);
+            subscriptions_.push_back(settings->typingPackChanges(
+                [loader = packLoader_.get()](const std::string& id) { loader->select(id); }));
+        }
     }
 
     // Created here rather than on first use: nothing observable depends on the moment, and
@@ -75,7 +81,7 @@ void FeedbackPipeline::wireControllers(AppSettings* settings) {
     scrollController_ = PurloController::create(scrollDetector_, DetentEngine(DetentConfig{}),
                                                 *player_, haptics_, setup_.snapshot);
     interactionController_ = std::make_unique<InteractionController>(
-        *player_, haptics_, setup_.snapshot, interactionRandom_);
+        *player_, haptics_, setup_.snapshot, interactionRandom_, &typingPack_);
     gestureController_ =
         std::make_unique<GestureController>(setup_.clock, *player_, haptics_, setup_.snapshot);
 

@@ -29,6 +29,7 @@
 #include "core/ports/TimerQueue.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsSnapshot.h"
+#include "core/soundpack/TypingPackSelection.h"
 #include "core/util/Random.h"
 
 #include <cstdint>
@@ -57,6 +58,11 @@ struct FeedbackPipelineSetup {
     // Seeds the player's gain variation and the interaction controller's variant choice and
     // key gain; fixed for reproducible renders, from entropy in the application.
     std::uint64_t randomSeed;
+    // The imported keyboard sound packs, one folder each ($XDG_DATA_HOME/kivo/packs); empty:
+    // packs are not offered and `typingPack` is ignored.
+    std::filesystem::path packsDir = {};
+    // Background for the application; inlined for offline renders, which must be deterministic.
+    TypingPackLoader::Mode packLoading = TypingPackLoader::Mode::background;
 };
 
 class FeedbackPipeline {
@@ -78,8 +84,8 @@ public:
     void launch(AppSettings* settings);
     // Preloads the five launch batches and applies the six category volumes from the snapshot.
     void loadSamples();
-    // The drag-ambience subscriptions (when a settings store is given), the three controllers
-    // and the touchpad detector's callbacks.
+    // The drag-ambience subscriptions and the sound-pack selection (when a settings store is
+    // given), the three controllers and the touchpad detector's callbacks.
     void wireControllers(AppSettings* settings);
 
     // Starts the touchpad detector (the scroll and key sources are started by their owner).
@@ -91,6 +97,8 @@ public:
     void onInteraction(const InteractionEvent& event);
 
     SamplePlayer& player() { return *player_; }
+    // The sound-pack loader; null until wired, and without a settings store or packs folder.
+    TypingPackLoader* packLoader() { return packLoader_.get(); }
     HapticEngine& haptics() { return haptics_; }
     ScrollDetector& scrollDetector() { return *scrollDetector_; }
     MultitouchGestureDetector& multitouch() { return multitouch_; }
@@ -105,6 +113,8 @@ private:
     FeedbackPipelineSetup setup_;
     std::shared_ptr<ScrollDetector> scrollDetector_;
     std::unique_ptr<SamplePlayer> player_;
+    TypingPackSelection typingPack_;               // read by the interaction controller
+    std::unique_ptr<TypingPackLoader> packLoader_; // stores into player_'s cache
     HapticEngine haptics_;
     MultitouchGestureDetector multitouch_;
     Random interactionRandom_;

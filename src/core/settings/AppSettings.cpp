@@ -29,6 +29,12 @@ AppSettings::AppSettings(KeyValueStore& store, MainQueue& mainQueue, SettingsSna
     property##_ = load<type>(key, fallback);
     KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_LOAD)
 #undef KIVO_APP_SETTINGS_LOAD
+    // Beside the table: absent or unreadable gives the built-in profile, without a log line
+    // (an absent key is the common case; the pack loader logs a pack it cannot find).
+    if (auto read = store_.readString(kTypingPackKey);
+        read.lookup == KeyValueStore::Lookup::found) {
+        typingPack_ = std::move(read.value);
+    }
 
     refreshSnapshot();
 
@@ -166,6 +172,17 @@ void AppSettings::restoreDefaults() {
     this->property(fallback);
     KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_RESTORE)
 #undef KIVO_APP_SETTINGS_RESTORE
+}
+
+void AppSettings::typingPack(std::string packId) {
+    typingPack_ = std::move(packId);
+    persist(kTypingPackKey, SettingValue(typingPack_));
+    typingPackStream_.emit(typingPack_);
+}
+
+Subscription AppSettings::typingPackChanges(std::function<void(const std::string&)> observer) {
+    observer(typingPack_);
+    return typingPackStream_.subscribe(std::move(observer));
 }
 
 SoundSettings AppSettings::makeSoundSettings() const {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,18 @@ public:
     KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_ACCESSORS)
 #undef KIVO_APP_SETTINGS_ACCESSORS
 
+    // The keyboard sound pack, stored beside the 25 under its own key. Not part of the
+    // snapshot (the input thread gets the pack's sounds through TypingPackSelection instead),
+    // so an assignment persists and streams the value but posts no snapshot refresh and emits
+    // no will-change notification. Empty (the default, also for an absent or unreadable key):
+    // the built-in sounds of `typingProfile`. Main thread, like the rest.
+    static constexpr std::string_view kTypingPackKey = "typingPack";
+    const std::string& typingPack() const {
+        return typingPack_;
+    }
+    void typingPack(std::string packId);
+    [[nodiscard]] Subscription typingPackChanges(std::function<void(const std::string&)> observer);
+
     // The will-change notification: called before every assignment takes effect.
     [[nodiscard]] Subscription onWillChange(std::function<void()> observer);
 
@@ -82,7 +95,8 @@ public:
                                          std::function<void(const SettingValue&)> observer);
 
     // Assigns every setting its registered default, in table order, through the ordinary
-    // assignment: all 25 keys are written and 25 refreshes are posted.
+    // assignment: all 25 keys are written and 25 refreshes are posted. The sound pack is no
+    // one of the 25 and stays as chosen.
     void restoreDefaults();
 
     // The current values as the snapshot record, field by field; nothing clamped or converted.
@@ -105,6 +119,9 @@ private:
     ChangeSignal<type> property##Stream_;
     KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_MEMBERS)
 #undef KIVO_APP_SETTINGS_MEMBERS
+
+    std::string typingPack_;
+    ChangeSignal<std::string> typingPackStream_;
 
     // Posted refreshes hold this weakly: once the store is gone they do nothing.
     std::shared_ptr<AppSettings*> self_;

@@ -34,8 +34,12 @@ std::optional<PcmBuffer> refuse(std::string* whyNot, std::string reason) {
 }
 
 // Checks the header against the limits; empty when the sound may be decoded.
-std::string headerProblem(const SF_INFO& info) {
-    using namespace sample_limits;
+std::string headerProblem(const SF_INFO& info, const DecodeLimits& limits) {
+    using sample_limits::kMaxChannels;
+    using sample_limits::kMaxRate;
+    using sample_limits::kMinRate;
+    const double maxSeconds = limits.maxSeconds;
+    const std::int64_t maxDecodedSamples = limits.maxDecodedSamples;
     if (info.channels < 1 || info.channels > kMaxChannels) {
         return "unusable channel count " + std::to_string(info.channels) + " (1 to " +
                std::to_string(kMaxChannels) + " accepted)";
@@ -48,19 +52,20 @@ std::string headerProblem(const SF_INFO& info) {
         return "holds no sound (0 frames)";
     }
     const double seconds = static_cast<double>(info.frames) / info.samplerate;
-    if (seconds > kMaxSeconds) {
+    if (seconds > maxSeconds) {
         return "too long (" + std::to_string(static_cast<long long>(seconds)) + " s; at most " +
-               std::to_string(static_cast<int>(kMaxSeconds)) + " s)";
+               std::to_string(static_cast<int>(maxSeconds)) + " s)";
     }
-    if (info.frames > kMaxDecodedSamples / info.channels) {
+    if (info.frames > maxDecodedSamples / info.channels) {
         return "too large to decode (" + std::to_string(info.frames) + " frames of " +
                std::to_string(info.channels) + " channels)";
     }
     return {};
 }
 
-std::optional<PcmBuffer> decodeOpened(SNDFILE* file, const SF_INFO& info, std::string* whyNot) {
-    if (std::string problem = headerProblem(info); !problem.empty()) {
+std::optional<PcmBuffer> decodeOpened(SNDFILE* file, const SF_INFO& info,
+                                      const DecodeLimits& limits, std::string* whyNot) {
+    if (std::string problem = headerProblem(info, limits); !problem.empty()) {
         return refuse(whyNot, std::move(problem));
     }
     const auto channels = static_cast<std::size_t>(info.channels);
@@ -144,10 +149,11 @@ sf_count_t memoryTell(void* user) {
     return static_cast<MemoryFile*>(user)->position;
 }
 
-std::optional<PcmBuffer> refuseBySize(std::uintmax_t bytes, std::string* whyNot) {
-    if (bytes > sample_limits::kMaxFileBytes) {
+std::optional<PcmBuffer> refuseBySize(std::uintmax_t bytes, std::uintmax_t limit,
+                                      std::string* whyNot) {
+    if (bytes > limit) {
         return refuse(whyNot, "file too large (" + std::to_string(bytes) + " bytes; at most " +
-                                  std::to_string(sample_limits::kMaxFileBytes >> 20) + " MiB)");
+                                  std::to_string(limit >> 20) + " MiB)");
     }
     return std::nullopt;
 }
@@ -158,26 +164,36 @@ std::string notReadable() {
 
 } // namespace
 
+DecodeLimits sampleDecodeLimits() {
+    return {sample_limits::kMaxFileBytes, sample_limits::kMaxSeconds,
+            sample_limits::kMaxDecodedSamples};
+}
+
 std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path, std::string* whyNot) {
+    return decodeSoundFile(path, sampleDecodeLimits(), whyNot);
+}
+
+std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path,
+                                         const DecodeLimits& limits, std::string* whyNot) {
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
     if (error) {
         return refuse(whyNot, "cannot be read (" + error.message() + ")");
     }
-    if (bytes > sample_limits::kMaxFileBytes) {
-        return refuseBySize(bytes, whyNot);
+    if (bytes > limits.maxFileBytes) {
+        return refuseBySize(bytes, limits.maxFileBytes, whyNot);
     }
     SF_INFO info{};
     SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
         return refuse(whyNot, notReadable());
     }
-    return decodeOpened(file.get(), info, whyNot);
+    return decodeOpened(file.get(), info, limits, whyNot);
 }
 
 std::optional<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes, std::string* whyNot) {
     if (bytes.size() > sample_limits::kMaxFileBytes) {
-        return refuseBySize(bytes.size(), whyNot);
+        return refuseBySize(bytes.size(), sample_limits::kMaxFileBytes, whyNot);
     }
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     MemoryFile memory{bytes, 0};
@@ -186,7 +202,7 @@ std::optional<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes, std:
     if (!file) {
         return refuse(whyNot, notReadable());
     }
-    return decodeOpened(file.get(), info, whyNot);
+    return decodeOpened(file.get(), info, sampleDecodeLimits(), whyNot);
 }
 
 } // namespace kivo

@@ -7,6 +7,7 @@
 #include "core/audio/library/PcmBuffer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -14,12 +15,23 @@
 
 namespace kivo {
 
+// What one decode may cost; the defaults are the shipped samples' limits of SampleLimits.h.
+struct DecodeLimits {
+    std::uintmax_t maxFileBytes;
+    double maxSeconds;
+    std::int64_t maxDecodedSamples; // frames × channels
+};
+DecodeLimits sampleDecodeLimits();
+
 // None when the file cannot be opened or decoded, holds no frames, is past a limit of
 // SampleLimits.h (file size, length, rate, channels), or yields fewer frames than its header
 // reports. Every size is checked before anything is allocated for the sound. On none,
 // `whyNot` (when given) receives the reason in a few words ("too long (40 s; at most 30 s)").
 std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path,
                                          std::string* whyNot = nullptr);
+// The same with other limits (sound packs).
+std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path,
+                                         const DecodeLimits& limits, std::string* whyNot);
 
 // The same for a file image held in memory (read through libsndfile's virtual I/O).
 std::optional<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes,

@@ -34,8 +34,8 @@ SamplePlayer::SamplePlayer(SamplePlayerSetup setup)
       idleQueue_(setup.idleQueue), fadeQueue_(setup.fadeQueue),
       library_(std::move(setup.resourceDir), setup.log),
       makeFallback_(std::move(setup.makeFallback)), gate_(std::make_shared<Gate>()),
-      engine_(setup.output, setup.log), lastActivity_(setup.clock.now()),
-      random_(setup.randomSeed) {
+      cacheView_(std::make_unique<Cache>(*this)), engine_(setup.output, setup.log),
+      lastActivity_(setup.clock.now()), random_(setup.randomSeed) {
     if (!makeFallback_) {
         makeFallback_ = [] {
             return makeFallbackClick(kCanonicalFormat, kFallbackLowHz, kFallbackHighHz);
@@ -92,6 +92,10 @@ void SamplePlayer::storeBuffer(std::string_view sampleName, const PcmBuffer& buf
         buffer.frameCapacity);
     std::lock_guard guard(lock_);
     buffers_.insert_or_assign(std::string(sampleName), stored);
+}
+
+SampleCache& SamplePlayer::cache() {
+    return *cacheView_;
 }
 
 void SamplePlayer::preload(std::span<const std::string_view> sampleNames) {

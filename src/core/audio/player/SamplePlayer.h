@@ -100,6 +100,9 @@ public:
 
     // Loads every listed sample not yet cached; a missing or broken file is logged and skipped.
     void preload(std::span<const std::string_view> sampleNames);
+    // The buffer cache, for sounds decoded elsewhere (sound packs). Any thread but the render
+    // thread; each call takes the lock only for the lookup or the insert.
+    SampleCache& cache();
     // Sets the six submixer volumes from the settings, each clamped to 0 ... 1.
     void applyVolumes(const SoundSettings& settings);
 
@@ -172,6 +175,7 @@ private:
     SampleLibrary library_;
     std::function<std::optional<PcmBuffer>()> makeFallback_;
     std::shared_ptr<Gate> gate_;
+    std::unique_ptr<Cache> cacheView_;
 
     mutable std::mutex lock_; // guards everything below
     AudioEngine engine_;

@@ -1,0 +1,84 @@
+#pragma once
+
+// The selected keyboard sound pack, handed to the input thread, and the loader that fills it.
+//
+// Threads:
+// - TypingPackSelection::current: the input thread, on every key press — one acquire load, no
+//   lock, no allocation. publish/clear: the loader's thread.
+// - TypingPackLoader::select: the main thread. Loading (reading, decoding, converting, storing
+//   into the sample cache) runs on the loader's own worker thread, or inline when asked to
+//   (offline renders must be deterministic). The key map is published only after every sound it
+//   names is in the cache, so the previous pack (or the built-in profile) keeps playing until
+//   the new one is complete.
+
+#include "core/audio/library/SampleCache.h"
+#include "core/ports/LogSink.h"
+#include "core/soundpack/PackKeyMap.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kivo {
+
+class TypingPackSelection {
+public:
+    // The pack's key map, or null for the built-in profile.
+    const PackKeyMap* current() const { return current_.load(std::memory_order_acquire); }
+
+    // Makes `keys` current. Maps handed over are kept until the selection is destroyed, so a key
+    // press that read the previous pointer can never see it freed; each is a few KiB of names.
+    void publish(std::unique_ptr<const PackKeyMap> keys);
+    void clear() { current_.store(nullptr, std::memory_order_release); }
+
+private:
+    std::atomic<const PackKeyMap*> current_{nullptr};
+    std::mutex keptLock_;
+    std::vector<std::unique_ptr<const PackKeyMap>> kept_;
+};
+
+class TypingPackLoader {
+public:
+    enum class Mode { background, inlined };
+
+    // `packsDir` holds one folder per imported pack; the references must outlive the loader.
+    TypingPackLoader(std::filesystem::path packsDir, SampleCache& cache,
+                     TypingPackSelection& selection, LogSink& log, Mode mode);
+    ~TypingPackLoader(); // finishes a load in progress, drops queued ones
+    TypingPackLoader(const TypingPackLoader&) = delete;
+    TypingPackLoader& operator=(const TypingPackLoader&) = delete;
+
+    // Selects the pack `id` (empty: the built-in profile). Only the latest of several quick
+    // selections is loaded. A pack that is missing or no longer passes its check logs one line
+    // and leaves the built-in profile selected.
+    void select(const std::string& id);
+
+    // Blocks until every selection made so far is handed over (benchmarks and tools).
+    void waitUntilSettled();
+
+private:
+    void run();
+    void load(const std::string& id);
+
+    std::filesystem::path packsDir_;
+    SampleCache& cache_;
+    TypingPackSelection& selection_;
+    LogSink& log_;
+    Mode mode_;
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::optional<std::string> pending_; // the latest selection not yet taken by the worker
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_; // started on the first background selection
+};
+
+} // namespace kivo

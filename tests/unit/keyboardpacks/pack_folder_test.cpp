@@ -1,0 +1,160 @@
+// Guards the complete check of a pack folder and the decoding of its sounds: a good pack
+// yields the right slice (start, length, level) per key, and each way a folder can be broken or
+// hostile is refused naming the file and the reason.
+#include "PackFixtures.h"
+#include "core/soundpack/PackFolder.h"
+#include "core/soundpack/PackLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kivo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+const PcmBuffer* bufferNamed(const PackSounds& sounds, std::string_view name) {
+    for (const auto& [n, buffer] : sounds.buffers) {
+        if (n == name) {
+            return &buffer;
+        }
+    }
+    return nullptr;
+}
+
+// The buffer the key plays, checked for its length (frames) and its level over the middle.
+void expectKeySound(const PackSounds& sounds, std::int64_t key, std::uint32_t frames, float level) {
+    const std::string_view name = sounds.keys.nameFor(key);
+    const PcmBuffer* buffer = bufferNamed(sounds, name);
+    ASSERT_NE(buffer, nullptr) << "key " << key << " plays " << name;
+    EXPECT_EQ(buffer->format, kCanonicalFormat);
+    EXPECT_NEAR(buffer->frameLength, frames, 2) << "key " << key;
+    EXPECT_NEAR(buffer->channels[0][buffer->frameLength / 2], level, 1e-3F) << "key " << key;
+}
+
+TEST(PackFolder, SinglePackCutsOneSlicePerKey) {
+    TempDir dir;
+    test::writeSinglePack(dir.path());
+    const auto checked = checkPackFolder(dir.path());
+    ASSERT_TRUE(std::holds_alternative<CheckedPack>(checked));
+    EXPECT_EQ(std::get<CheckedPack>(checked).keysMapped, 3U);
+
+    auto loaded = loadPackSounds(dir.path(), "pack/t/");
+    ASSERT_TRUE(std::holds_alternative<PackSounds>(loaded)) << std::get<PackProblem>(loaded).line();
+    const PackSounds& sounds = std::get<PackSounds>(loaded);
+    EXPECT_EQ(sounds.buffers.size(), 3U);
+    expectKeySound(sounds, 0x00, 4800, 0.2F); // A: 100 ms at 0.2
+    expectKeySound(sounds, 49, 4800, 0.4F);   // Space
+    expectKeySound(sounds, 36, 2400, 0.6F);   // Enter: 50 ms
+    // Keys the pack leaves out, and the special keys (-1), play the A key's sound.
+    EXPECT_EQ(sounds.keys.nameFor(51), sounds.keys.nameFor(0x00));
+    EXPECT_EQ(sounds.keys.nameFor(-1), sounds.keys.nameFor(0x00));
+}
+
+TEST(PackFolder, MultiPackPlaysAFilePerKeyAndItsDefaultElsewhere) {
+    TempDir dir;
+    test::writeMultiPack(dir.path());
+    const auto checked = checkPackFolder(dir.path());
+    ASSERT_TRUE(std::holds_alternative<CheckedPack>(checked));
+    EXPECT_EQ(std::get<CheckedPack>(checked).keysUnmatched, std::vector<std::uint32_t>{200});
+
+    auto loaded = loadPackSounds(dir.path(), "pack/m/");
+    ASSERT_TRUE(std::holds_alternative<PackSounds>(loaded));
+    const PackSounds& sounds = std::get<PackSounds>(loaded);
+    EXPECT_EQ(sounds.buffers.size(), 3U); // a.wav is decoded once for both of its keys
+    expectKeySound(sounds, 0x00, 1440, 0.3F);
+    expectKeySound(sounds, 51, 2880, 0.5F);
+    expectKeySound(sounds, 49, 960, 0.7F); // Space is null in the pack: the default
+    expectKeySound(sounds, -1, 960, 0.7F);
+}
+
+TEST(PackFolder, Version2PackReadsLikeVersion1) {
+    TempDir dir;
+    test::writeSinglePack(dir.path(), 2);
+    auto loaded = loadPackSounds(dir.path(), "pack/v2/");
+    ASSERT_TRUE(std::holds_alternative<PackSounds>(loaded));
+    expectKeySound(std::get<PackSounds>(loaded), 49, 4800, 0.4F);
+}
+
+TEST(PackFolder, RefusesBrokenAndHostileFoldersNamingTheFile) {
+    const struct {
+        const char* what;
+        void (*spoil)(const fs::path&);
+        const char* file;
+        const char* reasonPart;
+    } cases[] = {
+        {"missing config", [](const fs::path& p) { fs::remove(p / "config.json"); }, "config.json",
+         "missing"},
+        {"malformed JSON",
+         [](const fs::path& p) { test::writeBytes(p / "config.json", "{\"id\":"); }, "config.json",
+         "not valid JSON"},
+        {"missing file", [](const fs::path& p) { fs::remove(p / "sub/back.wav"); }, "sub/back.wav",
+         "missing"},
+        {"not audio",
+         [](const fs::path& p) { test::writeBytes(p / "a.wav", "hello, not a sound"); }, "a.wav",
+         "not a readable sound file"},
+        {"symlinked file",
+         [](const fs::path& p) {
+             fs::remove(p / "a.wav");
+             fs::create_symlink("/etc/hostname", p / "a.wav");
+         },
+         "a.wav", "symbolic link"},
+        {"symlinked folder",
+         [](const fs::path& p) {
+             fs::rename(p / "sub", p / "real");
+             fs::create_directory_symlink(p / "real", p / "sub");
+         },
+         "sub/back.wav", "symbolic link"},
+        {"oversized file",
+         [](const fs::path& p) {
+             fs::resize_file(p / "default.wav", pack_limits::kMaxFileBytes + 1); // sparse
+         },
+         "default.wav", "too large"},
+        {"traversal",
+         [](const fs::path& p) {
+             test::writeBytes(p / "config.json",
+                              R"({"key_define_type":"multi","defines":{"30":"../a.wav"}})");
+         },
+         "config.json", "leaves the pack"},
+        {"directory as file",
+         [](const fs::path& p) {
+             fs::remove(p / "a.wav");
+             fs::create_directory(p / "a.wav");
+         },
+         "a.wav", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        test::writeMultiPack(dir.path());
+        c.spoil(dir.path());
+        const auto result = checkPackFolder(dir.path());
+        const auto* problem = std::get_if<PackProblem>(&result);
+        ASSERT_NE(problem, nullptr) << c.what;
+        EXPECT_EQ(problem->file, c.file) << c.what;
+        EXPECT_NE(problem->reason.find(c.reasonPart), std::string::npos)
+            << c.what << ": " << problem->line();
+    }
+}
+
+TEST(PackFolder, RefusesASlicePastTheEndOfItsSound) {
+    TempDir dir;
+    test::writeSinglePack(dir.path());
+    test::writeBytes(dir.path() / "config.json",
+                     R"({"key_define_type":"single","sound":"sound.wav",)"
+                     R"("defines":{"30":[100,100],"57":[950,100]}})");
+    const auto result = checkPackFolder(dir.path());
+    const auto* problem = std::get_if<PackProblem>(&result);
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(problem->line(),
+              "sound.wav: slice of key 57 ends at 1050 ms, past the end of the sound (1000 ms)");
+    // Ending exactly at the end is inside.
+    test::writeBytes(dir.path() / "config.json",
+                     R"({"key_define_type":"single","sound":"sound.wav",)"
+                     R"("defines":{"57":[900,100]}})");
+    EXPECT_TRUE(std::holds_alternative<CheckedPack>(checkPackFolder(dir.path())));
+}
+
+} // namespace
+} // namespace kivo
