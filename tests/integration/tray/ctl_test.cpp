@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QRegularExpression>
 #include <QSettings>
 #include <fstream>
@@ -100,6 +101,19 @@ protected:
         auto result = ctl({"get", key});
         EXPECT_EQ(result.status, std::optional<int>(0)) << key << ": " << result.err;
         return result.out;
+    }
+
+    // The Muted property as a D-Bus client reads it.
+    std::optional<bool> mutedProperty() {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("io.kivo.Kivo"), QStringLiteral("/io/kivo/Kivo"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        call << QStringLiteral("io.kivo.Kivo") << QStringLiteral("Muted");
+        const QDBusMessage reply = bus->call(call, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            return std::nullopt;
+        }
+        return reply.arguments().first().value<QDBusVariant>().variant().toBool();
     }
 
     MenuNode openMenu(DbusMenuClient& client) {
@@ -212,10 +226,12 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     EXPECT_EQ(ctl({"mute"}).status, std::optional<int>(0));
     EXPECT_EQ(get("masterEnabled"), "false\n");
     EXPECT_EQ(get("hapticsMasterEnabled"), "false\n");
+    EXPECT_EQ(mutedProperty(), std::optional<bool>(true));
     EXPECT_EQ(ctl({"mute"}).status, std::optional<int>(0)); // twice: still restores the first
     EXPECT_EQ(ctl({"unmute"}).status, std::optional<int>(0));
     EXPECT_EQ(get("masterEnabled"), "true\n");
     EXPECT_EQ(get("hapticsMasterEnabled"), "false\n");
+    EXPECT_EQ(mutedProperty(), std::optional<bool>(false));
     auto toggled = ctl({"toggle-mute"});
     EXPECT_EQ(toggled.status, std::optional<int>(0));
     EXPECT_EQ(toggled.out, "muted\n");
