@@ -79,7 +79,9 @@ void renderMouseClicks(SampleList& out, Warnings& warnings) {
         rules.extraCheck = attackWithin(2.8, t.sharpEdge ? std::optional(0.7) : std::nullopt);
         const auto takes = pickVariants(
             "mclick_" + key, 2,
-            [&](NoiseSource& noise) { return finish(t, jittered(click(t, 1.0), noise), noise); },
+            [&](NoiseSource& noise, int) {
+                return finish(t, jittered(click(t, 1.0), noise), noise);
+            },
             rules, warnings);
         out.push_back({"mclick_" + key + "_1", takes[0]});
         out.push_back({"mclick_" + key + "_2", takes[1]});

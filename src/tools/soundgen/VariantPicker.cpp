@@ -20,7 +20,7 @@ std::vector<std::vector<float>> pickVariants(const std::string& baseName, int co
         double bestScore = std::numeric_limits<double>::infinity();
         for (int attempt = 0; attempt < rules.maxAttempts; ++attempt) {
             NoiseSource noise(seedFor(takeName.c_str(), static_cast<std::uint64_t>(attempt)));
-            std::vector<float> take = render(noise);
+            std::vector<float> take = render(noise, v - 1);
             const double centroid = analysis::spectralCentroid(take, kSampleRate);
             double similarity = 0.0;
             for (const auto& earlier : takes) {

@@ -24,7 +24,8 @@ struct VariantRules {
     TakeCheck extraCheck; // optional
 };
 
-using TakeRenderer = std::function<std::vector<float>(NoiseSource&)>;
+// Renders take number `take` (0-based) from the noise of one attempt.
+using TakeRenderer = std::function<std::vector<float>(NoiseSource& noise, int take)>;
 
 // `count` takes; take v is seeded from seedFor(baseName, attempt) with attempts counted per take.
 // When no attempt passes, the best one is kept and `warnings` says so.

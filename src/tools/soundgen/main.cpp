@@ -1,11 +1,14 @@
 // kivo-soundgen: renders Kivo's 99 launch samples as 48 kHz mono 16-bit WAV files.
 //
 //   kivo-soundgen OUTPUT_DIR [--report]
+//   kivo-soundgen --measure-keys DIR
 //
 // The output depends on nothing but this program: every random choice comes from a fixed seed,
 // so running it twice gives the same bytes (the shipped resources/Sounds is checked against a
 // fresh run). --report prints one line of descriptors per file (duration, spectral centroid,
 // loudness, true peak). Exit status 1 when a file cannot be written or a recipe missed its rules.
+// --measure-keys prints the press measures of the typing files found in DIR with their targets.
+#include "KeyReport.h"
 #include "Levelling.h"
 #include "Pack.h"
 #include "Signal.h"
@@ -36,8 +39,15 @@ void report(const kivo::soundgen::RenderedSample& sample) {
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: kivo-soundgen OUTPUT_DIR [--report]\n");
+        std::fprintf(stderr, "usage: kivo-soundgen OUTPUT_DIR [--report] | --measure-keys DIR\n");
         return argc < 2 ? 2 : 0;
+    }
+    if (std::string(argv[1]) == "--measure-keys") {
+        if (argc < 3) {
+            std::fprintf(stderr, "usage: kivo-soundgen --measure-keys DIR\n");
+            return 2;
+        }
+        return kivo::soundgen::printKeyReport(argv[2], stdout) ? 0 : 1;
     }
     const std::filesystem::path dir = argv[1];
     const bool wantReport = argc > 2 && std::string(argv[2]) == "--report";

@@ -72,7 +72,8 @@ inline std::map<std::string, Expectation> packExpectations() {
     }
     for (TypingProfile p : allCases<TypingProfile>()) {
         const std::string_view s = subtitle(p);
-        Expectation e = expect(0.060, 0.130, isQuiet(s) ? -34.0 : -31.0, s);
+        // Up to 200 ms: a real case rings on for longer than a click.
+        Expectation e = expect(0.060, 0.200, isQuiet(s) ? -34.0 : -31.0, s);
         e.maxAttackSeconds = 0.003;
         e.maxLeadingAttackSeconds = fastAttack(s);
         e.checkOnset = true;

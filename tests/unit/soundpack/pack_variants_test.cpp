@@ -1,5 +1,5 @@
 // Guards the numbered takes: two takes that are near copies make fast typing sound like a
-// machine gun, two that differ in colour sound like two different keyboards.
+// machine gun, two clicks (or two space bars) that differ in colour sound like two devices.
 #include "ShippedPack.h"
 #include "core/audio/analysis/Centroid.h"
 #include "core/audio/analysis/Similarity.h"
@@ -64,8 +64,13 @@ TEST(SoundPack, TakesAreNotNearCopies) {
     }
 }
 
+// The five ordinary keys of a profile are five different keys and differ in colour on purpose:
+// their spread is bounded by pack_keys_test instead.
 TEST(SoundPack, TakesOfOneSoundShareItsColour) {
     for (const Group& group : takeGroups()) {
+        if (group.size() == 5) {
+            continue;
+        }
         SCOPED_TRACE(std::string(group.front()));
         double lowest = 1e9;
         double highest = 0.0;

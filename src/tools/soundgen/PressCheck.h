@@ -1,0 +1,16 @@
+#pragma once
+
+// A take check against the press targets of a typing family (KeyTargets.h): how far a take's
+// measures lie outside the ranges, so the variant search keeps the seeds that land inside.
+
+#include "KeyTargets.h"
+#include "VariantPicker.h"
+
+namespace kivo::soundgen {
+
+// `needTransients`: whether this take must show the family's second event (some takes of a
+// family may have it buried). `maxBelow500` overrides the family's low-share bound (space).
+// Misses are in rough units of "just audible": 1 kHz, 10 % share, 1 ms, 3 dB, one transient.
+TakeCheck pressWithin(const PressTargets& targets, bool needTransients, double maxBelow500);
+
+} // namespace kivo::soundgen
