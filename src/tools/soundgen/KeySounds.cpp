@@ -149,8 +149,12 @@ OneShot pressRecipe(const Voicing& p, const KindShape& k, const KeyCharacter& c)
                              {}});
     // A brighter key's bottom-out is brighter too, if less so than its click.
     const double second = k.frequencyScale * std::sqrt(c.brightness);
-    sound.strikes.push_back({c.gapMs, gainOf(c.secondDb), second, p.secondModes,
-                             scaledNoise(p.secondNoise, second, 1.0), {}});
+    sound.strikes.push_back({c.gapMs,
+                             gainOf(c.secondDb),
+                             second,
+                             p.secondModes,
+                             scaledNoise(p.secondNoise, second, 1.0),
+                             {}});
     sound.strikes.push_back(
         {0.0, 1.0, k.ringPitch * c.ringPitch, scaledDecay(p.ring, k.ringDecay), {}, {}});
     for (const Rattle& r : k.rattles) {
