@@ -62,5 +62,41 @@ done
 if [[ -n "$generator" ]]; then
   "$generator" "$work/fresh" --report > "$out/descriptors.txt"
   { echo "<h2>Descriptors</h2><pre>"; cat "$out/descriptors.txt"; echo "</pre>"; } >> "$out/index.html"
+
+  # Each typing file on its own: its spectrogram beside its press measures (as the pack test
+  # takes them) and the ranges its family must meet, so a take that sits apart shows at once.
+  "$generator" --measure-keys "$sounds" > "$out/key-measures.txt" || true
+  mkdir -p "$out/typing"
+  header="$(head -n 1 "$out/key-measures.txt")"
+  {
+    echo "<h2>Typing files: spectrogram, press measures and targets</h2>"
+    echo "<p>Cp, roll: 30 ms centroid and 85 % rolloff (Hz); band shares in %; att: 10-90 % rise"
+    echo "of the main peak (ms); dXX: peak to -XX dB (ms); L25/L50: tail level 20-30 / 45-55 ms"
+    echo "after the peak (dB); n20/n50: transients within 20 / 50 ms; 2nd: second transient (ms"
+    echo "after the onset, dB); peak: envelope peak (dBFS); M400 (LUFS); TP (dBTP).</p>"
+    echo "<table>"
+  } >> "$out/index.html"
+  for profile in modern minimal; do
+    for name in key_${profile}_{1..5} space_${profile}_{1,2} enter_${profile}_{1,2} back_${profile}_{1,2}; do
+      sox "$sounds/$name.wav" -n rate 48k spectrogram -x 480 -y 257 -z 90 -t "$name" \
+          -o "$out/typing/$name.png"
+      cp "$sounds/$name.wav" "$out/typing/$name.wav"
+      line="$(grep "^$name " "$out/key-measures.txt" || echo "$name: no measures")"
+      if [[ $name == key_* ]]; then
+        # The profile's block ends with its spread and its key targets.
+        family="$(awk -v p="$profile" '$1 == p && $2 == "keys:" {print; getline; print}' "$out/key-measures.txt")"
+      else
+        family="$(grep -E "target big keys|space: " "$out/key-measures.txt")"
+      fi
+      {
+        echo "<tr><td><img src=\"typing/$name.png\"><br><audio controls src=\"typing/$name.wav\"></audio></td>"
+        echo "<td><pre>$header"
+        echo "$line"
+        echo
+        echo "$family</pre></td></tr>"
+      } >> "$out/index.html"
+    done
+  done
+  echo "</table>" >> "$out/index.html"
 fi
 echo "contact sheet: $out/index.html"

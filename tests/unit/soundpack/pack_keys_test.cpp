@@ -127,6 +127,16 @@ TEST(SoundPackKeys, APressHoldsAClickAndABottomOut) {
                           << f.targets->transientWindowMs << " ms";
         }
     }
+    // The bottom-out follows the click 5-20 ms later, 8-20 dB under it.
+    for (const TypingFile& f : files()) {
+        if (f.measures.transients.size() > 1) {
+            SCOPED_TRACE(f.name);
+            expectWithin(1000.0 * f.measures.transients[1].seconds, soundgen::kSecondEventMs,
+                         "second event, ms after the onset");
+            expectWithin(f.measures.transients[1].levelDb, soundgen::kSecondEventDb,
+                         "second event, dB re the first");
+        }
+    }
     for (TypingProfile p : allCases<TypingProfile>()) {
         const std::string family = "key_" + std::string(sampleKey(p));
         const int wanted = p == TypingProfile::modern ? soundgen::kModernKey.takesWithTransients
