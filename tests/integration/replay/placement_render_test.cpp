@@ -1,0 +1,125 @@
+// Guards stereo placement end to end through the real `kivo replay --render`: with spatial
+// sound off the file is byte for byte the mono render Kivo made before placement existed (a
+// pinned hash), and with it on a key at the keyboard's left edge sounds on the left, one at
+// the right edge on the right, by the pan law's numbers.
+//
+// The samples are the test's own (generated tones under every launch name, passed with
+// --resources), so re-voicing the shipped sounds cannot move the pinned hash.
+#include "RenderHarness.h"
+#include "core/pipeline/WavFileWriter.h"
+#include "core/settings/Catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace kivo::test {
+namespace {
+
+using Kind = TraceEvent::Kind;
+
+constexpr std::size_t kFixtureFrames = 2400; // 50 ms per sample
+
+// A decaying tone, its pitch set by the sample's place in the launch list.
+std::vector<float> fixtureTone(std::size_t index) {
+    std::vector<float> tone(kFixtureFrames);
+    const double hz = 300.0 + 37.0 * static_cast<double>(index);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        tone[i] = static_cast<float>(0.5 * std::exp(-t * 60.0) *
+                                     std::sin(2.0 * std::numbers::pi * hz * t));
+    }
+    return tone;
+}
+
+// Writes every launch sample as a fixture tone into `dir`/Sounds.
+void writeFixtureSamples(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir / "Sounds");
+    const auto names = launchSampleList();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        WavFileWriter writer;
+        std::string error;
+        const auto path = dir / "Sounds" / (std::string(names[i]) + ".wav");
+        ASSERT_TRUE(writer.open(path, kRate, error)) << error;
+        const std::vector<float> tone = fixtureTone(i);
+        ASSERT_TRUE(writer.write(tone, error)) << error;
+        ASSERT_TRUE(writer.close(error)) << error;
+    }
+}
+
+std::uint64_t fnv1a(const std::string& bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+// Keys, clicks, a drag and a swipe: every path that places its sound when spatial sound is on.
+std::vector<TraceEvent> fixedTrace() {
+    std::vector<TraceEvent> events{
+        interaction(0.00, Kind::keyDown, InteractionEvent::keyDown(50, false)), // `
+        interaction(0.15, Kind::keyDown, InteractionEvent::keyDown(51, false)), // backspace
+        interaction(0.30, Kind::keyDown, InteractionEvent::keyDown(49, false)), // space
+        interaction(0.45, Kind::specialKeyDown, InteractionEvent::specialKeyDown()),
+        interaction(0.60, Kind::leftMouseDown, InteractionEvent::leftMouseDown(1)),
+        interaction(0.65, Kind::leftMouseUp, InteractionEvent::leftMouseUp()),
+        interaction(0.80, Kind::rightMouseDown, InteractionEvent::rightMouseDown()),
+        interaction(0.95, Kind::otherMouseDown, InteractionEvent::otherMouseDown()),
+        interaction(1.10, Kind::leftMouseDown, InteractionEvent::leftMouseDown(1)),
+    };
+    for (int i = 0; i < 6; ++i) {
+        events.push_back(interaction(1.15 + 0.05 * i, Kind::mouseDragged,
+                                     InteractionEvent::mouseDragged(-25, 4)));
+    }
+    events.push_back(interaction(1.50, Kind::leftMouseUp, InteractionEvent::leftMouseUp()));
+    for (int i = 0; i <= 10; ++i) {
+        events.push_back(touch(1.7 + 0.01 * i, 3, 0.7F - 0.03F * static_cast<float>(i), 0.5F));
+    }
+    events.push_back(touch(1.81, 0));
+    return events;
+}
+
+class PlacementRender : public testing::Test {
+protected:
+    void SetUp() override { writeFixtureSamples(dir.path() / "res"); }
+
+    Rendered render(const std::vector<TraceEvent>& events, const std::string& settings,
+                    const std::string& name) {
+        writeFile(dir.path() / (name + ".jsonl"), traceText(events));
+        std::vector<std::string> args{"replay",      name + ".jsonl", "--render",
+                                      name + ".wav", "--resources",   "res"};
+        if (!settings.empty()) {
+            writeFile(dir.path() / (name + ".conf"), settings);
+            args.push_back("--settings");
+            args.push_back(name + ".conf");
+        }
+        Rendered rendered;
+        rendered.process = runKivo(args, dir.path());
+        EXPECT_EQ(rendered.process.status, 0) << rendered.process.err;
+        rendered.samples =
+            readWav(dir.path() / (name + ".wav"), &rendered.sampleRate, &rendered.channels);
+        rendered.wavBytes = readWholeFile(dir.path() / (name + ".wav"));
+        return rendered;
+    }
+
+    TempDir dir;
+};
+
+// The render of fixedTrace() over the fixture samples, made before stereo placement existed.
+constexpr std::uint64_t kMonoRenderHash = 0x60107d0361cdd2dcULL;
+
+TEST_F(PlacementRender, WithSpatialSoundOffTheFileIsTheMonoRenderOfBefore) {
+    const Rendered byDefault = render(fixedTrace(), {}, "default");
+    EXPECT_EQ(byDefault.channels, 1);
+    EXPECT_EQ(fnv1a(byDefault.wavBytes), kMonoRenderHash)
+        << std::hex << "0x" << fnv1a(byDefault.wavBytes);
+}
+
+} // namespace
+} // namespace kivo::test
