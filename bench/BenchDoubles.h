@@ -39,12 +39,13 @@ public:
 
 class CountingPlayer final : public SoundPlayer {
 public:
-    void play(std::string_view name, SoundCategory, float volume, float gain) override {
+    void play(std::string_view name, SoundCategory, float volume, float gain,
+              Placement = {}) override {
         benchmark::DoNotOptimize(name.data());
         benchmark::DoNotOptimize(volume + gain);
         ++plays;
     }
-    void startDragLoop(std::string_view, float) override {}
+    void startDragLoop(std::string_view, float, Placement = {}) override {}
     void stopDragLoop() override {}
     long plays = 0;
 };

@@ -3,6 +3,9 @@
 // the share of one core is the time per iteration divided by 2667 µs (13.3 µs = 0.5 %).
 // The second argument is the safety limiter (1 on, as the application runs, 0 off): six voices
 // stay below its ceiling, all 47 together go past it, so it works on every sample there.
+// The third is the voices' placement: 0 none (spatial sound off: the mono mix on both
+// channels), 1 each at its own place, 2 each moving across (a swipe). Every run renders the
+// two interleaved channels the outputs take.
 //
 //   build/release/bench/kivo_bench_audio_engine
 #include "core/audio/engine/AudioEngine.h"
@@ -26,6 +29,7 @@ public:
 void renderPeriod(benchmark::State& state) {
     const auto sounding = static_cast<std::size_t>(state.range(0));
     const MasterLimit limit = state.range(1) != 0 ? MasterLimit::on : MasterLimit::off;
+    const auto placement = state.range(2);
     NullLog log;
     OfflineAudioOutput output;
     AudioEngine engine(output, log, AudioEngine::kDefaultRingCapacity, limit);
@@ -48,16 +52,22 @@ void renderPeriod(benchmark::State& state) {
     for (std::size_t i = 0; i < sounding; ++i) {
         nodes[i]->setVolume(0.8F);
         nodes[i]->play();
-        nodes[i]->scheduleBuffer(*tone, /*loops=*/true);
+        const float p = -1.0F + 2.0F * static_cast<float>(i) / 46.0F;
+        if (placement == 0) {
+            nodes[i]->scheduleBuffer(*tone, /*loops=*/true);
+        } else {
+            nodes[i]->scheduleBuffer(*tone, /*loops=*/true,
+                                     placement == 1 ? Placement::at(p) : Placement::moving(p, -p));
+        }
     }
-    std::vector<float> period(128);
+    std::vector<float> period(2 * 128);
     for (auto _ : state) {
-        output.pull(std::span<float>(period));
+        output.pullStereo(std::span<float>(period));
         benchmark::DoNotOptimize(period.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(renderPeriod)->ArgsProduct({{0, 6, 47}, {1, 0}});
+BENCHMARK(renderPeriod)->ArgsProduct({{0, 6, 47}, {1, 0}, {0, 1, 2}});
 
 } // namespace
 } // namespace kivo

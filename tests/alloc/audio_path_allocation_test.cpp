@@ -1,5 +1,6 @@
-// Guards the sound path against heap allocation: the render callback with every voice sounding,
-// and a play request for a cached sample on a running engine (an allocation in the render
+// Guards the sound path against heap allocation: the render callback with every voice sounding
+// (unplaced, placed and moving across in stereo), and a play request for a cached sample on a
+// running engine, spatial sound off and on (an allocation in the render
 // callback can miss the device's deadline and be heard as a dropout).
 #include "AllocationCounter.h"
 #include "core/audio/engine/AudioBuffer.h"
@@ -62,6 +63,49 @@ TEST(AudioPathAllocation, RenderingFortySevenVoicesAllocatesNothing) {
     EXPECT_NEAR(peak, 47 * 0.01F, 0.01F); // all 47 voices were mixed, in phase
 }
 
+TEST(AudioPathAllocation, RenderingFortySevenPlacedAndMovingVoicesInStereoAllocatesNothing) {
+    test::CapturingLog log;
+    OfflineAudioOutput output;
+    AudioEngine engine(output, log);
+    std::vector<PlayerNode*> nodes;
+    for (int m = 0; m < 6; ++m) {
+        MixerNode& mixer = engine.createMixer();
+        for (int n = 0; n < (m == 5 ? 7 : 8); ++n) {
+            nodes.push_back(&engine.createPlayer(mixer));
+        }
+    }
+    std::string error;
+    ASSERT_TRUE(engine.start(error)) << error;
+    const AudioBuffer* buffer = AudioBuffer::create(std::vector<float>(48000, 0.01F));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        // Every other voice moves across; the rest sit still at spread-out places.
+        const float p = -1.0F + 2.0F * static_cast<float>(i) / 46.0F;
+        const Placement placement = i % 2 == 0 ? Placement::moving(p, -p) : Placement::at(p);
+        ASSERT_TRUE(nodes[i]->scheduleBuffer(*buffer, false, placement));
+        ASSERT_TRUE(nodes[i]->scheduleBuffer(*buffer, false, placement));
+        nodes[i]->play();
+    }
+
+    std::array<float, 2 * 128> period{};
+    float peakLeft = 0.0F;
+    float peakRight = 0.0F;
+    long total = 0;
+    {
+        test::CountAllocations scope;
+        for (int i = 0; i < 500; ++i) { // 1.33 s: crosses into each voice's second buffer
+            output.pullStereo(period);
+            for (std::size_t f = 0; f < 128; ++f) {
+                peakLeft = std::max(peakLeft, std::abs(period[2 * f]));
+                peakRight = std::max(peakRight, std::abs(period[2 * f + 1]));
+            }
+        }
+        total = scope.count();
+    }
+    EXPECT_EQ(total, 0);
+    EXPECT_GT(peakLeft, 0.1F); // the voices were mixed on both sides
+    EXPECT_GT(peakRight, 0.1F);
+}
+
 TEST(AudioPathAllocation, PlayingACachedSampleAllocatesNothing) {
     test::PlayerFixture fixture;
     fixture.preloadTestSamples();
@@ -80,6 +124,25 @@ TEST(AudioPathAllocation, PlayingACachedSampleAllocatesNothing) {
     EXPECT_EQ(total, 0);
     fixture.elapse(0.1);
     EXPECT_GT(fixture.peakBetween(0, fixture.framesRendered()), 0.3F); // the plays did sound
+}
+
+TEST(AudioPathAllocation, PlayingAPlacedSampleWithSpatialSoundOnAllocatesNothing) {
+    test::PlayerFixture fixture;
+    fixture.preloadTestSamples();
+    fixture.player->setSpatialSound(true);
+    fixture.player->play("Wub", SoundCategory::scroll, 0.8F, 1.0F, Placement::at(-0.5F));
+    fixture.elapse(0.01);
+
+    long total = 0;
+    {
+        test::CountAllocations scope;
+        for (int i = 0; i < 20; ++i) {
+            fixture.player->play("Wub", SoundCategory::scroll, 0.8F, 0.9F,
+                                 Placement::moving(-1.0F, 1.0F));
+        }
+        total = scope.count();
+    }
+    EXPECT_EQ(total, 0);
 }
 
 } // namespace

@@ -74,6 +74,9 @@ void FeedbackPipeline::wireControllers(AppSettings* settings) {
             subscriptions_.push_back(settings->typingPackChanges(
                 [loader = packLoader_.get()](const std::string& id) { loader->select(id); }));
         }
+        // Delivers the stored value at once, so a render or launch starts placed or not.
+        subscriptions_.push_back(settings->spatialSoundChanges(
+            [player = player_.get()](bool on) { player->setSpatialSound(on); }));
     }
 
     // Created here rather than on first use: nothing observable depends on the moment, and

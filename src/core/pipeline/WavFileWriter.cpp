@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 namespace kivo {
 
 namespace {
@@ -12,8 +14,9 @@ SNDFILE* handle(void* file) {
 
 } // namespace
 
-WavContainer wavContainerFor(std::uint64_t frames) {
-    return frames <= kWavDataLimitBytes / sizeof(float) ? WavContainer::wav : WavContainer::rf64;
+WavContainer wavContainerFor(std::uint64_t frames, int channels) {
+    const auto perFrame = sizeof(float) * static_cast<std::uint64_t>(std::max(channels, 1));
+    return frames <= kWavDataLimitBytes / perFrame ? WavContainer::wav : WavContainer::rf64;
 }
 
 WavFileWriter::~WavFileWriter() {
@@ -22,12 +25,16 @@ WavFileWriter::~WavFileWriter() {
 }
 
 bool WavFileWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error,
-                         WavContainer container) {
+                         WavContainer container, int channels) {
     std::string ignored;
     close(ignored);
     SF_INFO info{};
     info.samplerate = sampleRate;
-    info.channels = 1;
+    if (channels < 1) {
+        error = "a WAV file needs at least one channel";
+        return false;
+    }
+    info.channels = channels;
     info.format =
         (container == WavContainer::rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_FLOAT;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
@@ -39,7 +46,8 @@ bool WavFileWriter::open(const std::filesystem::path& path, int sampleRate, std:
     // only.
     sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     file_ = file;
-    framesWritten_ = 0;
+    samplesWritten_ = 0;
+    channels_ = channels;
     container_ = container;
     return true;
 }
@@ -50,16 +58,21 @@ bool WavFileWriter::write(std::span<const float> samples, std::string& error) {
         return false;
     }
     if (container_ == WavContainer::wav &&
-        (framesWritten_ + samples.size()) * sizeof(float) > dataLimitBytes_) {
+        (samplesWritten_ + samples.size()) * sizeof(float) > dataLimitBytes_) {
         error = "a WAV file cannot hold more than 4 GiB";
         return false;
     }
-    const auto count = static_cast<sf_count_t>(samples.size());
+    if (samples.size() % static_cast<std::size_t>(channels_) != 0) {
+        error = "samples end inside a frame";
+        return false;
+    }
+    const auto count =
+        static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels_));
     if (sf_writef_float(handle(file_), samples.data(), count) != count) {
         error = sf_strerror(handle(file_));
         return false;
     }
-    framesWritten_ += samples.size();
+    samplesWritten_ += samples.size();
     return true;
 }
 

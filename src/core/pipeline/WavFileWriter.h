@@ -17,10 +17,12 @@ enum class WavContainer : std::uint8_t {
     rf64, // the 64-bit form of the same format, for longer renders
 };
 
-// The container for a mono 32-bit float file of `frames` samples: WAV while it fits.
-WavContainer wavContainerFor(std::uint64_t frames);
+// The container for a 32-bit float file of `frames` frames of `channels` samples: WAV while it
+// fits.
+WavContainer wavContainerFor(std::uint64_t frames, int channels = 1);
 
-// Streams mono 32-bit float samples into a WAV file at a fixed rate. The file holds nothing
+// Streams 32-bit float samples (mono, or frames interleaved across channels) into a WAV file
+// at a fixed rate. The file holds nothing
 // that changes from run to run (no peak chunk with its time stamp), so the same samples give
 // the same bytes.
 //
@@ -34,18 +36,21 @@ public:
     WavFileWriter(const WavFileWriter&) = delete;
     WavFileWriter& operator=(const WavFileWriter&) = delete;
 
-    // Creates or replaces `path`. Returns false and sets `error` when it cannot be written.
+    // Creates or replaces `path` for `channels` interleaved channels (1 or more). Returns false
+    // and sets `error` when it cannot be written.
     bool open(const std::filesystem::path& path, int sampleRate, std::string& error,
-              WavContainer container = WavContainer::wav);
-    // Appends the samples. Returns false and sets `error` when the write failed, or when a
-    // plain WAV would pass its size limit (nothing of these samples is written then).
+              WavContainer container = WavContainer::wav, int channels = 1);
+    // Appends the samples, whole frames (a multiple of the channel count). Returns false and sets
+    // `error` when the write failed, or when a plain WAV would pass its size limit (nothing of
+    // these samples is written then).
     bool write(std::span<const float> samples, std::string& error);
     // Completes the header and closes. Returns false and sets `error` when that failed.
     bool close(std::string& error);
 
 private:
     void* file_ = nullptr; // SNDFILE*, kept opaque so callers need no libsndfile header
-    std::size_t framesWritten_ = 0;
+    std::size_t samplesWritten_ = 0;
+    int channels_ = 1;
     std::uint64_t dataLimitBytes_;
     WavContainer container_ = WavContainer::wav;
 };

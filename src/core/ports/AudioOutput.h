@@ -6,10 +6,10 @@
 
 namespace kivo {
 
-// Every frame that crosses this port is one 32-bit float sample at this rate, mono. The output
-// converts to whatever the device runs at.
+// Every frame that crosses this port is two 32-bit float samples at this rate, left then right
+// (interleaved stereo). The output converts to whatever the device runs at.
 inline constexpr int kEngineSampleRate = 48000;
-inline constexpr int kEngineChannels = 1;
+inline constexpr int kEngineChannels = 2;
 
 struct AudioStreamFormat {
     int sampleRate = kEngineSampleRate; // rate of the frames pulled through the port
@@ -21,7 +21,8 @@ struct AudioStreamFormat {
 
 // What an output pulls frames from. `render` runs on the output's real-time thread and must
 // take no lock, allocate nothing, log nothing and make no system call. `frames` may be any
-// count (usually the period); `out` holds exactly `frames` mono samples to overwrite.
+// count (usually the period); `out` holds exactly `frames` frames of kEngineChannels
+// interleaved samples to overwrite.
 class AudioRenderSource {
 public:
     virtual void render(float* out, std::size_t frames) noexcept = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ports/Placement.h"
 #include "core/settings/FeedbackKinds.h"
 
 #include <string_view>
@@ -13,11 +14,13 @@ public:
     virtual ~SoundPlayer() = default;
     // Plays the buffer cached under `sampleName` in `category`. `volume` is the category volume
     // (applied at the category's submixer), `gain` the per-sound gain (applied at the voice);
-    // both nominally 0 … 1 and clamped by the player.
-    virtual void play(std::string_view sampleName, SoundCategory category, float volume,
-                      float gain) = 0;
+    // both nominally 0 … 1 and clamped by the player. `placement` says where the sound sits
+    // between the speakers; the player heeds it only while spatial sound is on.
+    virtual void play(std::string_view sampleName, SoundCategory category, float volume, float gain,
+                      Placement placement = {}) = 0;
     // Starts (or restarts) the looping drag ambience with a fade-in to `volume`.
-    virtual void startDragLoop(std::string_view sampleName, float volume) = 0;
+    virtual void startDragLoop(std::string_view sampleName, float volume,
+                               Placement placement = {}) = 0;
     // Fades the drag ambience out; a no-op when it is not sounding.
     virtual void stopDragLoop() = 0;
 };

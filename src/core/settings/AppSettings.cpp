@@ -35,6 +35,7 @@ AppSettings::AppSettings(KeyValueStore& store, MainQueue& mainQueue, SettingsSna
         read.lookup == KeyValueStore::Lookup::found) {
         typingPack_ = std::move(read.value);
     }
+    spatialSound_ = load<bool>(kSpatialSoundKey, false);
 
     refreshSnapshot();
 
@@ -183,6 +184,17 @@ void AppSettings::typingPack(std::string packId) {
 Subscription AppSettings::typingPackChanges(std::function<void(const std::string&)> observer) {
     observer(typingPack_);
     return typingPackStream_.subscribe(std::move(observer));
+}
+
+void AppSettings::spatialSound(bool on) {
+    spatialSound_ = on;
+    persist(kSpatialSoundKey, SettingValue(on));
+    spatialSoundStream_.emit(on);
+}
+
+Subscription AppSettings::spatialSoundChanges(std::function<void(bool)> observer) {
+    observer(spatialSound_);
+    return spatialSoundStream_.subscribe(std::move(observer));
 }
 
 SoundSettings AppSettings::makeSoundSettings() const {

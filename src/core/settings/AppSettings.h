@@ -81,6 +81,17 @@ public:
     void typingPack(std::string packId);
     [[nodiscard]] Subscription typingPackChanges(std::function<void(const std::string&)> observer);
 
+    // Stereo placement of the sounds, stored beside the 25 under its own key in the same way:
+    // persisted and streamed, no snapshot field (the sample player follows the stream), no
+    // will-change notification, not reset by restoreDefaults. False (the default, also for an
+    // absent key; an unreadable one logs): every sound is the mono mix on both channels.
+    static constexpr std::string_view kSpatialSoundKey = "spatialSound";
+    bool spatialSound() const {
+        return spatialSound_;
+    }
+    void spatialSound(bool on);
+    [[nodiscard]] Subscription spatialSoundChanges(std::function<void(bool)> observer);
+
     // The will-change notification: called before every assignment takes effect.
     [[nodiscard]] Subscription onWillChange(std::function<void()> observer);
 
@@ -122,6 +133,8 @@ private:
 
     std::string typingPack_;
     ChangeSignal<std::string> typingPackStream_;
+    bool spatialSound_ = false;
+    ChangeSignal<bool> spatialSoundStream_;
 
     // Posted refreshes hold this weakly: once the store is gone they do nothing.
     std::shared_ptr<AppSettings*> self_;

@@ -164,11 +164,7 @@ int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::pa
     }
     std::string problem;
     ReplacementFile wavTarget;
-    WavFileWriter wav;
-    TraceReplayer::Tail tail;
-    const WavContainer container = wavContainerFor(longestRenderFrames(events, tail));
-    if (!wavTarget.create(wavFile, false, problem) ||
-        !wav.open(wavTarget.writePath(), kEngineSampleRate, problem, container)) {
+    if (!wavTarget.create(wavFile, false, problem)) {
         err << "kivo: cannot write " << wavFile.string() << ": " << problem << "\n";
         return kExitFailure;
     }
@@ -180,23 +176,40 @@ int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::pa
     OfflineAudioOutput output(static_cast<int>(kRenderQuantumFrames));
     Session session(clock, mainQueue, idleQueue, fadeQueue, output, options, kReplaySeed);
 
+    // With spatial sound off both channels carry the mono mix, and the file keeps the one
+    // channel it has always had; on, it holds both.
+    const int channels = session.pipeline().player().spatialSound() ? kEngineChannels : 1;
+    WavFileWriter wav;
+    TraceReplayer::Tail tail;
+    const WavContainer container = wavContainerFor(longestRenderFrames(events, tail), channels);
+    if (!wav.open(wavTarget.writePath(), kEngineSampleRate, problem, container, channels)) {
+        wavTarget.discard();
+        err << "kivo: cannot write " << wavFile.string() << ": " << problem << "\n";
+        return kExitFailure;
+    }
+
     TraceReplayer replayer(session.inputThread(), session.touchpadThread(), session.targets(),
                            {&mainQueue, &idleQueue, &fadeQueue});
     tail.soundedOut = [&session] { return !session.pipeline().isSounding(); };
-    std::vector<float> quantum(kRenderQuantumFrames);
+    std::vector<float> quantum(kRenderQuantumFrames * static_cast<std::size_t>(channels));
     bool writeFailed = false;
     int stoppedBy = 0;
-    replayer.renderOffline(events, clock, kReplayClockOrigin, kEngineSampleRate,
-                           kRenderQuantumFrames, tail, [&](std::size_t frames) {
-                               if (options.stopSignals != nullptr &&
-                                   (stoppedBy = options.stopSignals->received()) != 0) {
-                                   return false;
-                               }
-                               output.pull(std::span<float>(quantum.data(), frames));
-                               writeFailed = !wav.write(
-                                   std::span<const float>(quantum.data(), frames), problem);
-                               return !writeFailed;
-                           });
+    replayer.renderOffline(
+        events, clock, kReplayClockOrigin, kEngineSampleRate, kRenderQuantumFrames, tail,
+        [&](std::size_t frames) {
+            if (options.stopSignals != nullptr &&
+                (stoppedBy = options.stopSignals->received()) != 0) {
+                return false;
+            }
+            const std::size_t samples = frames * static_cast<std::size_t>(channels);
+            if (channels == 1) {
+                output.pull(std::span<float>(quantum.data(), samples));
+            } else {
+                output.pullStereo(std::span<float>(quantum.data(), samples));
+            }
+            writeFailed = !wav.write(std::span<const float>(quantum.data(), samples), problem);
+            return !writeFailed;
+        });
     if (stoppedBy != 0) {
         wav.close(problem);
         wavTarget.discard();

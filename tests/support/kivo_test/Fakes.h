@@ -139,21 +139,24 @@ public:
         SoundCategory category = SoundCategory::scroll;
         float volume = 0.0F;
         float gain = 0.0F;
+        Placement placement;
     };
 
-    void play(std::string_view sampleName, SoundCategory category, float volume,
-              float gain) override {
-        std::lock_guard guard(lock_);
-        calls_.push_back({Call::Op::play, std::string(sampleName), category, volume, gain});
-    }
-    void startDragLoop(std::string_view sampleName, float volume) override {
+    void play(std::string_view sampleName, SoundCategory category, float volume, float gain,
+              Placement placement = {}) override {
         std::lock_guard guard(lock_);
         calls_.push_back(
-            {Call::Op::startDragLoop, std::string(sampleName), SoundCategory::drag, volume, 1.0F});
+            {Call::Op::play, std::string(sampleName), category, volume, gain, placement});
+    }
+    void startDragLoop(std::string_view sampleName, float volume,
+                       Placement placement = {}) override {
+        std::lock_guard guard(lock_);
+        calls_.push_back({Call::Op::startDragLoop, std::string(sampleName), SoundCategory::drag,
+                          volume, 1.0F, placement});
     }
     void stopDragLoop() override {
         std::lock_guard guard(lock_);
-        calls_.push_back({Call::Op::stopDragLoop, {}, SoundCategory::drag, 0.0F, 0.0F});
+        calls_.push_back({Call::Op::stopDragLoop, {}, SoundCategory::drag, 0.0F, 0.0F, {}});
     }
 
     std::vector<Call> calls() const {

@@ -9,6 +9,8 @@
 
 namespace kivo {
 
+static_assert(kEngineChannels == 2, "renderBlock interleaves exactly a left and a right channel");
+
 const char* toString(MasterLimit limit) {
     switch (limit) {
     case MasterLimit::on:
@@ -21,7 +23,8 @@ const char* toString(MasterLimit limit) {
 
 AudioEngine::AudioEngine(AudioOutput& output, LogSink& log, std::size_t ringCapacity,
                          MasterLimit limit)
-    : output_(output), log_(log), ring_(ringCapacity), limit_(limit) {
+    : output_(output), log_(log), ring_(ringCapacity), mainLeft_(kBlockFrames, 0.0F),
+      mainRight_(kBlockFrames, 0.0F), limit_(limit) {
     mixers_.emplace_back(new MixerNode(0, kBlockFrames));
     output_.attach(*this, [this](AudioOutputEvent event) { onOutputEvent(event); });
 }
@@ -138,7 +141,7 @@ void AudioEngine::render(float* out, std::size_t frames) noexcept {
     while (frames > 0) {
         const std::size_t n = std::min(frames, kBlockFrames);
         renderBlock(out, n);
-        out += n;
+        out += n * kEngineChannels;
         frames -= n;
     }
 }
@@ -178,7 +181,8 @@ void AudioEngine::apply(const Command& command) noexcept {
         player.renderStop();
         break;
     case Command::Op::schedule:
-        player.renderSchedule(command.buffer, command.loops, command.sequence);
+        player.renderSchedule(command.buffer, command.loops, command.sequence, command.placed,
+                              command.placement);
         break;
     }
 }
@@ -190,7 +194,10 @@ void AudioEngine::resetAllPlayers() noexcept {
 }
 
 void AudioEngine::renderBlock(float* out, std::size_t frames) noexcept {
-    std::fill(out, out + frames, 0.0F);
+    float* left = mainLeft_.data();
+    float* right = mainRight_.data();
+    std::fill(left, left + frames, 0.0F);
+    std::fill(right, right + frames, 0.0F);
     for (std::size_t m = 1; m < mixers_.size(); ++m) {
         mixers_[m]->sounding_ = false;
     }
@@ -199,31 +206,40 @@ void AudioEngine::renderBlock(float* out, std::size_t frames) noexcept {
             continue;
         }
         MixerNode& destination = player->destination_;
-        float* target = out;
+        float* targetLeft = left;
+        float* targetRight = right;
         if (destination.index_ != 0) {
-            target = destination.scratch_.data();
+            targetLeft = destination.left_.data();
+            targetRight = destination.right_.data();
             if (!destination.sounding_) {
-                std::fill(target, target + frames, 0.0F);
+                std::fill(targetLeft, targetLeft + frames, 0.0F);
+                std::fill(targetRight, targetRight + frames, 0.0F);
                 destination.sounding_ = true;
             }
         }
-        player->renderAdd(target, frames);
+        player->renderAdd(targetLeft, targetRight, frames);
     }
     for (std::size_t m = 1; m < mixers_.size(); ++m) {
         const MixerNode& mixer = *mixers_[m];
         if (!mixer.sounding_) {
             continue;
         }
-        mixAdd(out, mixer.scratch_.data(), mixer.outputVolume(), frames);
+        mixAdd(left, mixer.left_.data(), mixer.outputVolume(), frames);
+        mixAdd(right, mixer.right_.data(), mixer.outputVolume(), frames);
     }
     const float mainGain = mixers_.front()->outputVolume();
     if (mainGain != 1.0F) {
         for (std::size_t i = 0; i < frames; ++i) {
-            out[i] *= mainGain;
+            left[i] *= mainGain;
+            right[i] *= mainGain;
         }
     }
     if (limit_ == MasterLimit::on) {
-        limiter_.process(out, frames);
+        limiter_.process(left, right, frames);
+    }
+    for (std::size_t i = 0; i < frames; ++i) {
+        out[2 * i] = left[i];
+        out[2 * i + 1] = right[i];
     }
 }
 

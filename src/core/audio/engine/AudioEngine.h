@@ -19,8 +19,10 @@
 namespace kivo {
 
 // The mixing graph: player nodes feed submixers, submixers feed the main mixer, the main mixer
-// feeds the safety limiter (PeakLimiter, −1 dBFS) and that the output. All 48 kHz mono float;
-// the output converts to the device.
+// feeds the safety limiter (PeakLimiter, −1 dBFS, both channels linked) and that the output.
+// All 48 kHz float, two channels mixed side by side and interleaved for the output, which
+// converts to the device. A buffer scheduled without a placement sounds at unity on both
+// channels, so while nothing is placed each channel is exactly the mono mix.
 //
 // Threads:
 // - Control side (one thread at a time; the owner serialises all callers with its lock):
@@ -93,9 +95,11 @@ private:
         enum class Op : std::uint8_t { play, stop, schedule };
         Op op;
         bool loops;
+        bool placed;
         std::uint16_t node;
         const AudioBuffer* buffer;
         std::uint64_t sequence;
+        Placement placement; // schedule with `placed` only
     };
 
     // Control side: hands a command to the render thread; false (counted, logged) when full.
@@ -108,6 +112,7 @@ private:
     void applyCommands() noexcept;
     void apply(const Command& command) noexcept;
     void resetAllPlayers() noexcept;
+    // Mixes `frames` (at most kBlockFrames) into `out`, interleaved left / right.
     void renderBlock(float* out, std::size_t frames) noexcept;
 
     AudioOutput& output_;
@@ -128,6 +133,8 @@ private:
     std::function<void(AudioOutputEvent)> routeChangeHandler_;
 
     // Render thread only.
+    std::vector<float> mainLeft_; // the main mixer's block, per channel, sized once
+    std::vector<float> mainRight_;
     std::size_t appliedResetMark_ = 0;
     const MasterLimit limit_;
     PeakLimiter limiter_{kEngineSampleRate}; // the last stage of the main mixer

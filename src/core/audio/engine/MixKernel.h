@@ -24,4 +24,14 @@ inline void mixAdd(float* __restrict to, const float* __restrict in, float gain,
     }
 }
 
+// to[i] += in[i] * (from + (until − from) · i / n) for i < n: a gain that moves in a straight
+// line across the stretch, reaching `until` where the next stretch starts. Render thread.
+inline void mixAddRamp(float* __restrict to, const float* __restrict in, float from, float until,
+                       std::size_t n) {
+    const float step = n == 0 ? 0.0F : (until - from) / static_cast<float>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        to[i] += in[i] * (from + step * static_cast<float>(i));
+    }
+}
+
 } // namespace kivo

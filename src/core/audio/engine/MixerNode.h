@@ -8,8 +8,8 @@ namespace kivo {
 
 class AudioEngine;
 
-// Sums any number of inputs and applies its output volume. Created by AudioEngine, which owns
-// it; the main mixer is one too. setOutputVolume/outputVolume are callable from the control
+// Sums any number of stereo inputs and applies its output volume. Created by AudioEngine, which
+// owns it; the main mixer is one too. setOutputVolume/outputVolume are callable from the control
 // thread (any thread); the render thread reads the volume once per block.
 class MixerNode {
 public:
@@ -24,15 +24,17 @@ public:
 
 private:
     friend class AudioEngine;
-    MixerNode(int index, std::size_t blockFrames) : index_(index), scratch_(blockFrames, 0.0F) {}
+    MixerNode(int index, std::size_t blockFrames)
+        : index_(index), left_(blockFrames, 0.0F), right_(blockFrames, 0.0F) {}
 
     const int index_;
     std::atomic<float> volume_{1.0F};
     static_assert(std::atomic<float>::is_always_lock_free);
 
     // Render thread only.
-    std::vector<float> scratch_; // this block's sum of inputs, sized once
-    bool sounding_ = false;      // scratch_ holds input this block
+    std::vector<float> left_; // this block's sum of inputs, per channel, sized once
+    std::vector<float> right_;
+    bool sounding_ = false; // left_ and right_ hold input this block
 };
 
 } // namespace kivo

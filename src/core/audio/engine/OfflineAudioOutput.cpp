@@ -4,7 +4,9 @@
 
 namespace kivo {
 
-OfflineAudioOutput::OfflineAudioOutput(int periodFrames) : periodFrames_(periodFrames) {}
+OfflineAudioOutput::OfflineAudioOutput(int periodFrames)
+    : periodFrames_(periodFrames),
+      stereo_(static_cast<std::size_t>(std::max(periodFrames, 0)) * kEngineChannels) {}
 
 void OfflineAudioOutput::attach(AudioRenderSource& source, EventHandler handler) {
     source_ = &source;
@@ -64,13 +66,31 @@ AudioStreamFormat OfflineAudioOutput::format() const {
     return f;
 }
 
-void OfflineAudioOutput::pull(std::span<float> out) {
+void OfflineAudioOutput::pullStereo(std::span<float> out) {
+    const std::size_t frames = out.size() / kEngineChannels;
     if (state_ == State::running && source_ != nullptr) {
-        source_->render(out.data(), out.size());
+        source_->render(out.data(), frames);
     } else {
         std::fill(out.begin(), out.end(), 0.0F);
     }
-    framesPulled_ += out.size();
+    framesPulled_ += frames;
+}
+
+std::vector<float> OfflineAudioOutput::pullStereo(std::size_t frames) {
+    std::vector<float> out(frames * kEngineChannels);
+    pullStereo(std::span<float>(out));
+    return out;
+}
+
+void OfflineAudioOutput::pull(std::span<float> out) {
+    // Grows only for a pull longer than any before it; a period-sized pull never allocates.
+    if (stereo_.size() < out.size() * kEngineChannels) {
+        stereo_.resize(out.size() * kEngineChannels);
+    }
+    pullStereo(std::span<float>(stereo_.data(), out.size() * kEngineChannels));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = stereo_[i * kEngineChannels];
+    }
 }
 
 std::vector<float> OfflineAudioOutput::pull(std::size_t frames) {

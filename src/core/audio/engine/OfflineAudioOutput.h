@@ -30,11 +30,16 @@ public:
     bool isRunning() const override { return state_ == State::running; }
     AudioStreamFormat format() const override;
 
-    // Renders `out.size()` frames while running; writes silence (and renders nothing) while
-    // paused, closed, lost or retrying, as a released stream would.
+    // Renders `out.size() / 2` frames into `out`, interleaved left / right, while running;
+    // writes silence (and renders nothing) while paused, closed, lost or retrying, as a
+    // released stream would.
+    void pullStereo(std::span<float> out);
+    std::vector<float> pullStereo(std::size_t frames);
+    // The same, keeping only the left channel: `out.size()` frames. While nothing is placed
+    // both channels are the mono mix, so this is that mix.
     void pull(std::span<float> out);
     std::vector<float> pull(std::size_t frames);
-    // Pulls in period-sized calls, as a device would.
+    // Pulls the left channel in period-sized calls, as a device would.
     std::vector<float> pullPeriods(std::size_t periods);
     std::size_t framesPulled() const { return framesPulled_; }
 
@@ -78,6 +83,7 @@ private:
     int resumeCalls_ = 0;
     int pauseCalls_ = 0;
     std::size_t framesPulled_ = 0;
+    std::vector<float> stereo_; // pull's interleaved frames; sized for a period up front
 };
 
 } // namespace kivo

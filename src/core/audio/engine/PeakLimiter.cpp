@@ -1,5 +1,6 @@
 #include "core/audio/engine/PeakLimiter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -39,6 +40,45 @@ void PeakLimiter::process(float* samples, std::size_t frames) noexcept {
             const float y = x * (1.0F - reduction_);
             // The gain's rounding may leave a sample an ulp past the ceiling; it never goes out.
             samples[i] = std::fabs(y) > kCeiling ? std::copysign(kCeiling, x) : y;
+            reduction_ *= release_;
+            if (reduction_ < kSnapToUnity) {
+                reduction_ = 0.0F;
+            }
+        }
+    }
+}
+
+void PeakLimiter::process(float* left, float* right, std::size_t frames) noexcept {
+    if (reduction_ == 0.0F) {
+        bool quiet = true;
+        for (std::size_t i = 0; i < frames; ++i) {
+            quiet &= std::fabs(left[i]) <= kCeiling;
+            quiet &= std::fabs(right[i]) <= kCeiling;
+        }
+        if (quiet) {
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < frames; ++i) {
+        const bool finiteLeft = std::isfinite(left[i]);
+        const bool finiteRight = std::isfinite(right[i]);
+        const float l = finiteLeft ? left[i] : 0.0F;
+        const float r = finiteRight ? right[i] : 0.0F;
+        left[i] = l;
+        right[i] = r;
+        if (!finiteLeft && !finiteRight) {
+            continue; // as the one-channel form: silence, and the gain does not move
+        }
+        const float magnitude = std::max(std::fabs(l), std::fabs(r));
+        if (magnitude * (1.0F - reduction_) > kCeiling) {
+            reduction_ = 1.0F - kCeiling / magnitude;
+        }
+        if (reduction_ != 0.0F) {
+            const float gain = 1.0F - reduction_;
+            const float yl = l * gain;
+            const float yr = r * gain;
+            left[i] = std::fabs(yl) > kCeiling ? std::copysign(kCeiling, l) : yl;
+            right[i] = std::fabs(yr) > kCeiling ? std::copysign(kCeiling, r) : yr;
             reduction_ *= release_;
             if (reduction_ < kSnapToUnity) {
                 reduction_ = 0.0F;

@@ -23,6 +23,10 @@ public:
 
     // Limits `frames` samples in place.
     void process(float* samples, std::size_t frames) noexcept;
+    // Limits two channels in place with one gain, taken from the louder of the two at each
+    // frame, so the limiter never moves a sound's place. With both channels equal each comes
+    // out exactly as the one-channel form would give it.
+    void process(float* left, float* right, std::size_t frames) noexcept;
     // Back to unity gain (the engine's reset: nothing before it carries over).
     void reset() noexcept { reduction_ = 0.0F; }
     float gain() const noexcept { return 1.0F - reduction_; }

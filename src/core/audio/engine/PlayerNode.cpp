@@ -11,8 +11,13 @@ void PlayerNode::play() {
     if (playing_) {
         return;
     }
-    if (engine_.send({AudioEngine::Command::Op::play, false, static_cast<std::uint16_t>(index_),
-                      nullptr, 0})) {
+    if (engine_.send({AudioEngine::Command::Op::play,
+                      false,
+                      false,
+                      static_cast<std::uint16_t>(index_),
+                      nullptr,
+                      0,
+                      {}})) {
         playing_ = true;
     }
 }
@@ -20,19 +25,26 @@ void PlayerNode::play() {
 void PlayerNode::stop() {
     // The shadow state follows the request even when the ring refuses it: the caller asked for
     // silence, and the refusal is counted and logged.
-    engine_.send(
-        {AudioEngine::Command::Op::stop, false, static_cast<std::uint16_t>(index_), nullptr, 0});
+    engine_.send({AudioEngine::Command::Op::stop,
+                  false,
+                  false,
+                  static_cast<std::uint16_t>(index_),
+                  nullptr,
+                  0,
+                  {}});
     playing_ = false;
     discardedThrough_ = scheduled_;
 }
 
-bool PlayerNode::scheduleBuffer(const AudioBuffer& buffer, bool loops) {
+bool PlayerNode::scheduleBuffer(const AudioBuffer& buffer, bool loops,
+                                std::optional<Placement> placement) {
     if (queuedBuffers() >= kMaxQueued) {
         engine_.refuse("player node queue full");
         return false;
     }
-    if (!engine_.send({AudioEngine::Command::Op::schedule, loops,
-                       static_cast<std::uint16_t>(index_), &buffer, scheduled_ + 1})) {
+    if (!engine_.send({AudioEngine::Command::Op::schedule, loops, placement.has_value(),
+                       static_cast<std::uint16_t>(index_), &buffer, scheduled_ + 1,
+                       placement.value_or(Placement{})})) {
         return false;
     }
     ++scheduled_;
@@ -52,24 +64,42 @@ void PlayerNode::renderStop() {
     position_ = 0;
 }
 
-void PlayerNode::renderSchedule(const AudioBuffer* buffer, bool loops, std::uint64_t sequence) {
+void PlayerNode::renderSchedule(const AudioBuffer* buffer, bool loops, std::uint64_t sequence,
+                                bool placed, Placement placement) {
     if (count_ == kMaxQueued || buffer->frameLength() == 0) {
         // The control side keeps queues below the bound; an empty buffer is done at once.
         finish(sequence);
         return;
     }
-    queue_[(head_ + count_) % kMaxQueued] = {buffer, sequence, loops};
+    // Unplaced: exactly 1 on both channels, so each channel is the mono mix bit for bit.
+    const bool moving = placed && placement.from != placement.to;
+    const PanGains gains = placed ? constantPowerPan(placement.from) : PanGains{};
+    queue_[(head_ + count_) % kMaxQueued] = {buffer, sequence, loops, moving, placement, gains};
     ++count_;
 }
 
-void PlayerNode::renderAdd(float* mix, std::size_t frames) {
+void PlayerNode::renderAdd(float* left, float* right, std::size_t frames) {
     const float gain = volume_.load(std::memory_order_relaxed);
     std::size_t done = 0;
     while (done < frames && count_ > 0) {
         const Entry& entry = queue_[head_];
         const std::size_t length = entry.buffer->frameLength();
         const std::size_t n = std::min(frames - done, length - position_);
-        mixAdd(mix + done, entry.buffer->data() + position_, gain, n);
+        const float* in = entry.buffer->data() + position_;
+        if (entry.moving) {
+            // The pan glides across each stretch, from where it starts to where it ends, so a
+            // moving sound has no steps.
+            const auto span = static_cast<float>(length);
+            const PanGains start =
+                placementGains(entry.placement, static_cast<float>(position_) / span);
+            const PanGains end =
+                placementGains(entry.placement, static_cast<float>(position_ + n) / span);
+            mixAddRamp(left + done, in, gain * start.left, gain * end.left, n);
+            mixAddRamp(right + done, in, gain * start.right, gain * end.right, n);
+        } else {
+            mixAdd(left + done, in, gain * entry.gains.left, n);
+            mixAdd(right + done, in, gain * entry.gains.right, n);
+        }
         done += n;
         position_ += n;
         if (position_ == length) {

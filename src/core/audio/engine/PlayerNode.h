@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/audio/engine/AudioBuffer.h"
+#include "core/audio/engine/PanLaw.h"
+#include "core/ports/Placement.h"
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace kivo {
 
@@ -35,9 +38,12 @@ public:
 
     // Appends `buffer` behind the queued ones; nothing sounding is interrupted. With `loops`,
     // the buffer repeats seamlessly until stop() (buffers queued behind it never start).
+    // Without a placement the buffer sounds at full level on both channels (the mono mix);
+    // with one it is panned by constantPowerPan, moving from `from` to `to` over its length.
     // Returns false, counted and logged by the engine, when the node already holds kMaxQueued
     // buffers or the engine's command ring is full.
-    bool scheduleBuffer(const AudioBuffer& buffer, bool loops = false);
+    bool scheduleBuffer(const AudioBuffer& buffer, bool loops = false,
+                        std::optional<Placement> placement = std::nullopt);
     // Buffers scheduled and not yet finished or discarded (a looping one counts until stop).
     std::size_t queuedBuffers() const;
 
@@ -60,10 +66,12 @@ private:
     // Render thread.
     void renderPlay() { renderPlaying_ = true; }
     void renderStop();
-    void renderSchedule(const AudioBuffer* buffer, bool loops, std::uint64_t sequence);
+    void renderSchedule(const AudioBuffer* buffer, bool loops, std::uint64_t sequence, bool placed,
+                        Placement placement);
     bool renderActive() const { return renderPlaying_ && count_ > 0; }
-    // Adds this block's samples times the node volume into `mix`.
-    void renderAdd(float* mix, std::size_t frames);
+    // Adds this block's samples times the node volume, and each buffer's pan gains, into the
+    // two channels.
+    void renderAdd(float* left, float* right, std::size_t frames);
     void finish(std::uint64_t sequence) {
         finishedThrough_.store(sequence, std::memory_order_release);
     }
@@ -87,6 +95,9 @@ private:
         const AudioBuffer* buffer;
         std::uint64_t sequence;
         bool loops;
+        bool moving; // the pan changes over the buffer's length
+        Placement placement;
+        PanGains gains; // unity for an unplaced buffer; the fixed gains of a still one
     };
     std::array<Entry, kMaxQueued> queue_{};
     std::size_t head_ = 0;     // index of the sounding entry in queue_

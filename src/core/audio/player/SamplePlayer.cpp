@@ -132,8 +132,25 @@ const AudioBuffer* SamplePlayer::resolveBuffer(std::string_view sampleName) {
     return *fallback_;
 }
 
+void SamplePlayer::setSpatialSound(bool on) {
+    std::lock_guard guard(lock_);
+    spatial_ = on;
+}
+
+bool SamplePlayer::spatialSound() const {
+    std::lock_guard guard(lock_);
+    return spatial_;
+}
+
+std::optional<Placement> SamplePlayer::effectivePlacement(Placement placement) const {
+    if (!spatial_) {
+        return std::nullopt;
+    }
+    return placement;
+}
+
 void SamplePlayer::play(std::string_view sampleName, SoundCategory category, float volume,
-                        float gain) {
+                        float gain, Placement placement) {
     std::lock_guard guard(lock_);
     lastActivity_ = clock_.now();
     // While the output is gone, scheduling would only queue stale clicks that burst out when the
@@ -161,7 +178,7 @@ void SamplePlayer::play(std::string_view sampleName, SoundCategory category, flo
     // The variation only ever lowers the level: at gain 1 a voice plays at 90 % to 100 %.
     node.setVolume(clampUnit(gain) * random_.uniformFloat(0.9F, 1.0F));
     // Queued behind whatever this voice still sounds; nothing is cut off.
-    node.scheduleBuffer(*buffer);
+    node.scheduleBuffer(*buffer, false, effectivePlacement(placement));
 }
 
 // ---- engine start --------------------------------------------------------------------------

@@ -105,12 +105,19 @@ public:
     SampleCache& cache();
     // Sets the six submixer volumes from the settings, each clamped to 0 ... 1.
     void applyVolumes(const SoundSettings& settings);
+    // Whether sounds asked for from now on are placed between the speakers (the spatialSound
+    // setting). Sounds already scheduled keep the placement they were given. Any thread.
+    void setSpatialSound(bool on);
+    bool spatialSound() const;
 
     // Schedules the cached buffer (or the fallback click) on the category's next voice:
     // submixer at `volume`, voice at `gain` × a random 0.9 ... 1.0, both clamped to 0 ... 1.
-    void play(std::string_view sampleName, SoundCategory category, float volume,
-              float gain) override;
-    void startDragLoop(std::string_view sampleName, float volume) override;
+    // With spatial sound on, the voice is panned by `placement`; off, both channels carry the
+    // mono mix and `placement` is ignored.
+    void play(std::string_view sampleName, SoundCategory category, float volume, float gain,
+              Placement placement = {}) override;
+    void startDragLoop(std::string_view sampleName, float volume,
+                       Placement placement = {}) override;
     void stopDragLoop() override;
     // Stops the engine (and every voice, the ambience included), restarts it on the current
     // output and logs the device's rate. Main thread; waits for the output's open without the
@@ -160,6 +167,8 @@ private:
     void onIdleTimer(std::uint64_t timerGeneration, double due);
     void checkIdle();
     const AudioBuffer* resolveBuffer(std::string_view sampleName);
+    // What the engine is given for `placement`: none while spatial sound is off.
+    std::optional<Placement> effectivePlacement(Placement placement) const;
 
     void scheduleFade(std::uint64_t generation, float from, float to, double stepSeconds,
                       bool stopAtEnd);
@@ -191,6 +200,7 @@ private:
     bool idleTimerArmed_ = false;
     std::uint64_t idleTimerGeneration_ = 0; // bumped on every cancel, voids pending checks
     bool startRequested_ = false;           // a start is posted to the main queue
+    bool spatial_ = false;                  // place new sounds (else the mono mix on both)
     OutageLog outage_;
     Random random_;
 };

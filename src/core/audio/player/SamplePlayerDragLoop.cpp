@@ -11,7 +11,7 @@ namespace kivo {
 using sample_player_detail::clampUnit;
 using sample_player_detail::indexOf;
 
-void SamplePlayer::startDragLoop(std::string_view sampleName, float volume) {
+void SamplePlayer::startDragLoop(std::string_view sampleName, float volume, Placement placement) {
     std::uint64_t generation = 0;
     float from = 0.0F;
     {
@@ -28,7 +28,7 @@ void SamplePlayer::startDragLoop(std::string_view sampleName, float volume) {
         generation = ++dragLoopGeneration_;
         submixer->setOutputVolume(clampUnit(volume));
         dragLoopNode_->stop();
-        dragLoopNode_->scheduleBuffer(*it->second, /*loops=*/true);
+        dragLoopNode_->scheduleBuffer(*it->second, /*loops=*/true, effectivePlacement(placement));
         dragLoopNode_->setVolume(0.0F);
         dragLoopNode_->play();
         from = dragLoopNode_->volume();

@@ -253,7 +253,8 @@ void PipeWireOutput::beginOpen() {
     info.format = SPA_AUDIO_FORMAT_F32;
     info.rate = kEngineSampleRate;
     info.channels = kEngineChannels;
-    info.position[0] = SPA_AUDIO_CHANNEL_MONO;
+    info.position[0] = SPA_AUDIO_CHANNEL_FL;
+    info.position[1] = SPA_AUDIO_CHANNEL_FR;
     const spa_pod* params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
     active_ = wantRunning_;
     const auto flags = static_cast<pw_stream_flags>(
@@ -415,7 +416,8 @@ void PipeWireOutput::onProcess() {
         pw_stream_queue_buffer(stream_, buffer);
         return;
     }
-    std::size_t frames = data.maxsize / sizeof(float);
+    constexpr std::size_t kFrameBytes = sizeof(float) * kEngineChannels;
+    std::size_t frames = data.maxsize / kFrameBytes;
     if (buffer->requested != 0) {
         frames = std::min<std::size_t>(frames, buffer->requested);
     }
@@ -423,11 +425,11 @@ void PipeWireOutput::onProcess() {
     if (source_ != nullptr) {
         source_->render(out, frames);
     } else {
-        std::fill(out, out + frames, 0.0F);
+        std::fill(out, out + frames * kEngineChannels, 0.0F);
     }
     data.chunk->offset = 0;
-    data.chunk->stride = sizeof(float);
-    data.chunk->size = static_cast<std::uint32_t>(frames * sizeof(float));
+    data.chunk->stride = static_cast<std::int32_t>(kFrameBytes);
+    data.chunk->size = static_cast<std::uint32_t>(frames * kFrameBytes);
     pw_stream_queue_buffer(stream_, buffer);
 }
 

@@ -222,7 +222,8 @@ void PulseAudioOutput::onContextState() {
         pa_stream_set_write_callback(stream_, &PulseAudioOutput::writeThunk, this);
         // Two periods in the server's buffer, refilled a period at a time; playback may begin
         // once one period is there.
-        const auto period = static_cast<std::uint32_t>(periodFrames_ * sizeof(float));
+        const auto period =
+            static_cast<std::uint32_t>(periodFrames_ * sizeof(float) * kEngineChannels);
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = 2 * period;
@@ -371,14 +372,15 @@ void PulseAudioOutput::onWrite(std::size_t bytes) {
     if (pa_stream_begin_write(stream_, &data, &size) < 0 || data == nullptr) {
         return;
     }
-    const std::size_t frames = size / sizeof(float);
+    constexpr std::size_t kFrameBytes = sizeof(float) * kEngineChannels;
+    const std::size_t frames = size / kFrameBytes;
     auto* out = static_cast<float*>(data);
     if (source_ != nullptr) {
         source_->render(out, frames);
     } else {
-        std::fill(out, out + frames, 0.0F);
+        std::fill(out, out + frames * kEngineChannels, 0.0F);
     }
-    pa_stream_write(stream_, data, frames * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+    pa_stream_write(stream_, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
 }
 
 void PulseAudioOutput::notify(AudioOutputEvent event) {

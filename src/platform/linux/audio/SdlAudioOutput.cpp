@@ -155,11 +155,11 @@ void SdlAudioOutput::callback(void* self, std::uint8_t* stream, int bytes) {
     auto* out = static_cast<SdlAudioOutput*>(self);
     out->callbacks_.fetch_add(1, std::memory_order_relaxed);
     auto* samples = reinterpret_cast<float*>(stream);
-    const std::size_t frames = static_cast<std::size_t>(bytes) / sizeof(float);
+    const std::size_t frames = static_cast<std::size_t>(bytes) / (sizeof(float) * kEngineChannels);
     if (out->source_ != nullptr) {
         out->source_->render(samples, frames);
     } else {
-        std::fill(samples, samples + frames, 0.0F);
+        std::fill(samples, samples + frames * kEngineChannels, 0.0F);
     }
 }
 
