@@ -35,7 +35,7 @@ AppDelegate::AppDelegate(AppDelegateSetup setup)
       pipeline_(std::make_unique<FeedbackPipeline>(FeedbackPipelineSetup{
           setup_.clock, setup_.mainQueue, setup_.idleQueue, setup_.fadeQueue, setup_.audioOutput,
           setup_.haptics, setup_.log, snapshot_, setup_.resourceDir, detector_, setup_.touchpad,
-          setup_.randomSeed})),
+          setup_.randomSeed, setup_.packsDir})),
       self_(std::make_shared<AppDelegate*>(this)) {}
 
 AppDelegate::~AppDelegate() {

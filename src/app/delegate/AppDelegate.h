@@ -77,6 +77,8 @@ struct AppDelegateSetup {
     ContactFrameSource& touchpad;
     std::filesystem::path resourceDir;
     std::uint64_t randomSeed;
+    // The imported keyboard sound packs; empty: packs are not offered.
+    std::filesystem::path packsDir;
     RepeatingTimerFactory makeTimer;
     // Asks the application to end; the event loop then returns and applicationWillTerminate()
     // runs on the way out.

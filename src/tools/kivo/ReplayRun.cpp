@@ -13,6 +13,7 @@
 #include "core/pipeline/WavFileWriter.h"
 #include "core/settings/AppSettings.h"
 #include "platform/linux/audio/SystemAudioOutput.h"
+#include "platform/linux/packs/PackStore.h"
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
 #include "platform/linux/system/MonotonicClock.h"
 #include "tools/kivo/Command.h"
@@ -50,7 +51,9 @@ public:
         }
         pipeline_ = std::make_unique<FeedbackPipeline>(
             FeedbackPipelineSetup{clock, mainQueue, idleQueue, fadeQueue, output, pulses_, log_,
-                                  snapshot_, options.resourceDir, detector_, touchpad_, seed});
+                                  snapshot_, options.resourceDir, detector_, touchpad_, seed,
+                                  // Loaded before the first event, so renders stay exact.
+                                  defaultPacksDirectory(), TypingPackLoader::Mode::inlined});
         pipeline_->launch(settings_.get());
         detector_->start();
         pipeline_->startListening();

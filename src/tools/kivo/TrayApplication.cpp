@@ -20,6 +20,7 @@
 #include "platform/linux/evdev/EvdevContactFrameSource.h"
 #include "platform/linux/evdev/EvdevInputSource.h"
 #include "platform/linux/haptics/EvdevHapticPerformer.h"
+#include "platform/linux/packs/PackStore.h"
 #include "platform/linux/permission/DeviceAccessGate.h"
 #include "platform/linux/qt/QtMainQueue.h"
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
@@ -184,6 +185,7 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
         .touchpad = touchpads,
         .resourceDir = *resources.directory,
         .randomSeed = Random::fromSystemEntropy().next(),
+        .packsDir = defaultPacksDirectory(),
         .makeTimer = makeQtRepeatingTimer,
         .quit = [] { QCoreApplication::quit(); },
         .makeStatusItem =

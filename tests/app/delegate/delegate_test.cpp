@@ -53,6 +53,7 @@ protected:
             .touchpad = touchpad,
             .resourceDir = KIVO_RESOURCE_DIR,
             .randomSeed = 11,
+            .packsDir = {},
             .makeTimer = timers.factory(),
             .quit = [this] { ++quitCalls; },
             .makeStatusItem =

@@ -69,6 +69,7 @@ protected:
             .touchpad = touchpad,
             .resourceDir = KIVO_RESOURCE_DIR,
             .randomSeed = 3,
+            .packsDir = {},
             .makeTimer = makeQtRepeatingTimer,
             .quit = [] {},
             .makeStatusItem = {},

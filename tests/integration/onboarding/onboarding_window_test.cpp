@@ -71,6 +71,7 @@ protected:
             .touchpad = touchpad,
             .resourceDir = KIVO_RESOURCE_DIR,
             .randomSeed = 3,
+            .packsDir = {},
             .makeTimer =
                 [this](double interval, double tolerance, std::function<void()> tick) {
                     return makeQtRepeatingTimer(interval, tolerance,

@@ -1,0 +1,355 @@
+#include "platform/linux/packs/PackStore.h"
+
+#include "core/soundpack/PackLimits.h"
+#include "core/soundpack/PackNames.h"
+#include "platform/linux/packs/ZipUnpacker.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace kivo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private folder created by mkdtemp, removed with its contents unless released.
+class TempFolder {
+public:
+    explicit TempFolder(const fs::path& parent, const std::string& stem) {
+        std::string pattern = (parent / (stem + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~TempFolder() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(path_, ignored);
+        }
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    bool ok() const { return !path_.empty(); }
+    const fs::path& path() const { return path_; }
+    void release() { path_.clear(); }
+
+private:
+    fs::path path_;
+};
+
+bool isZip(const fs::path& source) {
+    std::string ext = source.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".zip";
+}
+
+// Copies `name` from `from` into `to` (both pack folders), refusing links on the way and
+// reading at most the per-file limit plus one byte.
+std::optional<PackProblem> copyPackFile(const fs::path& from, const fs::path& to,
+                                        const std::string& name, std::uintmax_t& total) {
+    fs::path path = from;
+    const fs::path relative(name);
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        path /= *part;
+        std::error_code error;
+        const auto status = fs::symlink_status(path, error);
+        if (error || status.type() == fs::file_type::not_found) {
+            return PackProblem{name, "missing"};
+        }
+        if (status.type() == fs::file_type::symlink) {
+            return PackProblem{name,
+                               "is a symbolic link (refused: it could point outside the pack)"};
+        }
+        const bool last = std::next(part) == relative.end();
+        if (last ? status.type() != fs::file_type::regular
+                 : status.type() != fs::file_type::directory) {
+            return PackProblem{name, last ? "is not a regular file" : "missing"};
+        }
+    }
+    const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) {
+        return PackProblem{name, "cannot be read (" + std::string(strerror(errno)) + ")"};
+    }
+    std::error_code error;
+    fs::create_directories((to / relative).parent_path(), error);
+    const int out =
+        ::open((to / relative).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return PackProblem{name, "cannot be copied (" + std::string(strerror(errno)) + ")"};
+    }
+    const std::uintmax_t limit =
+        name == kPackConfigName ? pack_limits::kMaxConfigBytes : pack_limits::kMaxFileBytes;
+    std::optional<PackProblem> problem;
+    std::uintmax_t size = 0;
+    char buffer[65536];
+    while (!problem) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            problem = PackProblem{name, "cannot be read (" + std::string(strerror(errno)) + ")"};
+            break;
+        }
+        size += static_cast<std::uintmax_t>(got);
+        total += static_cast<std::uintmax_t>(got);
+        if (size > limit) {
+            problem =
+                PackProblem{name, "too large (more than " + std::to_string(limit >> 20) + " MiB" +
+                                      (name == kPackConfigName ? ")" : " per file)")};
+        } else if (total > pack_limits::kMaxTotalBytes) {
+            problem = PackProblem{name, "the pack grows past " +
+                                            std::to_string(pack_limits::kMaxTotalBytes >> 20) +
+                                            " MiB with this file"};
+        } else if (::write(out, buffer, static_cast<std::size_t>(got)) != got) {
+            problem = PackProblem{name, "cannot be copied (" + std::string(strerror(errno)) + ")"};
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && !problem) {
+        problem = PackProblem{name, "cannot be copied (" + std::string(strerror(errno)) + ")"};
+    }
+    return problem;
+}
+
+// Copies config.json and exactly the files it names from the pack folder `from` into the
+// empty folder `to`.
+std::optional<PackProblem> copyPack(const fs::path& from, const fs::path& to) {
+    std::uintmax_t total = 0;
+    if (auto problem = copyPackFile(from, to, std::string(kPackConfigName), total)) {
+        return problem;
+    }
+    std::ifstream in(to / kPackConfigName, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto parsed = parsePackConfig(text);
+    if (auto* error = std::get_if<PackConfigError>(&parsed)) {
+        return PackProblem{std::string(kPackConfigName), error->reason};
+    }
+    for (const std::string& name : referencedFiles(std::get<PackConfig>(parsed))) {
+        if (auto problem = copyPackFile(from, to, name, total)) {
+            return problem;
+        }
+    }
+    return std::nullopt;
+}
+
+// Where config.json sits in an unpacked archive: its top, or its one top-level folder.
+std::optional<fs::path> packRootOf(const fs::path& unpacked) {
+    if (fs::exists(unpacked / kPackConfigName)) {
+        return unpacked;
+    }
+    std::optional<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(unpacked)) {
+        if (entry.is_directory() && !entry.is_symlink() && entry.path().filename() != "__MACOSX" &&
+            fs::exists(entry.path() / kPackConfigName)) {
+            if (found) {
+                return std::nullopt; // two packs in one archive: which one was meant?
+            }
+            found = entry.path();
+        }
+    }
+    return found;
+}
+
+// Stages the pack of `source` into the empty folder `staging` and checks it there.
+std::variant<CheckedPack, PackProblem> stage(const fs::path& source, const fs::path& staging,
+                                             const fs::path& scratchParent) {
+    const std::string sourceName = source.filename().string();
+    std::error_code error;
+    const auto status = fs::status(source, error);
+    if (error || status.type() == fs::file_type::not_found) {
+        return PackProblem{sourceName, "missing"};
+    }
+    if (status.type() == fs::file_type::directory) {
+        if (auto problem = copyPack(source, staging)) {
+            return *problem;
+        }
+    } else if (status.type() == fs::file_type::regular && isZip(source)) {
+        TempFolder unpacked(scratchParent, ".pack-unpack");
+        if (!unpacked.ok()) {
+            return PackProblem{sourceName,
+                               "cannot be unpacked (" + std::string(strerror(errno)) + ")"};
+        }
+        if (auto problem = unpackZip(source, unpacked.path())) {
+            return *problem;
+        }
+        const auto root = packRootOf(unpacked.path());
+        if (!root) {
+            return PackProblem{sourceName,
+                               "holds no config.json at its top or in one top-level folder"};
+        }
+        if (auto problem = copyPack(*root, staging)) {
+            return *problem;
+        }
+    } else {
+        return PackProblem{sourceName, "is neither a pack folder nor a .zip archive"};
+    }
+    return checkPackFolder(staging);
+}
+
+// The folder name for a pack: its own id when usable, else one made from its id, name or the
+// source's name (letters, digits, '.', '_', '-'; others become '-').
+std::string packIdFor(const PackConfig& config, const fs::path& source) {
+    if (isValidPackId(config.id)) {
+        return config.id;
+    }
+    for (const std::string& candidate :
+         {config.id, config.name, source.stem().string(), std::string("pack")}) {
+        std::string id;
+        for (const char c : candidate) {
+            const bool ok = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' ||
+                            c == '_' || c == '-';
+            if (ok && (c & 0x80) == 0) {
+                id += c;
+            } else if (!id.empty() && id.back() != '-') {
+                id += '-';
+            }
+        }
+        while (!id.empty() && (id.front() == '.' || id.front() == '-')) {
+            id.erase(id.begin());
+        }
+        while (!id.empty() && id.back() == '-') {
+            id.pop_back();
+        }
+        id = id.substr(0, 64);
+        if (isValidPackId(id)) {
+            return id;
+        }
+    }
+    return "pack";
+}
+
+} // namespace
+
+fs::path defaultPacksDirectory() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return fs::path(data) / "kivo" / "packs";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return fs::path(home) / ".local" / "share" / "kivo" / "packs";
+    }
+    return {};
+}
+
+PackStore::PackStore(fs::path packsDir) : packsDir_(std::move(packsDir)) {}
+
+std::variant<ImportedPack, PackProblem> PackStore::importPack(const fs::path& source) {
+    const std::string sourceName = source.filename().string();
+    // Staging beside the packs folder: the same file system, so the final rename is atomic,
+    // and the packs folder itself untouched until then.
+    const fs::path parent = packsDir_.parent_path();
+    std::error_code error;
+    fs::create_directories(parent, error);
+    TempFolder staging(parent, ".pack-import");
+    if (!staging.ok()) {
+        return PackProblem{sourceName,
+                           "cannot be staged in " + parent.string() + " (" + strerror(errno) + ")"};
+    }
+    auto staged = stage(source, staging.path(), parent);
+    if (auto* problem = std::get_if<PackProblem>(&staged)) {
+        return *problem;
+    }
+    ImportedPack imported;
+    imported.pack = std::move(std::get<CheckedPack>(staged));
+    imported.id = packIdFor(imported.pack.config, source);
+    ::chmod(staging.path().c_str(), 0755); // mkdtemp made it private
+
+    fs::create_directories(packsDir_, error);
+    const fs::path target = packsDir_ / imported.id;
+    if (::renameat2(AT_FDCWD, staging.path().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+        0) {
+        staging.release();
+        return imported;
+    }
+    if (errno != EEXIST) {
+        return PackProblem{sourceName, "cannot be moved into " + packsDir_.string() + " (" +
+                                           strerror(errno) + ")"};
+    }
+    // Replace the earlier import in one step; the staging folder then holds the old pack and
+    // goes with it.
+    if (::renameat2(AT_FDCWD, staging.path().c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) !=
+        0) {
+        return PackProblem{sourceName,
+                           "cannot replace " + target.string() + " (" + strerror(errno) + ")"};
+    }
+    imported.replaced = true;
+    return imported;
+}
+
+std::variant<CheckedPack, PackProblem> PackStore::check(const fs::path& source) {
+    std::error_code error;
+    const fs::path scratch = fs::temp_directory_path(error);
+    TempFolder staging(error ? fs::path("/tmp") : scratch, "kivo-pack-check");
+    if (!staging.ok()) {
+        return PackProblem{source.filename().string(),
+                           "cannot be staged (" + std::string(strerror(errno)) + ")"};
+    }
+    return stage(source, staging.path(), staging.path());
+}
+
+std::vector<ListedPack> PackStore::list() const {
+    std::vector<ListedPack> packs;
+    std::error_code error;
+    for (fs::directory_iterator it(packsDir_, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string id = it->path().filename().string();
+        if (!isValidPackId(id) || !it->is_directory() || it->is_symlink()) {
+            continue;
+        }
+        ListedPack listed{id, id, {}};
+        std::ifstream in(it->path() / kPackConfigName, std::ios::binary);
+        std::string text;
+        text.resize(pack_limits::kMaxConfigBytes + 1);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        auto parsed = parsePackConfig(text);
+        if (auto* config = std::get_if<PackConfig>(&parsed)) {
+            if (!config->name.empty()) {
+                listed.name = config->name;
+            }
+        } else {
+            listed.problem =
+                std::string(kPackConfigName) + ": " + std::get<PackConfigError>(parsed).reason;
+        }
+        packs.push_back(std::move(listed));
+    }
+    std::sort(packs.begin(), packs.end(),
+              [](const ListedPack& a, const ListedPack& b) { return a.id < b.id; });
+    return packs;
+}
+
+std::optional<std::string> PackStore::remove(const std::string& id) {
+    const fs::path target = packsDir_ / id;
+    std::error_code error;
+    if (!isValidPackId(id) || !fs::is_directory(fs::symlink_status(target, error))) {
+        return "no pack named \"" + id + "\"";
+    }
+    TempFolder removing(packsDir_.parent_path(), ".pack-remove");
+    if (!removing.ok()) {
+        return "cannot remove " + target.string() + " (" + strerror(errno) + ")";
+    }
+    if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, removing.path().c_str(), RENAME_EXCHANGE) !=
+        0) {
+        return "cannot remove " + target.string() + " (" + strerror(errno) + ")";
+    }
+    // The pack is gone from the packs folder; the exchanged-in empty folder goes next.
+    fs::remove(target, error);
+    return std::nullopt;
+}
+
+} // namespace kivo

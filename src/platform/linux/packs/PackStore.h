@@ -1,0 +1,62 @@
+#pragma once
+
+// The imported keyboard sound packs: one folder per pack under the packs folder
+// ($XDG_DATA_HOME/kivo/packs, default ~/.local/share/kivo/packs), each named by the pack's id
+// and holding its config.json and only the files it refers to.
+//
+// An import never leaves half a pack behind: the pack is copied (or unpacked) into a staging
+// folder beside the packs folder, checked completely there (PackFolder.h: shape, names, links,
+// sizes, decodability, slices), and only then renamed into place — one rename, which also
+// replaces an earlier import of the same id. A refused pack leaves the packs folder exactly as
+// it was (it is not even created).
+//
+// Threads: any one thread at a time per store; nothing is shared between stores.
+
+#include "core/soundpack/PackFolder.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kivo {
+
+// $XDG_DATA_HOME/kivo/packs, or $HOME/.local/share/kivo/packs when XDG_DATA_HOME is unset or
+// not absolute; empty when neither gives an absolute folder.
+std::filesystem::path defaultPacksDirectory();
+
+struct ImportedPack {
+    std::string id;
+    CheckedPack pack;
+    bool replaced = false; // an earlier import of the same id was replaced
+};
+
+struct ListedPack {
+    std::string id;
+    std::string name;    // the pack's own name, or its id when it has none
+    std::string problem; // empty, or why the folder no longer reads as a pack
+};
+
+class PackStore {
+public:
+    explicit PackStore(std::filesystem::path packsDir);
+
+    const std::filesystem::path& packsDir() const { return packsDir_; }
+
+    // `source`: a pack folder (config.json at its top) or a .zip holding one (at its top or in
+    // one top-level folder).
+    std::variant<ImportedPack, PackProblem> importPack(const std::filesystem::path& source);
+    // The same checks without importing; the packs folder is not touched.
+    static std::variant<CheckedPack, PackProblem> check(const std::filesystem::path& source);
+
+    // Every folder of the packs folder with a valid id, by id; reads only the config.json.
+    std::vector<ListedPack> list() const;
+    // Removes the pack at once (renamed away, then deleted). Nothing when done, else the reason.
+    std::optional<std::string> remove(const std::string& id);
+
+private:
+    std::filesystem::path packsDir_;
+};
+
+} // namespace kivo
