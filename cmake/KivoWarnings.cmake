@@ -4,5 +4,11 @@ function(kivo_warnings target)
                                              -Wold-style-cast -Wimplicit-fallthrough)
     if(KIVO_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
+        # GCC 12 at -O3 (the package build) reports -Wrestrict on plain std::string
+        # concatenation ("x" + str) inside libstdc++'s own inlined code, a known false positive
+        # fixed in GCC 13; it stays a warning there instead of failing the build.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+            target_compile_options(${target} PRIVATE -Wno-error=restrict)
+        endif()
     endif()
 endfunction()

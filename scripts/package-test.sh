@@ -81,6 +81,30 @@ check "the D-Bus interface file is installed and well-formed" \
     python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' \
     /usr/share/dbus-1/interfaces/io.kivo.Kivo.xml
 
+# The installed kivo as a user starts it on a desktop: a private display, session bus, tray
+# host and sound server (the tray benchmarks' session), a fresh settings directory.
+installed_tray() {
+    (
+        export KIVO_EXECUTABLE=/usr/bin/kivo
+        # shellcheck source=../bench/tray-session.sh
+        source "$root/bench/tray-session.sh"
+        trap tray_cleanup EXIT
+        tray_setup && tray_start_kivo && tray_wait_line "99 wav files found" 20 || exit 1
+        local i items=""
+        for i in $(seq 1 200); do
+            items="$(dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
+                /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
+                string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems \
+                2>/dev/null | grep -o 'string "[^"]*"' || true)"
+            [ -n "$items" ] && break
+            sleep 0.05
+        done
+        [ -n "$items" ] || { echo "no tray item registered" >&2; cat "$KIVO_LOG" >&2; exit 1; }
+        echo "package-test: the installed kivo registered its tray item: $items"
+    )
+}
+check "the installed kivo starts, loads 99 samples and registers its tray item" installed_tray
+
 # Purge, with a rule in place such as the access helper writes on a grant.
 mkdir -p /etc/udev/rules.d
 printf '# written by the access helper\n' >/etc/udev/rules.d/70-kivo-pointer.rules
