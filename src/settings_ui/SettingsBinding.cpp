@@ -2,6 +2,7 @@
 
 #include "core/ports/LogSink.h"
 #include "core/settings/AppSettings.h"
+#include "platform/linux/packs/PackStore.h"
 #include "settings_ui/EngineContext.h"
 
 #include <QIcon>
@@ -157,7 +158,7 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
     : QObject(parent), settings_(settings), environment_(environment),
       openInputMonitoringSettings_(std::move(openInputMonitoringSettings)), log_(log),
       build_(std::move(build)), random_(Random::fromSystemEntropy()),
-      subscriptions_(std::make_unique<Subscriptions>()),
+      packsDir_(defaultPacksDirectory()), subscriptions_(std::make_unique<Subscriptions>()),
       hapticPatternOptions_(kivo::hapticPatternOptions()),
       hapticTickSoundOptions_(kivo::hapticTickSoundOptions()), voiceOptions_(kivo::voiceOptions()),
       typingProfileOptions_(kivo::typingProfileOptions()),
@@ -172,6 +173,67 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
         subscriptions_->list.push_back(
             settings_.subscribe(id, [this, id](const SettingValue&) { notify(id); }));
     }
+    subscriptions_->list.push_back(
+        settings_.typingPackChanges([this](const std::string&) { Q_EMIT typingPackChanged(); }));
+}
+
+QString SettingsBinding::typingPack() const {
+    return qs(settings_.typingPack());
+}
+
+void SettingsBinding::set_typingPack(const QString& packId) {
+    settings_.typingPack(packId.toStdString());
+}
+
+QVariantList SettingsBinding::typingPackOptions() const {
+    QVariantList list;
+    if (packsDir_.empty()) {
+        return list;
+    }
+    for (const ListedPack& pack : PackStore(packsDir_).list()) {
+        if (pack.problem.empty()) {
+            list.append(option(qs(pack.id), pack.name, ""));
+        }
+    }
+    return list;
+}
+
+void SettingsBinding::setPacksDirectory(std::filesystem::path directory) {
+    packsDir_ = std::move(directory);
+    Q_EMIT typingPackOptionsChanged();
+}
+
+QString SettingsBinding::importPack(const QUrl& location) {
+    std::filesystem::path source = location.isLocalFile() ? location.toLocalFile().toStdString()
+                                                          : location.toString().toStdString();
+    if (source.filename() == kPackConfigName) {
+        source = source.parent_path(); // the pack folder, chosen through its config.json
+    }
+    if (packsDir_.empty()) {
+        return QStringLiteral("no folder for the packs (neither XDG_DATA_HOME nor HOME is set)");
+    }
+    const auto imported = PackStore(packsDir_).importPack(source);
+    if (const auto* problem = std::get_if<PackProblem>(&imported)) {
+        log_.write("[Purlo] Sound pack refused: " + problem->line());
+        return qs(problem->line());
+    }
+    Q_EMIT typingPackOptionsChanged();
+    settings_.typingPack(std::get<ImportedPack>(imported).id);
+    return {};
+}
+
+QString SettingsBinding::removePack(const QString& packId) {
+    if (packsDir_.empty()) {
+        return QStringLiteral("no folder for the packs");
+    }
+    if (const auto error = PackStore(packsDir_).remove(packId.toStdString())) {
+        return qs(*error);
+    }
+    if (settings_.typingPack() == packId.toStdString()) {
+        settings_.typingPack(std::string());
+    }
+    Q_EMIT typingPackOptionsChanged();
+    return {};
 }
 
 SettingsBinding::~SettingsBinding() = default;

@@ -29,7 +29,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,6 +81,14 @@ class SettingsBinding : public QObject {
     Q_PROPERTY(QString dragStartSample READ dragStartSample CONSTANT FINAL)
     Q_PROPERTY(QString dragDropSample READ dragDropSample CONSTANT FINAL)
 
+    // The keyboard sound pack, stored beside the 25: the selected pack's id ("" = the built-in
+    // profile) and the imported packs as options {value: id, text: the pack's name,
+    // subtitle: ""}, by id. "Built-in" is the window's own option, not in the list.
+    Q_PROPERTY(
+        QString typingPack READ typingPack WRITE set_typingPack NOTIFY typingPackChanged FINAL)
+    Q_PROPERTY(
+        QVariantList typingPackOptions READ typingPackOptions NOTIFY typingPackOptionsChanged FINAL)
+
     // "0.1.0 (1)"; "?" stands in for a missing version or build number.
     Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged FINAL)
 
@@ -119,6 +129,12 @@ public:
     QString dragStartSample() const;
     QString dragDropSample() const;
 
+    QString typingPack() const;
+    void set_typingPack(const QString& packId);
+    QVariantList typingPackOptions() const;
+    // Where the imported packs live; defaultPacksDirectory() until set (tests).
+    void setPacksDirectory(std::filesystem::path directory);
+
     QString versionText() const;
     // Replaces the build's version values (tests; the About content keeps its own copy).
     void setBuildVersion(std::optional<std::string> shortVersion,
@@ -139,6 +155,13 @@ public:
     // One of the theme's two click variants, chosen at random on each call; "" for a theme
     // raw value that names no theme.
     Q_INVOKABLE QString mouseClickSample(const QString& theme);
+    // Imports the pack at `location` (a .zip, a pack folder, or a pack folder's config.json)
+    // and selects it. "" when done; otherwise the refusal, one line naming the file and the
+    // reason ("config.json: not valid JSON"), and nothing changed. Blocks while it checks.
+    Q_INVOKABLE QString importPack(const QUrl& location);
+    // Removes the imported pack `packId`; the built-in profile is selected when it was the
+    // selected one. "" when done, else why not.
+    Q_INVOKABLE QString removePack(const QString& packId);
     // Whether the desktop's icon theme has an icon of this freedesktop name.
     Q_INVOKABLE bool hasThemeIcon(const QString& name) const;
 
@@ -147,6 +170,8 @@ Q_SIGNALS:
     KIVO_SETTINGS_TABLE(KIVO_UI_SIGNAL)
 #undef KIVO_UI_SIGNAL
     void versionTextChanged();
+    void typingPackChanged();
+    void typingPackOptionsChanged();
 
 private:
     void assign(SettingId id, const SettingValue& value, const QString& shown);
@@ -158,6 +183,7 @@ private:
     LogSink& log_;
     BuildInfo build_;
     Random random_;
+    std::filesystem::path packsDir_;
     struct Subscriptions; // the store's change streams, kept for the binding's lifetime
     std::unique_ptr<Subscriptions> subscriptions_;
 

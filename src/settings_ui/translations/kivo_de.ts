@@ -300,5 +300,53 @@
         <source>Set Up Keyboard Access…</source>
         <translation>Tastaturzugriff einrichten …</translation>
     </message>
+    <message>
+        <source>Built-in</source>
+        <translation>Eingebaut</translation>
+    </message>
+    <message>
+        <source>Imported “%1”.</source>
+        <translation>„%1“ importiert.</translation>
+    </message>
+    <message>
+        <source>Not imported: %1</source>
+        <translation>Nicht importiert: %1</translation>
+    </message>
+    <message>
+        <source>Removed “%1”.</source>
+        <translation>„%1“ entfernt.</translation>
+    </message>
+    <message>
+        <source>Not removed: %1</source>
+        <translation>Nicht entfernt: %1</translation>
+    </message>
+    <message>
+        <source>Sound pack</source>
+        <translation>Klangpaket</translation>
+    </message>
+    <message>
+        <source>Pack</source>
+        <translation>Paket</translation>
+    </message>
+    <message>
+        <source>A keyboard sound pack plays its own key sounds instead of the profile&apos;s. Import a pack as a .zip, or choose the config.json inside its folder.</source>
+        <translation>Ein Tastatur-Klangpaket spielt eigene Tastenklänge statt der des Profils. Importiere ein Paket als .zip oder wähle die config.json in seinem Ordner.</translation>
+    </message>
+    <message>
+        <source>Import…</source>
+        <translation>Importieren …</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Import Sound Pack</source>
+        <translation>Klangpaket importieren</translation>
+    </message>
+    <message>
+        <source>Sound packs (*.zip config.json)</source>
+        <translation>Klangpakete (*.zip config.json)</translation>
+    </message>
 </context>
 </TS>

@@ -4,10 +4,14 @@
 #include "settings_ui/SettingsUiWindows.h"
 #include "settings_ui/Translation.h"
 
+#include <sndfile.h>
+
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QWindow>
+#include <filesystem>
+#include <fstream>
 
 namespace kivo::test {
 namespace {
@@ -208,6 +212,7 @@ UiTestFixture::UiTestFixture(QQmlEngine& testEngine)
           log, BuildInfo::fromBuild()),
       about(build), harness(*this) {
     fillEnvironment();
+    binding.setPacksDirectory(dir.path() / "packs");
     about.setOpener([this](const QUrl& url) { harness.recordOpened(url.toString()); });
     prepareSettingsUiEngine(engine);
     attachToEngine(engine, &binding, &about);
@@ -245,6 +250,37 @@ void UiTestFixture::fillEnvironment() {
         harness.record({{QStringLiteral("slot"), QStringLiteral("restoreDefaults")}});
         settings.restoreDefaults();
     };
+}
+
+QUrl Harness::writePack(const QString& packId, bool broken) {
+    const std::filesystem::path folder = fixture_.dir.path() / "sources" / packId.toStdString();
+    std::filesystem::create_directories(folder);
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    if (SNDFILE* file = sf_open((folder / "a.wav").c_str(), SFM_WRITE, &info)) {
+        const std::vector<float> frames(480, 0.25F);
+        sf_writef_float(file, frames.data(), static_cast<sf_count_t>(frames.size()));
+        sf_close(file);
+    }
+    std::ofstream config(folder / "config.json", std::ios::binary);
+    config << (broken ? std::string("{\"id\":")
+                      : "{\"id\":\"" + packId.toStdString() + "\",\"name\":\"Pack " +
+                            packId.toStdString() +
+                            "\",\"key_define_type\":\"multi\",\"defines\":{\"30\":\"a.wav\"}}");
+    return QUrl::fromLocalFile(QString::fromStdString((folder / "config.json").string()));
+}
+
+QStringList Harness::packFolders() const {
+    QStringList names;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(fixture_.dir.path() / "packs", error)) {
+        names.append(QString::fromStdString(entry.path().filename().string()));
+    }
+    names.sort();
+    return names;
 }
 
 } // namespace kivo::test

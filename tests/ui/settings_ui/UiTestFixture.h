@@ -22,6 +22,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -76,6 +77,13 @@ public:
     // Installs the translation for `locale` ("de_DE"; "C" for none) and re-translates the
     // test's engine. False when the locale has no translation (English then shows).
     Q_INVOKABLE bool useLocale(const QString& locale);
+
+    // Writes a small keyboard sound pack (id `packId`, one key) into a folder of its own and
+    // returns its config.json's location, as the import dialog would; `broken`: config.json
+    // is not valid JSON. The test's packs folder is <temp>/packs.
+    Q_INVOKABLE QUrl writePack(const QString& packId, bool broken);
+    // The folders of the test's packs folder, by name.
+    Q_INVOKABLE QStringList packFolders() const;
 
     // The product's windows through makeSettingsWindow / makeAboutWindow (own engine).
     Q_INVOKABLE void openSettingsWindow();

@@ -69,17 +69,23 @@ TestCase {
             "toggle:Play sound on key repeat (hold)",
             "section:",
             "caption:Typing sounds also need keyboard access — read access to the keyboards, approved once by an administrator (separate from the mouse and touchpad access). If you don't hear keys, grant it and relaunch.",
-            "button:Set Up Keyboard Access…"
+            "button:Set Up Keyboard Access…",
+            "section:Sound pack",
+            "picker:Pack",
+            "caption:A keyboard sound pack plays its own key sounds instead of the profile's. Import a pack as a .zip, or choose the config.json inside its folder.",
+            "button:Import…",
+            "button:Remove"
         ]);
         compare(probe.optionTexts(control(tab, "picker:Profile")),
                 ["Modern Mechanical", "Minimal Mechanical"]);
+        compare(probe.optionTexts(control(tab, "picker:Pack")), ["Built-in"]);
     }
 
     function test_tab_key_visits_every_control_in_order() {
         const tab = makeTab();
         const expected = ["Typing sounds", "Profile", "Preview Typing", "Volume",
                           "Typing haptics", "Play sound on key repeat (hold)",
-                          "Set Up Keyboard Access…"];
+                          "Set Up Keyboard Access…", "Pack", "Import…"];
         control(tab, "toggle:Typing sounds").control.forceActiveFocus(Qt.TabFocusReason);
         const seen = [];
         for (let i = 0; i < expected.length; ++i) {
@@ -178,5 +184,36 @@ TestCase {
         compare(german[14], "button:Tastaturzugriff einrichten …");
         // Option texts are the catalog's own and stay as they are.
         compare(probe.optionTexts(control(tab, "picker:Profil"))[0], "Modern Mechanical");
+    }
+
+    function test_an_imported_pack_is_selected_listed_and_removable() {
+        const tab = makeTab();
+        verify(!control(tab, "button:Remove").enabled, "nothing to remove while Built-in");
+        tab.importPack(Harness.writePack("cream", false)); // as the dialog's accepted choice
+        compare(KivoSettings.typingPack, "cream");
+        compare(Harness.storedText("typingPack"), "cream");
+        compare(Harness.packFolders(), ["cream"]);
+        compare(probe.optionTexts(control(tab, "picker:Pack")), ["Built-in", "Pack cream"]);
+        verify(probe.find(tab, "caption:Imported “Pack cream”."));
+        probe.pick(this, control(tab, "picker:Pack"), "Built-in");
+        compare(KivoSettings.typingPack, "");
+        probe.pick(this, control(tab, "picker:Pack"), "Pack cream");
+        compare(KivoSettings.typingPack, "cream");
+
+        probe.click(this, control(tab, "button:Remove"));
+        compare(KivoSettings.typingPack, "", "removing the selected pack selects Built-in");
+        compare(Harness.packFolders(), []);
+        compare(probe.optionTexts(control(tab, "picker:Pack")), ["Built-in"]);
+        verify(probe.find(tab, "caption:Removed “Pack cream”."));
+        compare(Harness.calls(), [], "packs play no preview");
+    }
+
+    function test_a_refused_pack_says_why_and_changes_nothing() {
+        const tab = makeTab();
+        tab.importPack(Harness.writePack("broken", true));
+        compare(KivoSettings.typingPack, "");
+        compare(Harness.packFolders(), []);
+        verify(probe.find(tab, "caption:Not imported: config.json: not valid JSON"));
+        compare(Harness.logLines(), ["[Purlo] Sound pack refused: config.json: not valid JSON"]);
     }
 }

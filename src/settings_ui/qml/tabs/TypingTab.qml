@@ -1,13 +1,42 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import Kivo.SettingsUi
 
 // Key-press sounds: on/off, the keyboard profile with its preview, volume, the trackpad pulse
 // per key press, sound on key repeat, and the way to the keyboard grant that typing sounds
-// need. The tab does not check or show whether that grant is in place.
+// need. The tab does not check or show whether that grant is in place. Below those, the
+// keyboard sound pack: Built-in or an imported pack, importing one and removing one.
 FormPage {
     id: page
     objectName: "typingTab"
+
+    // "Built-in" and then the imported packs.
+    readonly property var packOptions: {
+        const list = [{ value: "", text: qsTr("Built-in"), subtitle: "" }];
+        for (let i = 0; i < KivoSettings.typingPackOptions.length; ++i)
+            list.push(KivoSettings.typingPackOptions[i]);
+        return list;
+    }
+
+    // What the last import or removal said; empty until one ran.
+    property string packMessage: ""
+
+    // Imports the pack at `location` (the dialog's choice: a .zip or a pack's config.json)
+    // and says how it went under the picker.
+    function importPack(location) {
+        const refusal = KivoSettings.importPack(location);
+        page.packMessage = refusal === ""
+            ? qsTr("Imported “%1”.").arg(packPicker.selected ? packPicker.selected.text : "")
+            : qsTr("Not imported: %1").arg(refusal);
+    }
+
+    function removePack() {
+        const shown = packPicker.selected ? packPicker.selected.text : "";
+        const problem = KivoSettings.removePack(KivoSettings.typingPack);
+        page.packMessage = problem === "" ? qsTr("Removed “%1”.").arg(shown)
+                                          : qsTr("Not removed: %1").arg(problem);
+    }
 
     // Plays the first ordinary-key variant of the profile option `profile` at the typing volume.
     function preview(profile) {
@@ -95,5 +124,46 @@ FormPage {
                 onClicked: KivoSettings.openInputMonitoringSettings()
             }
         }
+    }
+
+    FormSection {
+        title: qsTr("Sound pack")
+
+        PickerRow {
+            id: packPicker
+            objectName: "typingPack"
+            title: qsTr("Pack")
+            options: page.packOptions
+            value: KivoSettings.typingPack
+            onPicked: (packId) => KivoSettings.typingPack = packId
+        }
+        Caption {
+            objectName: "typingPackCaption"
+            text: page.packMessage !== "" ? page.packMessage
+                : qsTr("A keyboard sound pack plays its own key sounds instead of the profile's. Import a pack as a .zip, or choose the config.json inside its folder.")
+        }
+        ButtonRow {
+            Button {
+                objectName: "importPack"
+                text: qsTr("Import…")
+                Accessible.name: text
+                onClicked: importDialog.open()
+            }
+            Button {
+                objectName: "removePack"
+                text: qsTr("Remove")
+                Accessible.name: text
+                enabled: KivoSettings.typingPack !== ""
+                onClicked: page.removePack()
+            }
+        }
+    }
+
+    FileDialog {
+        id: importDialog
+        objectName: "importPackDialog"
+        title: qsTr("Import Sound Pack")
+        nameFilters: [qsTr("Sound packs (*.zip config.json)")]
+        onAccepted: page.importPack(importDialog.selectedFile)
     }
 }
