@@ -9,6 +9,21 @@ GestureController::GestureController(const Clock& clock, SoundPlayer& audio, Hap
                                      const SettingsSnapshot& settings)
     : clock_(clock), audio_(audio), haptics_(haptics), settings_(settings) {}
 
+Placement swooshPlacement(GestureDirection direction) {
+    switch (direction) {
+    case GestureDirection::left:
+        return Placement::moving(GestureController::kSwooshTravel,
+                                 -GestureController::kSwooshTravel);
+    case GestureDirection::right:
+        return Placement::moving(-GestureController::kSwooshTravel,
+                                 GestureController::kSwooshTravel);
+    case GestureDirection::up:
+    case GestureDirection::down:
+        break;
+    }
+    return Placement::at(0.0F);
+}
+
 void GestureController::handle(GestureDirection direction) {
     const double now = clock_.now();
     if (elapsedAtMost(now - lastFire_, kMinSwipeSpacing)) {
@@ -21,7 +36,7 @@ void GestureController::handle(GestureDirection direction) {
     const SoundSettings s = settings_.read();
     if (s.masterEnabled && s.gestureEnabled) {
         audio_.play(sampleName(s.gestureTheme, direction), SoundCategory::gesture,
-                    static_cast<float>(s.gestureVolume), 1.0F);
+                    static_cast<float>(s.gestureVolume), 1.0F, swooshPlacement(direction));
     }
     // gestureEnabled does not gate the tick; the sound master does (inside pulseWithTick).
     if (s.hapticsEnabled && s.gestureHaptics) {

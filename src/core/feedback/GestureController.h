@@ -20,6 +20,9 @@ class GestureController {
 public:
     // Completed swipes at most this many seconds after the last accepted one are ignored.
     static constexpr double kMinSwipeSpacing = 0.12;
+    // How far a sideways swoosh travels each way from the middle while it plays (spatial
+    // sound): from −0.8 to +0.8 for a swipe to the right, the reverse to the left.
+    static constexpr float kSwooshTravel = 0.8F;
 
     GestureController(const Clock& clock, SoundPlayer& audio, HapticEngine& haptics,
                       const SettingsSnapshot& settings);
@@ -40,5 +43,9 @@ private:
     const SettingsSnapshot& settings_;
     double lastFire_ = 0.0;
 };
+
+// Where a swoosh sounds: sideways swipes move across in their direction, up and down stay in the
+// middle (the speakers have no height).
+Placement swooshPlacement(GestureDirection direction);
 
 } // namespace kivo

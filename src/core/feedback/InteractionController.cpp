@@ -1,5 +1,6 @@
 #include "core/feedback/InteractionController.h"
 
+#include "core/feedback/KeyboardPosition.h"
 #include "core/feedback/PulseWithTick.h"
 #include "core/settings/Catalog.h"
 
@@ -27,6 +28,12 @@ void InteractionController::handle(const InteractionEvent& event) {
         return;
     }
 
+    // Mouse sounds sit where the pointer was at the last button event (a drag's sounds where
+    // it began and where it was dropped): left edge of the screen −1, right edge +1.
+    if (event.kind == Kind::leftMouseDown || event.kind == Kind::leftMouseUp ||
+        event.kind == Kind::rightMouseDown || event.kind == Kind::otherMouseDown) {
+        pointer_ = Placement::at(static_cast<float>(2.0 * event.screenX - 1.0));
+    }
     const SoundSettings s = settings_.read();
     switch (event.kind) {
     case Kind::keyDown:
@@ -83,7 +90,8 @@ void InteractionController::keyPress(const SoundSettings& s, std::int64_t keyCod
             name = sampleName(s.typingProfile, keyCode, random_);
         }
         audio_.play(name, SoundCategory::typing, static_cast<float>(s.typingVolume),
-                    random_.uniformFloat(kKeyGainMin, kKeyGainMax));
+                    random_.uniformFloat(kKeyGainMin, kKeyGainMax),
+                    Placement::at(keyboardPosition(keyCode)));
     }
     // Auto-repeated presses never pulse.
     pulseIf(s.typingHaptics && !isRepeat, s);
@@ -107,8 +115,8 @@ void InteractionController::dragStart(const SoundSettings& s) {
     dragTravel_ = 0.0;
     if (s.masterEnabled && s.dragEnabled) {
         const auto volume = static_cast<float>(s.dragVolume);
-        audio_.startDragLoop(kDragLoopSample, volume);
-        audio_.play(kDragStartSample, SoundCategory::drag, volume, 1.0F);
+        audio_.startDragLoop(kDragLoopSample, volume, pointer_);
+        audio_.play(kDragStartSample, SoundCategory::drag, volume, 1.0F, pointer_);
     }
     if (s.hapticsEnabled && s.dragHaptics) {
         pulseWithTick(haptics_, audio_, s);
@@ -125,7 +133,8 @@ void InteractionController::leftRelease(const SoundSettings& s) {
         return;
     }
     if (s.masterEnabled && s.dragEnabled) {
-        audio_.play(kDragDropSample, SoundCategory::drag, static_cast<float>(s.dragVolume), 1.0F);
+        audio_.play(kDragDropSample, SoundCategory::drag, static_cast<float>(s.dragVolume), 1.0F,
+                    pointer_);
     }
     if (s.hapticsEnabled && s.dragHaptics) {
         pulseWithTick(haptics_, audio_, s);
@@ -134,7 +143,7 @@ void InteractionController::leftRelease(const SoundSettings& s) {
 
 void InteractionController::playMouse(const SoundSettings& s, std::string_view name) {
     if (s.masterEnabled && s.mouseEnabled) {
-        audio_.play(name, SoundCategory::mouse, static_cast<float>(s.mouseVolume), 1.0F);
+        audio_.play(name, SoundCategory::mouse, static_cast<float>(s.mouseVolume), 1.0F, pointer_);
     }
 }
 

@@ -13,6 +13,9 @@ namespace kivo {
 // Feedback for the keyboard and the mouse: a key sound (and optionally a pulse) per key press,
 // a click sound and pulse per button press, and for a left-button drag a start sound, the
 // looping ambience, a pulse with tick every 40 points of travel and a drop sound on release.
+// Every sound carries its place for spatial sound: a key's across the keyboard
+// (keyboardPosition), a mouse or drag sound's the pointer's across the screen; ticks sit in the
+// middle.
 //
 // Threads: `handle` runs on the input thread only, one event at a time; the drag state and
 // travel are touched by no other thread and have no lock. The snapshot lock is held only for
@@ -54,6 +57,7 @@ private:
     const TypingPackSelection* pack_;
     DragState dragState_ = DragState::idle;
     double dragTravel_ = 0.0;
+    Placement pointer_; // the pointer's place at the last button event
 };
 
 } // namespace kivo

@@ -23,25 +23,31 @@ struct InteractionEvent {
     std::int64_t clickState = 0;
     double dx = 0.0;
     double dy = 0.0;
+    // Mouse events: the pointer's horizontal place on the screen, 0 at the left edge, 1 at the
+    // right edge; 0.5 where it is not known (and on key events). Places the sound between the
+    // speakers when spatial sound is on.
+    double screenX = 0.5;
 
     static InteractionEvent keyDown(std::int64_t keyCode, bool isRepeat) {
-        return {Kind::keyDown, keyCode, isRepeat, 0, 0.0, 0.0};
+        return {Kind::keyDown, keyCode, isRepeat, 0, 0.0, 0.0, 0.5};
     }
     static InteractionEvent leftMouseDown(std::int64_t clickState) {
-        return {Kind::leftMouseDown, 0, false, clickState, 0.0, 0.0};
+        return {Kind::leftMouseDown, 0, false, clickState, 0.0, 0.0, 0.5};
     }
     static InteractionEvent mouseDragged(double dx, double dy) {
-        return {Kind::mouseDragged, 0, false, 0, dx, dy};
+        return {Kind::mouseDragged, 0, false, 0, dx, dy, 0.5};
     }
     static InteractionEvent specialKeyDown() {
-        return {Kind::specialKeyDown, 0, false, 0, 0.0, 0.0};
+        return {Kind::specialKeyDown, 0, false, 0, 0.0, 0.0, 0.5};
     }
-    static InteractionEvent leftMouseUp() { return {Kind::leftMouseUp, 0, false, 0, 0.0, 0.0}; }
+    static InteractionEvent leftMouseUp() {
+        return {Kind::leftMouseUp, 0, false, 0, 0.0, 0.0, 0.5};
+    }
     static InteractionEvent rightMouseDown() {
-        return {Kind::rightMouseDown, 0, false, 0, 0.0, 0.0};
+        return {Kind::rightMouseDown, 0, false, 0, 0.0, 0.0, 0.5};
     }
     static InteractionEvent otherMouseDown() {
-        return {Kind::otherMouseDown, 0, false, 0, 0.0, 0.0};
+        return {Kind::otherMouseDown, 0, false, 0, 0.0, 0.0, 0.5};
     }
 
     friend bool operator==(const InteractionEvent&, const InteractionEvent&) = default;

@@ -74,6 +74,11 @@ std::uint64_t RawInputConverter::modifierFlags() const {
     return flags;
 }
 
+InteractionEvent RawInputConverter::atPointer(InteractionEvent event) const {
+    event.screenX = screenX();
+    return event;
+}
+
 void RawInputConverter::deliver(const InteractionEvent& event) const {
     if (onInteraction_) {
         onInteraction_(event);
@@ -175,7 +180,7 @@ void RawInputConverter::onButton(const RawButton& raw) {
     if (!raw.pressed) {
         if (raw.code == kBtnLeft) {
             leftHeld_ = false;
-            deliver(InteractionEvent::leftMouseUp());
+            deliver(atPointer(InteractionEvent::leftMouseUp()));
         }
         return;
     }
@@ -183,20 +188,34 @@ void RawInputConverter::onButton(const RawButton& raw) {
     if (raw.code == kBtnLeft) {
         leftHeld_ = true;
         leftDevice_ = raw.device;
-        deliver(InteractionEvent::leftMouseDown(clickState));
+        deliver(atPointer(InteractionEvent::leftMouseDown(clickState)));
     } else if (raw.code == kBtnRight) {
-        deliver(InteractionEvent::rightMouseDown());
+        deliver(atPointer(InteractionEvent::rightMouseDown()));
     } else { // middle, side, extra, forward, back, task
-        deliver(InteractionEvent::otherMouseDown());
+        deliver(atPointer(InteractionEvent::otherMouseDown()));
     }
 }
 
 void RawInputConverter::onMotion(const RawMotion& raw) {
     pointerX_ += raw.dx;
     pointerY_ += raw.dy;
+    screenPointerX_ = std::clamp(screenPointerX_ + raw.dx, 0.0, screenWidth_);
     if (leftHeld_) {
         deliver(InteractionEvent::mouseDragged(raw.dx, raw.dy));
     }
+}
+
+void RawInputConverter::onPointerPosition(const RawPointerPosition& position) {
+    if (!(position.screenWidth > 0.0) || !std::isfinite(position.screenWidth) ||
+        !std::isfinite(position.x)) {
+        return; // nothing usable: keep following the relative motion
+    }
+    screenWidth_ = position.screenWidth;
+    screenPointerX_ = std::clamp(position.x, 0.0, screenWidth_);
+}
+
+double RawInputConverter::screenX() const {
+    return screenPointerX_ / screenWidth_;
 }
 
 void RawInputConverter::forgetDevice(InputDeviceId device) {

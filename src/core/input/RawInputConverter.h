@@ -24,7 +24,8 @@ using InteractionCallback = std::function<void(const InteractionEvent&)>;
 //   which the modifier's flag is held (and every Caps Lock press) becomes specialKeyDown; media
 //   and special-function presses become specialKeyDown; releases give nothing;
 // - buttons: left press with its click count, left release, right press, other press;
-// - motion: mouseDragged while the left button is held; always tracked for click counting.
+// - motion: mouseDragged while the left button is held; always tracked for click counting and
+//   for the pointer's place across the desktop, which button events carry (screenX).
 //
 // Threads: every call on the input thread (it is the detector's InputSink). Reads the two
 // callbacks through the references it was given; they must not change while events flow.
@@ -38,6 +39,15 @@ public:
     void onButton(const RawButton& event) override;
     void onMotion(const RawMotion& event) override;
     void onDevice(const RawDevice& event) override;
+    void onPointerPosition(const RawPointerPosition& position) override;
+
+    // Where the pointer is across the desktop as mouse events report it (0 left edge … 1 right
+    // edge): the last absolute place a source reported, moved on by relative motion since and
+    // held inside the desktop. Sources with relative motion only (evdev) start it in the middle
+    // of a desktop assumed kAssumedScreenWidth wide; pushing the pointer to an edge brings the
+    // two back in step there.
+    double screenX() const;
+    static constexpr double kAssumedScreenWidth = 1920.0; // px
 
     // Forgets held keys and buttons and scroll sequences (a fresh installation).
     void reset();
@@ -52,6 +62,8 @@ private:
     };
 
     void deliver(const InteractionEvent& event) const;
+    // A button event stamped with the pointer's place (screenX); drag moves and keys go without.
+    InteractionEvent atPointer(InteractionEvent event) const;
     bool inScrollSequence(InputDeviceId device) const;
     void setScrollSequence(InputDeviceId device, bool active);
     void forgetDevice(InputDeviceId device);
@@ -66,6 +78,8 @@ private:
     InputDeviceId leftDevice_ = 0;
     double pointerX_ = 0.0; // px, sum of all motion
     double pointerY_ = 0.0;
+    double screenWidth_ = kAssumedScreenWidth;          // px
+    double screenPointerX_ = kAssumedScreenWidth / 2.0; // px, 0 … screenWidth_
     ClickCounter clicks_;
 };
 

@@ -52,6 +52,13 @@ struct RawMotion {
     double dy = 0.0;
 };
 
+// The pointer's absolute place, from sources that know it (the X11 server does; evdev devices
+// report only relative motion). Pixels on the whole desktop, `x` from its left edge.
+struct RawPointerPosition {
+    double x = 0.0;
+    double screenWidth = 0.0; // the desktop's width; 0 when unknown
+};
+
 struct RawDevice {
     InputDeviceId device = 0;
     bool added = true; // false: removed
@@ -67,6 +74,9 @@ public:
     virtual void onButton(const RawButton& event) = 0;
     virtual void onMotion(const RawMotion& event) = 0;
     virtual void onDevice(const RawDevice& event) = 0;
+    // Sources that know the pointer's absolute place report it now and then (the X11 source at
+    // every button press); the rest never call it.
+    virtual void onPointerPosition(const RawPointerPosition& /*position*/) {}
 };
 
 // One way of reading the desktop's input (evdev devices, an X11 server, a trace).

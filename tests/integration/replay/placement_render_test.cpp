@@ -6,6 +6,8 @@
 // The samples are the test's own (generated tones under every launch name, passed with
 // --resources), so re-voicing the shipped sounds cannot move the pinned hash.
 #include "RenderHarness.h"
+#include "core/audio/engine/PanLaw.h"
+#include "core/feedback/KeyboardPosition.h"
 #include "core/pipeline/WavFileWriter.h"
 #include "core/settings/Catalog.h"
 
@@ -119,6 +121,49 @@ TEST_F(PlacementRender, WithSpatialSoundOffTheFileIsTheMonoRenderOfBefore) {
     EXPECT_EQ(byDefault.channels, 1);
     EXPECT_EQ(fnv1a(byDefault.wavBytes), kMonoRenderHash)
         << std::hex << "0x" << fnv1a(byDefault.wavBytes);
+}
+
+// Energy of one channel of an interleaved stereo render over [from, from + frames).
+double channelEnergy(const std::vector<float>& stereo, std::size_t channel, std::size_t from,
+                     std::size_t frames) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < from + frames && 2 * i + 1 < stereo.size(); ++i) {
+        const double s = stereo[2 * i + channel];
+        sum += s * s;
+    }
+    return sum;
+}
+
+TEST_F(PlacementRender, WithSpatialSoundOnEdgeKeysSoundOnTheirSideByThePanLaw) {
+    struct Key {
+        std::int64_t macCode;
+        double t;
+        bool left; // the louder side
+    };
+    const Key keys[] = {
+        {0x32, 0.0, true}, {0x33, 0.3, false}, {0x30, 0.6, true}, {0x2A, 0.9, false}};
+    std::vector<TraceEvent> events;
+    for (const Key& key : keys) {
+        events.push_back(
+            interaction(key.t, Kind::keyDown, InteractionEvent::keyDown(key.macCode, false)));
+    }
+    const Rendered on = render(events, "[General]\nspatialSound=true\n", "on");
+    ASSERT_EQ(on.channels, 2);
+    for (const Key& key : keys) {
+        const std::size_t at = startFrame(key.t);
+        const double left = channelEnergy(on.samples, 0, at, kFixtureFrames);
+        const double right = channelEnergy(on.samples, 1, at, kFixtureFrames);
+        ASSERT_GT(left + right, 0.0) << key.macCode;
+        const PanGains gains = constantPowerPan(keyboardPosition(key.macCode));
+        // The amplitude ratio of the two channels is the pan law's, whatever the key's gain.
+        EXPECT_NEAR(std::sqrt(left / right), gains.left / gains.right,
+                    1e-3 * gains.left / gains.right)
+            << key.macCode;
+        EXPECT_EQ(left > right, key.left) << key.macCode;
+    }
+    // Switched off again, the same trace renders one channel.
+    const Rendered off = render(events, "[General]\nspatialSound=false\n", "off");
+    EXPECT_EQ(off.channels, 1);
 }
 
 } // namespace

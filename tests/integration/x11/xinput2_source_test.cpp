@@ -176,8 +176,13 @@ TEST_F(XInput2SourceTest, LeftButtonDragReportsMovementOnlyWhileHeld) {
         got = delivered.waitInteractions(n);
     }
     ASSERT_GE(got.size(), 3U);
-    EXPECT_EQ(got.front(), InteractionEvent::leftMouseDown(1));
-    EXPECT_EQ(got[got.size() - 2], InteractionEvent::leftMouseUp());
+    // Button events carry the pointer's place from the server: Xvfb starts it in the middle of
+    // its 1024-pixel screen, and it moved 5 pixels right before the press.
+    EXPECT_EQ(got.front().kind, InteractionEvent::Kind::leftMouseDown);
+    EXPECT_EQ(got.front().clickState, 1);
+    EXPECT_DOUBLE_EQ(got.front().screenX, 517.0 / 1024.0);
+    EXPECT_EQ(got[got.size() - 2].kind, InteractionEvent::Kind::leftMouseUp);
+    EXPECT_GT(got[got.size() - 2].screenX, got.front().screenX); // dragged to the right
     double dx = 0.0;
     double dy = 0.0;
     for (std::size_t i = 1; i + 2 < got.size(); ++i) {

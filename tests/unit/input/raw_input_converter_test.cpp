@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace kivo {
@@ -161,6 +163,15 @@ TEST_F(ConverterTest, KeysGiveMacCodesWithTheRepeatFlagAndNothingOnRelease) {
     EXPECT_EQ(interactions[1], InteractionEvent::keyDown(49, true));
 }
 
+// `event` as the converter stamps a button event with the pointer `px` pixels from the left of
+// the assumed desktop.
+InteractionEvent atPixel(InteractionEvent event, double px) {
+    event.screenX = px / RawInputConverter::kAssumedScreenWidth;
+    return event;
+}
+
+constexpr double kMiddle = RawInputConverter::kAssumedScreenWidth / 2.0;
+
 TEST_F(ConverterTest, DoubleClickCountsUpAndSlowOrDistantPressesStartAgain) {
     button(kBtnLeft, true);
     button(kBtnLeft, false);
@@ -174,10 +185,13 @@ TEST_F(ConverterTest, DoubleClickCountsUpAndSlowOrDistantPressesStartAgain) {
     converter.onMotion({2, 6.0, 0.0}); // too far
     button(kBtnLeft, true);
     const std::vector<InteractionEvent> expected = {
-        InteractionEvent::leftMouseDown(1), InteractionEvent::leftMouseUp(),
-        InteractionEvent::leftMouseDown(2), InteractionEvent::leftMouseUp(),
-        InteractionEvent::leftMouseDown(1), InteractionEvent::leftMouseUp(),
         InteractionEvent::leftMouseDown(1),
+        InteractionEvent::leftMouseUp(),
+        InteractionEvent::leftMouseDown(2),
+        InteractionEvent::leftMouseUp(),
+        InteractionEvent::leftMouseDown(1),
+        InteractionEvent::leftMouseUp(),
+        atPixel(InteractionEvent::leftMouseDown(1), kMiddle + 6.0),
     };
     EXPECT_EQ(interactions, expected);
 }
@@ -207,9 +221,9 @@ TEST_F(ConverterTest, LeftDragReportsMovementUntilRelease) {
     button(kBtnLeft, false);
     converter.onMotion({2, 4.0, 0.0});
     const std::vector<InteractionEvent> expected = {
-        InteractionEvent::leftMouseDown(1),
+        atPixel(InteractionEvent::leftMouseDown(1), kMiddle + 1.0),
         InteractionEvent::mouseDragged(4.0, -2.5),
-        InteractionEvent::leftMouseUp(),
+        atPixel(InteractionEvent::leftMouseUp(), kMiddle + 5.0),
     };
     EXPECT_EQ(interactions, expected);
 }
@@ -247,6 +261,43 @@ TEST_F(ConverterTest, MissingCallbacksDropEventsButKeepState) {
     ASSERT_EQ(heardScrolls.size(), 1U);
     EXPECT_EQ(heardScrolls[0].phase, scroll_phase::changed); // the dropped event began it
     EXPECT_EQ(heard, std::vector<InteractionEvent>{InteractionEvent::leftMouseDown(2)});
+}
+
+TEST_F(ConverterTest, ButtonEventsCarryThePointersPlaceAcrossTheDesktop) {
+    struct Step {
+        const char* what;
+        std::optional<RawPointerPosition> absolute;
+        double dx;
+        double expected; // screenX of the press that follows
+    };
+    const Step steps[] = {
+        {"relative only: starts in the middle", std::nullopt, 0.0, 0.5},
+        {"relative motion moves it", std::nullopt, -480.0, 0.25},
+        {"held at the left edge", std::nullopt, -5000.0, 0.0},
+        {"back from the edge at once", std::nullopt, 192.0, 0.1},
+        {"an absolute report replaces it", RawPointerPosition{3000.0, 4000.0}, 0.0, 0.75},
+        {"relative motion in that desktop's width", std::nullopt, 400.0, 0.85},
+        {"held at the right edge", std::nullopt, 9000.0, 1.0},
+        {"a report without a width is ignored", RawPointerPosition{10.0, 0.0}, 0.0, 1.0},
+        {"a non-finite report is ignored", RawPointerPosition{std::nan(""), 4000.0}, 0.0, 1.0},
+        {"a place outside the desktop is held inside", RawPointerPosition{-50.0, 4000.0}, 0.0, 0.0},
+    };
+    for (const Step& step : steps) {
+        if (step.absolute) {
+            converter.onPointerPosition(*step.absolute);
+        }
+        converter.onMotion({2, step.dx, 0.0});
+        interactions.clear();
+        button(kBtnRight, true);
+        button(kBtnRight, false);
+        ASSERT_EQ(interactions.size(), 1U) << step.what;
+        EXPECT_DOUBLE_EQ(interactions[0].screenX, step.expected) << step.what;
+    }
+    // Keys carry no place.
+    interactions.clear();
+    converter.onKey({1, 30, 1});
+    ASSERT_EQ(interactions.size(), 1U);
+    EXPECT_EQ(interactions[0].screenX, 0.5);
 }
 
 } // namespace
