@@ -175,6 +175,8 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
     }
     subscriptions_->list.push_back(
         settings_.typingPackChanges([this](const std::string&) { Q_EMIT typingPackChanged(); }));
+    subscriptions_->list.push_back(
+        settings_.spatialSoundChanges([this](bool) { Q_EMIT spatialSoundChanged(); }));
 }
 
 QString SettingsBinding::typingPack() const {
@@ -321,6 +323,14 @@ void SettingsBinding::openInputMonitoringSettings() const {
     if (openInputMonitoringSettings_) {
         openInputMonitoringSettings_();
     }
+}
+
+bool SettingsBinding::spatialSound() const {
+    return settings_.spatialSound();
+}
+
+void SettingsBinding::set_spatialSound(bool on) {
+    settings_.spatialSound(on); // the change stream notifies
 }
 
 QString SettingsBinding::dragStartSample() const {

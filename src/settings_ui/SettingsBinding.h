@@ -88,6 +88,10 @@ class SettingsBinding : public QObject {
         QString typingPack READ typingPack WRITE set_typingPack NOTIFY typingPackChanged FINAL)
     Q_PROPERTY(
         QVariantList typingPackOptions READ typingPackOptions NOTIFY typingPackOptionsChanged FINAL)
+    // Beside the 25: stereo placement of the sounds (AppSettings::spatialSound), read from and
+    // assigned through the store; notifies on every assignment, whoever made it.
+    Q_PROPERTY(
+        bool spatialSound READ spatialSound WRITE set_spatialSound NOTIFY spatialSoundChanged FINAL)
 
     // "0.1.0 (1)"; "?" stands in for a missing version or build number.
     Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged FINAL)
@@ -134,6 +138,8 @@ public:
     QVariantList typingPackOptions() const;
     // Where the imported packs live; defaultPacksDirectory() until set (tests).
     void setPacksDirectory(std::filesystem::path directory);
+    bool spatialSound() const;
+    void set_spatialSound(bool on);
 
     QString versionText() const;
     // Replaces the build's version values (tests; the About content keeps its own copy).
@@ -172,6 +178,7 @@ Q_SIGNALS:
     void versionTextChanged();
     void typingPackChanged();
     void typingPackOptionsChanged();
+    void spatialSoundChanged();
 
 private:
     void assign(SettingId id, const SettingValue& value, const QString& shown);

@@ -82,6 +82,18 @@
         <translation>Ein sanfter metallischer Tick zu jedem haptischen Impuls beim Ziehen und Wischen, sodass es sich anfühlt, als käme der Klang von der Vibration. Er liegt unter dem vorhandenen Zieh- und Wischklang – dieser Regler ändert nur den Tick, keine andere Kategorie.</translation>
     </message>
     <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>Spatial sound</source>
+        <translation>Räumlicher Klang</translation>
+    </message>
+    <message>
+        <source>Places each sound between the speakers where it happens: keys by their place on the keyboard, clicks and drags where the pointer is, swipes moving in their direction. Best with headphones.</source>
+        <translation>Setzt jeden Klang dorthin zwischen die Lautsprecher, wo er entsteht: Tasten nach ihrer Lage auf der Tastatur, Klicks und Ziehen dorthin, wo der Zeiger ist, Wischgesten in ihre Richtung wandernd. Am besten mit Kopfhörern.</translation>
+    </message>
+    <message>
         <source>Check for Updates…</source>
         <translation>Nach Updates suchen …</translation>
     </message>

@@ -8,6 +8,7 @@
 #include "Waiting.h"
 #include "core/input/GlobalInputDetector.h"
 #include "core/input/MultitouchGestureDetector.h"
+#include "core/input/RawInputConverter.h"
 #include "platform/linux/evdev/EvdevContactFrameSource.h"
 #include "platform/linux/evdev/EvdevInputSource.h"
 #include "support/kivo_test/Fakes.h"
@@ -122,8 +123,13 @@ TEST(EvdevToDetector, ClicksReachTheInteractionCallback) {
     EXPECT_EQ(events[0], InteractionEvent::leftMouseDown(1));
     EXPECT_EQ(events[1].kind, InteractionEvent::Kind::mouseDragged);
     EXPECT_GT(events[1].dx, 0.0);
-    EXPECT_EQ(events[2], InteractionEvent::leftMouseUp());
-    EXPECT_EQ(events[3], InteractionEvent::rightMouseDown());
+    // evdev reports only relative motion: the pointer's place starts in the middle of the
+    // desktop and follows the drag to the right.
+    EXPECT_EQ(events[2].kind, InteractionEvent::Kind::leftMouseUp);
+    EXPECT_DOUBLE_EQ(events[2].screenX,
+                     0.5 + events[1].dx / RawInputConverter::kAssumedScreenWidth);
+    EXPECT_EQ(events[3].kind, InteractionEvent::Kind::rightMouseDown);
+    EXPECT_EQ(events[3].screenX, events[2].screenX);
 }
 
 TEST(EvdevToGestureDetector, ThreeFingerSwipeOnTheTouchpadIsReported) {

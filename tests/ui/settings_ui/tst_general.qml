@@ -57,7 +57,8 @@ TestCase {
         const tab = makeTab();
         const expected = [
             ["masterSection", "Master"], ["hapticsSection", "Haptics"],
-            ["hapticTickSection", "Haptic tick"], ["actionsSection", ""], ["notesSection", ""]
+            ["hapticTickSection", "Haptic tick"], ["stereoSection", "Stereo"],
+            ["actionsSection", ""], ["notesSection", ""]
         ];
         let lastY = -1;
         for (const [name, title] of expected) {
@@ -73,6 +74,7 @@ TestCase {
             ["hapticTickSound", "title", "Tick sound"],
             ["hapticTickVolume", "title", "Tick volume"],
             ["previewTick", "text", "Preview Tick"],
+            ["spatialSound", "title", "Spatial sound"],
             ["checkForUpdates", "text", "Check for Updates…"],
             ["restoreDefaults", "text", "Restore Default Settings…"]
         ];
@@ -85,6 +87,26 @@ TestCase {
         compare(ticks.textAt(0), "Metallic Tick");
         compare(ticks.textAt(9), "Soft Mechanical");
         compare(child(tab, "hapticTickSubtitle").text, "Bright struck metal");
+    }
+
+    function test_spatial_sound_toggle_stores_its_own_key_and_follows_other_changes() {
+        KivoSettings.spatialSound = false;
+        const tab = makeTab();
+        const toggle = child(tab, "spatialSound").control;
+        compare(toggle.checked, false, "off by default");
+        click(tab, toggle);
+        compare(KivoSettings.spatialSound, true);
+        compare(String(Harness.storedText("spatialSound")), "true");
+        // Not one of the 25: restoring them keeps it, and none of theirs moved.
+        compare(Harness.settingNames().indexOf("spatialSound"), -1);
+        Harness.restoreDefaults();
+        compare(toggle.checked, true);
+        // An assignment from elsewhere reaches the toggle; the sound master does not gate it.
+        KivoSettings.spatialSound = false;
+        compare(toggle.checked, false);
+        Harness.assign("masterEnabled", false);
+        compare(toggle.enabled, true);
+        compare(previews().length, 0);
     }
 
     function test_haptics_off_disables_style_and_tick_section_only() {

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Kivo.SettingsUi
 
-// General: the two master switches, the haptic style, the haptic tick with its preview, the
-// update check, restoring the defaults (after a confirmation) and two notes.
+// General: the two master switches, the haptic style, the haptic tick with its preview, stereo
+// placement of the sounds, the update check, restoring the defaults (after a confirmation) and
+// two notes.
 FormPage {
     id: tab
     objectName: "generalTab"
@@ -89,6 +90,21 @@ FormPage {
         }
         Caption {
             text: qsTr("A soft metallic tick played with each drag and swipe haptic pulse, so the vibration feels like it's making the sound. Layered under the existing drag/swipe audio — this slider affects only the tick, no other category.")
+        }
+    }
+
+    FormSection {
+        objectName: "stereoSection"
+        title: qsTr("Stereo")
+
+        ToggleRow {
+            objectName: "spatialSound"
+            title: qsTr("Spatial sound")
+            checked: KivoSettings.spatialSound
+            onToggled: (on) => KivoSettings.spatialSound = on
+        }
+        Caption {
+            text: qsTr("Places each sound between the speakers where it happens: keys by their place on the keyboard, clicks and drags where the pointer is, swipes moving in their direction. Best with headphones.")
         }
     }
 
