@@ -94,7 +94,8 @@ const CommandRegistration registration{{
     1,
     {
         {"--render", "OUT.wav",
-         "render offline, sample-exact, to a 48 kHz mono 32-bit float WAV file"},
+         "render offline, sample-exact, to a 48 kHz 32-bit float WAV file (mono; stereo when "
+         "the settings have spatialSound on)"},
         {"--pulses", "OUT.jsonl", "write every accepted haptic pulse as {\"t\",\"pattern\"}"},
         {"--settings", "FILE", "use this settings file instead of the defaults"},
         {"--resources", "DIR", "take samples from DIR instead of the installed ones"},
