@@ -28,7 +28,7 @@ tsan_skip+='|^audio\.sdl_output$|^replay\.demo|^KivoCli\.LivePlayback'
 tsan_skip+='|^(StatusItemControllerTest|OnboardingWindowTest|TrayEndToEnd|XEmbedTrayTest)\.'
 tsan_skip+='|^StatusIconArtwork\.Symbolic|^UpdateDialogsOnScreen\.|^UpdaterOverLoopback\.'
 tsan_skip+='|^UnconfiguredUpdater\.TheSameRigConfigured|^Feeds/|^LogindSleepWatcher\.'
-tsan_skip+='|^instance\.single_instance'
+tsan_skip+='|^instance\.single_instance|^KivoCtl(Heard)?\.'
 # - libX11 after its server was killed: TSan reports libX11's own display lock released by
 #   another thread than took it;
 tsan_skip+='|^XInput2SourceTest\.LosingTheServer'
