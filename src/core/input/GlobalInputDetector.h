@@ -55,6 +55,10 @@ public:
     // The source is installed and its loop alive (false once the source failed for good).
     bool hasSource() const { return sourceInstalled_.load(std::memory_order_acquire); }
 
+    // The desktop's width in pixels, for placing mouse sounds from sources that report only
+    // relative motion (RawInputConverter::setDesktopWidth). Any thread.
+    void setDesktopWidth(double px) { converter_.setDesktopWidth(px); }
+
     // The wake step's repair (main thread): when running but the source has died (its server
     // went away, its devices vanished during sleep), stops and starts again. Returns true when
     // it restarted and the source is installed anew; false when nothing needed doing or the

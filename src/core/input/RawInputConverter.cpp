@@ -199,7 +199,9 @@ void RawInputConverter::onButton(const RawButton& raw) {
 void RawInputConverter::onMotion(const RawMotion& raw) {
     pointerX_ += raw.dx;
     pointerY_ += raw.dy;
-    screenPointerX_ = std::clamp(screenPointerX_ + raw.dx, 0.0, screenWidth_);
+    const double width =
+        absoluteWidth_ > 0.0 ? absoluteWidth_ : desktopWidth_.load(std::memory_order_relaxed);
+    pointerFraction_ = std::clamp(pointerFraction_ + raw.dx / width, 0.0, 1.0);
     if (leftHeld_) {
         deliver(InteractionEvent::mouseDragged(raw.dx, raw.dy));
     }
@@ -210,12 +212,14 @@ void RawInputConverter::onPointerPosition(const RawPointerPosition& position) {
         !std::isfinite(position.x)) {
         return; // nothing usable: keep following the relative motion
     }
-    screenWidth_ = position.screenWidth;
-    screenPointerX_ = std::clamp(position.x, 0.0, screenWidth_);
+    absoluteWidth_ = position.screenWidth;
+    pointerFraction_ = std::clamp(position.x / position.screenWidth, 0.0, 1.0);
 }
 
-double RawInputConverter::screenX() const {
-    return screenPointerX_ / screenWidth_;
+void RawInputConverter::setDesktopWidth(double px) {
+    if (px > 0.0 && std::isfinite(px)) {
+        desktopWidth_.store(px, std::memory_order_relaxed);
+    }
 }
 
 void RawInputConverter::forgetDevice(InputDeviceId device) {

@@ -6,6 +6,7 @@
 #include "core/ports/Clock.h"
 #include "core/ports/InputSource.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -43,11 +44,15 @@ public:
 
     // Where the pointer is across the desktop as mouse events report it (0 left edge … 1 right
     // edge): the last absolute place a source reported, moved on by relative motion since and
-    // held inside the desktop. Sources with relative motion only (evdev) start it in the middle
-    // of a desktop assumed kAssumedScreenWidth wide; pushing the pointer to an edge brings the
-    // two back in step there.
-    double screenX() const;
+    // held inside the desktop. Sources with relative motion only (evdev) start it in the middle;
+    // their motion is scaled by the desktop's width (setDesktopWidth, else kAssumedScreenWidth)
+    // and pushing the pointer to an edge brings the two back in step there.
+    double screenX() const { return pointerFraction_; }
     static constexpr double kAssumedScreenWidth = 1920.0; // px
+    // The desktop's width in the pixels relative motion is counted in, for sources that report
+    // no absolute place. Any thread (the application follows its screens on the main thread);
+    // a width that is not a positive finite number is ignored.
+    void setDesktopWidth(double px);
 
     // Forgets held keys and buttons and scroll sequences (a fresh installation).
     void reset();
@@ -78,8 +83,9 @@ private:
     InputDeviceId leftDevice_ = 0;
     double pointerX_ = 0.0; // px, sum of all motion
     double pointerY_ = 0.0;
-    double screenWidth_ = kAssumedScreenWidth;          // px
-    double screenPointerX_ = kAssumedScreenWidth / 2.0; // px, 0 … screenWidth_
+    double pointerFraction_ = 0.5; // screenX(), 0 … 1
+    double absoluteWidth_ = 0.0;   // px of the last absolute report; 0 while none came
+    std::atomic<double> desktopWidth_{kAssumedScreenWidth}; // px, for relative-only sources
     ClickCounter clicks_;
 };
 

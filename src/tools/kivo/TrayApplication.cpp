@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,31 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
     if (gFirstQtComplaint.isEmpty() && type != QtDebugMsg && type != QtInfoMsg) {
         gFirstQtComplaint = message;
     }
+}
+
+// Keeps the input detector told the desktop's width in device pixels, so mouse sounds from
+// relative-only input (evdev) are placed across the real desktop; follows screens coming,
+// going and changing size.
+void followDesktopWidth(QApplication& app, GlobalInputDetector& detector) {
+    auto update = [&detector] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            detector.setDesktopWidth(screen->virtualGeometry().width() *
+                                     screen->devicePixelRatio());
+        }
+    };
+    auto watch = [update](QScreen* screen) {
+        QObject::connect(screen, &QScreen::virtualGeometryChanged, screen, update);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    QObject::connect(&app, &QGuiApplication::screenAdded, &app, [update, watch](QScreen* screen) {
+        watch(screen);
+        update();
+    });
+    QObject::connect(&app, &QGuiApplication::screenRemoved, &app, update);
+    update();
 }
 
 } // namespace
@@ -207,6 +233,7 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
         .makeOnboardingWindow = makeOnboardingWindow,
         .makeUpdater = [&log] { return createBuiltInUpdaterController(log); },
     });
+    followDesktopWidth(app, delegate.detector());
     delegate.launch();
 
     // Lifecycle: becoming active re-checks the gate, waking repairs input and sound, and every

@@ -163,14 +163,12 @@ TEST_F(ConverterTest, KeysGiveMacCodesWithTheRepeatFlagAndNothingOnRelease) {
     EXPECT_EQ(interactions[1], InteractionEvent::keyDown(49, true));
 }
 
-// `event` as the converter stamps a button event with the pointer `px` pixels from the left of
-// the assumed desktop.
-InteractionEvent atPixel(InteractionEvent event, double px) {
-    event.screenX = px / RawInputConverter::kAssumedScreenWidth;
+// `event` as the converter stamps a button event after the pointer moved `dx` pixels from the
+// middle of the assumed desktop.
+InteractionEvent movedBy(InteractionEvent event, double dx) {
+    event.screenX = 0.5 + dx / RawInputConverter::kAssumedScreenWidth;
     return event;
 }
-
-constexpr double kMiddle = RawInputConverter::kAssumedScreenWidth / 2.0;
 
 TEST_F(ConverterTest, DoubleClickCountsUpAndSlowOrDistantPressesStartAgain) {
     button(kBtnLeft, true);
@@ -191,7 +189,7 @@ TEST_F(ConverterTest, DoubleClickCountsUpAndSlowOrDistantPressesStartAgain) {
         InteractionEvent::leftMouseUp(),
         InteractionEvent::leftMouseDown(1),
         InteractionEvent::leftMouseUp(),
-        atPixel(InteractionEvent::leftMouseDown(1), kMiddle + 6.0),
+        movedBy(InteractionEvent::leftMouseDown(1), 6.0),
     };
     EXPECT_EQ(interactions, expected);
 }
@@ -221,9 +219,9 @@ TEST_F(ConverterTest, LeftDragReportsMovementUntilRelease) {
     button(kBtnLeft, false);
     converter.onMotion({2, 4.0, 0.0});
     const std::vector<InteractionEvent> expected = {
-        atPixel(InteractionEvent::leftMouseDown(1), kMiddle + 1.0),
+        movedBy(InteractionEvent::leftMouseDown(1), 1.0),
         InteractionEvent::mouseDragged(4.0, -2.5),
-        atPixel(InteractionEvent::leftMouseUp(), kMiddle + 5.0),
+        movedBy(InteractionEvent::leftMouseUp(), 5.0),
     };
     EXPECT_EQ(interactions, expected);
 }
@@ -261,6 +259,20 @@ TEST_F(ConverterTest, MissingCallbacksDropEventsButKeepState) {
     ASSERT_EQ(heardScrolls.size(), 1U);
     EXPECT_EQ(heardScrolls[0].phase, scroll_phase::changed); // the dropped event began it
     EXPECT_EQ(heard, std::vector<InteractionEvent>{InteractionEvent::leftMouseDown(2)});
+}
+
+TEST_F(ConverterTest, RelativeMotionIsScaledByTheDesktopsWidthUntilAnAbsoluteReportCame) {
+    converter.setDesktopWidth(3840.0);
+    converter.setDesktopWidth(-1.0); // ignored
+    converter.setDesktopWidth(std::nan(""));
+    converter.onMotion({2, 384.0, 0.0});
+    button(kBtnRight, true);
+    converter.onPointerPosition({1000.0, 2000.0});
+    converter.onMotion({2, 200.0, 0.0}); // now in the reported desktop's pixels
+    button(kBtnRight, true);
+    ASSERT_EQ(interactions.size(), 2U);
+    EXPECT_DOUBLE_EQ(interactions[0].screenX, 0.6);
+    EXPECT_DOUBLE_EQ(interactions[1].screenX, 0.6);
 }
 
 TEST_F(ConverterTest, ButtonEventsCarryThePointersPlaceAcrossTheDesktop) {
