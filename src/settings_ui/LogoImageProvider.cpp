@@ -17,6 +17,13 @@ constexpr double kShadowOffsetY = 3.0;
 
 // One box-blur pass of `radius` pixels over the alpha channel, along rows (horizontal) or
 // columns. Three passes approximate a Gaussian of sigma ≈ radius.
+// The index of pixel (row, column) in a row-major buffer `width` pixels wide, computed in
+// size_t so that no product of ints can overflow first.
+std::size_t pixelIndex(int row, int column, int width) {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+           static_cast<std::size_t>(column);
+}
+
 void boxBlurAlpha(std::vector<float>& alpha, int width, int height, int radius, bool horizontal) {
     if (radius <= 0) {
         return;
@@ -24,8 +31,7 @@ void boxBlurAlpha(std::vector<float>& alpha, int width, int height, int radius, 
     const int lines = horizontal ? height : width;
     const int length = horizontal ? width : height;
     const auto at = [&](int line, int i) -> float& {
-        return horizontal ? alpha[static_cast<std::size_t>(line * width + i)]
-                          : alpha[static_cast<std::size_t>(i * width + line)];
+        return horizontal ? alpha[pixelIndex(line, i, width)] : alpha[pixelIndex(i, line, width)];
     };
     std::vector<float> source(static_cast<std::size_t>(length));
     const float scale = 1.0F / static_cast<float>(2 * radius + 1);
@@ -63,12 +69,11 @@ QImage shadowOf(const QPainterPath& shape, QSize size, double scale) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(shape.translated(0.0, kShadowOffsetY * scale), Qt::black);
     }
-    std::vector<float> alpha(static_cast<std::size_t>(width * height));
+    std::vector<float> alpha(pixelIndex(height, 0, width));
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            alpha[static_cast<std::size_t>(y * width + x)] =
-                static_cast<float>(qAlpha(line[x])) / 255.0F;
+            alpha[pixelIndex(y, x, width)] = static_cast<float>(qAlpha(line[x])) / 255.0F;
         }
     }
     const int radius = std::max(1, static_cast<int>(std::lround(kShadowRadius * scale / 2.0)));
@@ -80,9 +85,8 @@ QImage shadowOf(const QPainterPath& shape, QSize size, double scale) {
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const float a =
-                alpha[static_cast<std::size_t>(y * width + x)] * static_cast<float>(kShadowOpacity);
-            line[x] = qRgba(0, 0, 0, std::clamp(static_cast<int>(a * 255.0F + 0.5F), 0, 255));
+            const float a = alpha[pixelIndex(y, x, width)] * static_cast<float>(kShadowOpacity);
+            line[x] = qRgba(0, 0, 0, std::clamp(static_cast<int>(std::lround(a * 255.0F)), 0, 255));
         }
     }
     return shadow;

@@ -248,7 +248,9 @@ SettingsBinding* SettingsBinding::create(QQmlEngine* engine, QJSEngine*) {
     KIVO_UI_TYPE(storage) SettingsBinding::property() const {                                      \
         return toUi(settings_.property());                                                         \
     }                                                                                              \
-    void SettingsBinding::set_##property(KIVO_UI_TYPE(storage) value) {                            \
+    /* Q_PROPERTY setters take every type of the table by value; only the strings copy. */         \
+    void SettingsBinding::set_##property(                                                          \
+        KIVO_UI_TYPE(storage) value) { /* NOLINT(performance-unnecessary-value-param) */           \
         assign(SettingId::property, toStored(value), shown(value));                                \
     }
 KIVO_SETTINGS_TABLE(KIVO_UI_ACCESSOR_DEFINITIONS)

@@ -181,7 +181,7 @@ Q_SIGNALS:
     void spatialSoundChanged();
 
 private:
-    void assign(SettingId id, const SettingValue& value, const QString& shown);
+    void assign(SettingId id, const SettingValue& value, const QString& text);
     void notify(SettingId id);
 
     AppSettings& settings_;

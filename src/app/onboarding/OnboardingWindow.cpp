@@ -58,7 +58,7 @@ QString OnboardingTexts::quitButton() {
     return QStringLiteral("Quit");
 }
 
-OnboardingWindow::OnboardingWindow(OnboardingActions actions) : dialog_(new QDialog) {
+OnboardingWindow::OnboardingWindow(const OnboardingActions& actions) : dialog_(new QDialog) {
     dialog_->setObjectName(QStringLiteral("onboarding"));
     dialog_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowCloseButtonHint);
@@ -136,8 +136,8 @@ bool OnboardingWindow::isVisible() const {
     return dialog_->isVisible();
 }
 
-std::unique_ptr<AppWindow> makeOnboardingWindow(OnboardingActions actions) {
-    return std::make_unique<OnboardingWindow>(std::move(actions));
+std::unique_ptr<AppWindow> makeOnboardingWindow(const OnboardingActions& actions) {
+    return std::make_unique<OnboardingWindow>(actions);
 }
 
 } // namespace kivo

@@ -27,7 +27,7 @@ struct OnboardingTexts {
 
 class OnboardingWindow final : public AppWindow {
 public:
-    explicit OnboardingWindow(OnboardingActions actions);
+    explicit OnboardingWindow(const OnboardingActions& actions);
     // Hides the window; the widgets are deleted once control is back in the event loop, so
     // dropping the window from inside one of its own signals is safe.
     ~OnboardingWindow() override;
@@ -45,6 +45,6 @@ private:
     QDialog* dialog_;
 };
 
-std::unique_ptr<AppWindow> makeOnboardingWindow(OnboardingActions actions);
+std::unique_ptr<AppWindow> makeOnboardingWindow(const OnboardingActions& actions);
 
 } // namespace kivo

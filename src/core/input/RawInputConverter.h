@@ -35,11 +35,11 @@ public:
     RawInputConverter(const Clock& clock, const ScrollCallback& onScroll,
                       const InteractionCallback& onInteraction);
 
-    void onScroll(const RawScroll& event) override;
-    void onKey(const RawKey& event) override;
-    void onButton(const RawButton& event) override;
-    void onMotion(const RawMotion& event) override;
-    void onDevice(const RawDevice& event) override;
+    void onScroll(const RawScroll& raw) override;
+    void onKey(const RawKey& raw) override;
+    void onButton(const RawButton& raw) override;
+    void onMotion(const RawMotion& raw) override;
+    void onDevice(const RawDevice& raw) override;
     void onPointerPosition(const RawPointerPosition& position) override;
 
     // Where the pointer is across the desktop as mouse events report it (0 left edge … 1 right

@@ -255,9 +255,9 @@ TraceReadResult readTrace(std::istream& in) {
         ++lineNumber;
         if (read == LineRead::tooLong) {
             result.events.clear();
-            result.error = TraceError{lineNumber,
-                                      "line longer than " + std::to_string(kMaxTraceLineBytes) +
-                                          " bytes (no trace line comes near that)"};
+            result.error =
+                TraceError{lineNumber, "line longer than " + std::to_string(kMaxTraceLineBytes) +
+                                           " bytes (no trace line comes near that)"};
             return result;
         }
         if (!line.empty() && line.back() == '\r') {

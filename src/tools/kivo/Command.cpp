@@ -58,8 +58,9 @@ const CommandSpec* findCommand(std::string_view name) {
     return nullptr;
 }
 
-std::optional<std::string>
-parseArguments(const CommandSpec& command, const std::vector<std::string>& words, Arguments& parsed) {
+std::optional<std::string> parseArguments(const CommandSpec& command,
+                                          const std::vector<std::string>& words,
+                                          Arguments& parsed) {
     const std::string prefix = std::string(command.name) + ": ";
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {

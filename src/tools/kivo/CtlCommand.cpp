@@ -163,7 +163,7 @@ private:
 
 // Prints one line per setting assignment until Kivo leaves the bus (status 1) or a
 // termination signal arrives (status 0).
-int watch(QDBusConnection bus, const Context& context) {
+int watch(const QDBusConnection& bus, const Context& context) {
     int status = kExitOk;
     KivoChangeWatcher watcher(bus, [&context](const QString& key, const QVariant& value) {
         context.out << key.toStdString() << ' ' << valueText(value) << std::endl;

@@ -5,6 +5,7 @@
 #include "tools/kivo/StopSignals.h"
 #include "tools/kivo/TraceFile.h"
 
+#include <cmath>
 #include <ostream>
 
 namespace kivo::cli {
@@ -29,7 +30,7 @@ int runDemo(const Arguments& arguments, const Context& context) {
     options.stopSignals = &stopSignals;
     const double seconds = events->empty() ? 0.0 : events->back().t;
     options.onPlaying = [&context, seconds] {
-        context.out << "kivo demo: playing a " << static_cast<int>(seconds + 0.5)
+        context.out << "kivo demo: playing a " << std::lround(seconds)
                     << " s tour of the sounds: scrolling, typing, clicks, a drag and two swipes"
                     << std::endl;
     };

@@ -221,9 +221,8 @@ TEST_F(KivoCli, ANewRenderGetsTheUsualModeAndAReplacedOneKeepsItsOwn) {
 TEST_F(KivoCli, ASettingsFileThatIsNotSettingsIsNamedInOneLineAndTheDefaultsPlay) {
     writeFile(dir.path() / "click.jsonl", kClickTrace);
     writeFile(dir.path() / "photo.conf", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-    const auto result =
-        runKivo({"replay", "click.jsonl", "--render", "out.wav", "--settings", "photo.conf"},
-                dir.path());
+    const auto result = runKivo(
+        {"replay", "click.jsonl", "--render", "out.wav", "--settings", "photo.conf"}, dir.path());
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string line = "[Purlo] Settings file ignored: photo.conf holds binary data, not "
                              "settings — using the defaults.\n";

@@ -48,7 +48,7 @@ struct PressMeasures {
     int transientsWithin50ms = 0;
 };
 
-PressMeasures measurePress(std::span<const float> x, double sampleRate);
+PressMeasures measurePress(std::span<const float> input, double sampleRate);
 
 // The envelope e of the measures above: 1 ms centred sliding RMS (samples outside the signal
 // count as silence).

@@ -74,7 +74,7 @@ private:
     void setActive(bool active);
     void notify(AudioOutputEvent event);
 
-    LogSink& log_;
+    [[maybe_unused]] LogSink& log_; // for the outage lines this output will report
     const int periodFrames_;
     const std::string clientName_;
     pw_thread_loop* loop_ = nullptr;

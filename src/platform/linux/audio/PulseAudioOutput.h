@@ -79,7 +79,7 @@ private:
     static void writeThunk(pa_stream* s, std::size_t bytes, void* self);
     static void sinkInfoThunk(pa_context* c, const pa_sink_info* info, int eol, void* self);
 
-    LogSink& log_;
+    [[maybe_unused]] LogSink& log_; // for the outage lines this output will report
     const int periodFrames_;
     const std::string clientName_;
     pa_threaded_mainloop* loop_ = nullptr;

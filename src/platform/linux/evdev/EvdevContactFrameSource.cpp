@@ -116,7 +116,7 @@ EvdevContactFrameSource::openTouchpad(const std::string& devnode) {
     const int slots = libevdev_get_num_slots(device->handle());
     TouchpadFrameAssembler frames(rangeOf(device->handle()), slots);
     frames.loadState(device->handle());
-    return std::unique_ptr<Reader>(new Reader{std::move(device), std::move(frames), 0, 0});
+    return std::make_unique<Reader>(Reader{std::move(device), std::move(frames), 0, 0});
 }
 
 void EvdevContactFrameSource::openMonitor() {

@@ -330,7 +330,7 @@ void EvdevInputSource::deviceAdded(libinput_device* device) {
     const std::uint64_t tag = firstKeyboardTag + id;
     epollWatch(epollFd_, reader->fd(), tag);
     keyboards_[tag] =
-        std::unique_ptr<KeyboardReader>(new KeyboardReader{id, device, std::move(reader)});
+        std::make_unique<KeyboardReader>(KeyboardReader{id, device, std::move(reader)});
 }
 
 void EvdevInputSource::deviceRemoved(libinput_device* device) {
