@@ -10,9 +10,10 @@
 #   share/doc/kivo/              copyright, changelog.Debian.gz
 include(GNUInstallDirs)
 
-# Build-time content shown by the About window and the AppStream description.
-set(KIVO_MAKER_NAME "Kivo" CACHE STRING "Who makes Kivo (About window, AppStream)")
-set(KIVO_HOMEPAGE_URL "https://kivo.io" CACHE STRING "Kivo's home page")
+# The maker and home page of the AppStream description and the package: the About window's
+# values (cmake/KivoAboutContent.cmake), so both say the same.
+set(KIVO_MAKER_NAME "${KIVO_ABOUT_MAKER}")
+set(KIVO_HOMEPAGE_URL "${KIVO_ABOUT_PRODUCT_ADDRESS}")
 string(TIMESTAMP KIVO_RELEASE_DATE "%Y-%m-%d" UTC)
 set(KIVO_RELEASE_DATE "${KIVO_RELEASE_DATE}" CACHE STRING "Date of this release (AppStream)")
 
