@@ -20,6 +20,7 @@ public:
     void checkForUpdates() override {
         log_.write("[Purlo] Update feed not configured yet — skipping check.");
     }
+    void systemDidWake() override {}
 
 private:
     LogSink& log_;
@@ -206,6 +207,11 @@ void AppDelegate::appDidBecomeActive() {
 }
 
 void AppDelegate::systemDidWake() {
+    // The update check's interval counts only time awake; an overdue check runs after a wake
+    // whatever the input access.
+    if (updater_) {
+        updater_->systemDidWake();
+    }
     if (!setup_.permissions.isTrusted()) {
         return;
     }

@@ -44,7 +44,14 @@ FeedUpdater::FeedUpdater(FeedUpdaterSettings settings, std::unique_ptr<FeedFetch
 
 FeedUpdater::~FeedUpdater() = default;
 
+bool updateCheckOverdue(std::optional<std::chrono::system_clock::time_point> lastCheck,
+                        std::chrono::system_clock::time_point now,
+                        std::chrono::milliseconds interval) {
+    return lastCheck.has_value() && now - *lastCheck > interval;
+}
+
 void FeedUpdater::start() {
+    started_ = true;
     periodic_.start();
     // The first check waits for the event loop's next turn, so that it never lengthens the
     // launch that started it (creating the network stack and a connection takes a while).
@@ -55,11 +62,30 @@ void FeedUpdater::checkForUpdatesByUser() {
     beginCheck(true);
 }
 
+void FeedUpdater::systemDidWake() {
+    if (!started_ || wakeCheckPending_ || state_ != CheckState::idle ||
+        !updateCheckOverdue(lastCheckBegan_, wallNow(), settings_.checkInterval)) {
+        return;
+    }
+    wakeCheckPending_ = true;
+    QTimer::singleShot(settings_.wakeCheckDelay, this, [this] {
+        wakeCheckPending_ = false;
+        // The next automatic check comes one interval after this one.
+        periodic_.start();
+        beginCheck(false);
+    });
+}
+
+std::chrono::system_clock::time_point FeedUpdater::wallNow() const {
+    return settings_.wallClock ? settings_.wallClock() : std::chrono::system_clock::now();
+}
+
 void FeedUpdater::beginCheck(bool byUser) {
     if (state_ != CheckState::idle) {
         byUser_ = byUser_ || byUser;
         return;
     }
+    lastCheckBegan_ = wallNow();
     byUser_ = byUser;
     state_ = CheckState::fetchingFeed;
     fetcher_->fetch(settings_.feedUrl, [this](FetchResult result) { onFeed(std::move(result)); });

@@ -14,6 +14,8 @@ public:
     // The user-initiated check: with no configured feed it logs "[Purlo] Update feed not
     // configured yet — skipping check." and shows nothing.
     virtual void checkForUpdates() = 0;
+    // The system resumed from sleep: with a configured feed, an overdue automatic check runs.
+    virtual void systemDidWake() = 0;
 };
 
 } // namespace kivo

@@ -15,6 +15,10 @@ public:
     virtual void start() = 0;
     // A check the user asked for; unlike an automatic one, its result is always shown.
     virtual void checkForUpdatesByUser() = 0;
+    // The system resumed from sleep. The interval timer counts only time awake, so a check
+    // that is overdue by the wall clock (the last one began more than one check interval ago)
+    // runs once now, and the interval starts again from it.
+    virtual void systemDidWake() = 0;
 };
 
 } // namespace kivo

@@ -20,4 +20,10 @@ void UpdaterController::checkForUpdates() {
     updater_->checkForUpdatesByUser();
 }
 
+void UpdaterController::systemDidWake() {
+    if (feedConfigured_ && updater_) {
+        updater_->systemDidWake();
+    }
+}
+
 } // namespace kivo

@@ -25,6 +25,8 @@ public:
     // Configured: the updater's user-initiated check. Otherwise logs "[Purlo] Update feed not
     // configured yet — skipping check." and shows nothing.
     void checkForUpdates() override;
+    // Configured: hands the wake to the updater (an overdue check runs); otherwise nothing.
+    void systemDidWake() override;
 
 private:
     bool feedConfigured_;

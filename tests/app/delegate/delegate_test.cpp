@@ -70,7 +70,7 @@ protected:
                     onboardingActions = std::move(actions);
                     return window(onboardingWindows);
                 },
-            .makeUpdater = {},
+            .makeUpdater = updaterFactory,
         };
     }
 
@@ -129,6 +129,7 @@ protected:
     test::ManualTimers timers{main};
     int quitCalls = 0;
     bool trayHosted = true;
+    UpdaterFactory updaterFactory; // empty: the delegate's unconfigured one
     test::RecordingStatusItem* statusItem = nullptr;
     std::vector<std::shared_ptr<test::WindowRecord>> settingsWindows;
     std::vector<std::shared_ptr<test::WindowRecord>> aboutWindows;
@@ -285,6 +286,33 @@ TEST_F(DelegateTest, WakeWhileUntrustedSchedulesNothing) {
     runUntil(1.0);
     EXPECT_EQ(countStartingWith("[Purlo] Audio route changed"), 0);
     EXPECT_EQ(touchpad.stops, 0);
+}
+
+// The update check's wake rule runs at every wake, trusted or not (the updater decides whether a
+// check is overdue).
+class WakeCountingUpdater final : public UpdateChecker {
+public:
+    explicit WakeCountingUpdater(int& wakes) : wakes_(wakes) {}
+    bool feedConfigured() const override { return true; }
+    void checkForUpdates() override {}
+    void systemDidWake() override { ++wakes_; }
+
+private:
+    int& wakes_;
+};
+
+TEST_F(DelegateTest, EveryWakeReachesTheUpdaterTrustedOrNot) {
+    int wakes = 0;
+    updaterFactory = [&wakes] { return std::make_unique<WakeCountingUpdater>(wakes); };
+    launch(false);
+    EXPECT_EQ(wakes, 0);
+    delegate().systemDidWake();
+    EXPECT_EQ(wakes, 1);
+    gate.trusted = true;
+    delegate().systemDidWake();
+    EXPECT_EQ(wakes, 2);
+    runUntil(5.0);
+    EXPECT_EQ(wakes, 2);
 }
 
 TEST_F(DelegateTest, WakeRunsOnce0Point8SecondsLaterEvenIfTrustWentAway) {

@@ -22,7 +22,9 @@ class RecordingUpdateChecker final : public UpdateChecker {
 public:
     bool feedConfigured() const override { return false; }
     void checkForUpdates() override { ++checks; }
+    void systemDidWake() override { ++wakes; }
     int checks = 0;
+    int wakes = 0;
 };
 
 class StatusMenuFixture : public ::testing::Test {

@@ -14,10 +14,12 @@ public:
     struct Calls {
         int starts = 0;
         int userChecks = 0;
+        int wakes = 0;
     };
     explicit RecordingUpdater(Calls& calls) : calls_(calls) {}
     void start() override { ++calls_.starts; }
     void checkForUpdatesByUser() override { ++calls_.userChecks; }
+    void systemDidWake() override { ++calls_.wakes; }
 
 private:
     Calls& calls_;
@@ -39,6 +41,8 @@ TEST(UpdaterController, ConfiguredStartsTheUpdaterOnceAndHandsItUserChecks) {
     controller.checkForUpdates();
     EXPECT_EQ(calls.userChecks, 2);
     EXPECT_EQ(calls.starts, 1);
+    controller.systemDidWake();
+    EXPECT_EQ(calls.wakes, 1);
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -49,8 +53,10 @@ TEST(UpdaterController, UnconfiguredNeverStartsAndOnlyLogsTheSkip) {
     EXPECT_FALSE(controller.feedConfigured());
 
     controller.checkForUpdates();
+    controller.systemDidWake();
     EXPECT_EQ(calls.starts, 0);
     EXPECT_EQ(calls.userChecks, 0);
+    EXPECT_EQ(calls.wakes, 0);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0], "[Purlo] Update feed not configured yet — skipping check.");
 }
