@@ -12,6 +12,7 @@
 #include "app/onboarding/OnboardingWindow.h"
 #include "app/permission/PolkitAccessRequests.h"
 #include "app/updates/BuiltInUpdater.h"
+#include "app/windows/SettingsUiModule.h"
 #include "core/audio/player/BackgroundTimerQueue.h"
 #include "core/input/FirstAvailableInputSource.h"
 #include "core/util/Random.h"
@@ -27,7 +28,6 @@
 #include "platform/linux/system/MonotonicClock.h"
 #include "platform/linux/system/SyslogLogSink.h"
 #include "platform/linux/x11/XInput2Source.h"
-#include "settings_ui/SettingsUiWindows.h"
 #include "settings_ui/Translation.h"
 #include "tools/kivo/ResourceDirectory.h"
 
@@ -194,6 +194,9 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
     XdgAutostartService autostart(running.error.empty() ? running.path : context.executable,
                                   AutostartLocations::fromEnvironment());
     const QString iconDirectory = QString::fromStdString((*resources.directory / "icons").string());
+    // The settings and About windows come from their module, loaded on the first opening.
+    SettingsUiModule windows(SettingsUiModule::pathFor(QCoreApplication::applicationDirPath()),
+                             SettingsUiModule::thisBuild(), log);
 
     AppDelegate delegate(AppDelegateSetup{
         .clock = clock,
@@ -221,14 +224,14 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
                                           iconDirectory);
             },
         .makeSettingsWindow =
-            [](const AppServices& services) {
-                return makeSettingsWindow(services.settings, services.environment,
-                                          keyboardGrantHook(services), services.log);
+            [&windows](const AppServices& services) {
+                return windows.makeSettingsWindow(services.settings, services.environment,
+                                                  keyboardGrantHook(services));
             },
         .makeAboutWindow =
-            [](const AppServices& services) {
-                return makeAboutWindow(services.settings, services.environment,
-                                       keyboardGrantHook(services), services.log);
+            [&windows](const AppServices& services) {
+                return windows.makeAboutWindow(services.settings, services.environment,
+                                               keyboardGrantHook(services));
             },
         .makeOnboardingWindow = makeOnboardingWindow,
         .makeUpdater = [&log] { return createBuiltInUpdaterController(log); },

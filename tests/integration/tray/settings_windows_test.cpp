@@ -21,6 +21,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// True when the process has a Qt Quick library mapped (its pages cost the tray's memory).
+bool mapsQtQuick(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("libQt6Quick") != std::string::npos ||
+            line.find("libQt6Qml") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string readAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -93,9 +106,12 @@ TEST_F(TrayWindows, SettingsAndAboutOpenOnceFromTheMenu) {
     DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
     ASSERT_TRUE(client.menuPath().has_value()) << client.lastError().toStdString();
     EXPECT_TRUE(x11->mapped("Kivo").empty());
+    // Tray only: the windows' module and Qt Quick are not loaded yet.
+    EXPECT_FALSE(mapsQtQuick(kivo->pid()));
 
     clickMenuItem(client, QStringLiteral("Settings\u2026"));
     auto settings = waitForWindows("Kivo", 1);
+    EXPECT_TRUE(mapsQtQuick(kivo->pid()));
     ASSERT_EQ(settings.size(), 1U) << kivoLog();
     EXPECT_EQ(settings[0].width, 440);
     EXPECT_EQ(settings[0].height, 560);
@@ -125,6 +141,55 @@ TEST_F(TrayWindows, SettingsAndAboutOpenOnceFromTheMenu) {
     client.click(root->child(QStringLiteral("Quit Kivo"))->id); // may end before it replies
     EXPECT_EQ(kivo->waitForExit(10s), std::optional<int>(0)) << kivoLog();
 }
+
+// A copy of kivo whose windows' module is missing or is no library: choosing Settings… and
+// About Kivo logs one line naming the module, shows no window, and the tray keeps working.
+class TrayWithoutWindowModule : public TrayWindows,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TrayWithoutWindowModule, LogsOneLineAndKeepsTheTray) {
+    const auto bin = desktop.root() / "install" / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(KIVO_EXECUTABLE, bin / "kivo");
+    std::filesystem::create_directories(bin.parent_path() / "share");
+    std::filesystem::create_directory_symlink(KIVO_RESOURCE_DIR,
+                                              bin.parent_path() / "share" / "kivo");
+    const auto module = (bin / KIVO_SETTINGS_UI_MODULE_FROM_BINDIR).lexically_normal();
+    if (std::string_view(GetParam()) == "broken") {
+        std::filesystem::create_directories(module.parent_path());
+        std::ofstream(module) << "not a library\n";
+    }
+    kivo = std::make_unique<ChildProcess>(std::vector<std::string>{(bin / "kivo").string()},
+                                          environmentWith(desktop.sessionEnvironment()),
+                                          desktop.root() / "kivo.log");
+    ASSERT_TRUE(waitUntil([&] { return !watcher->items().isEmpty() || !kivo->running(); }, 20s))
+        << kivoLog();
+    ASSERT_TRUE(kivo->running()) << kivoLog();
+    DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
+    ASSERT_TRUE(client.menuPath().has_value()) << client.lastError().toStdString();
+
+    clickMenuItem(client, QStringLiteral("Settings\u2026"));
+    clickMenuItem(client, QStringLiteral("About Kivo"));
+    clickMenuItem(client, QStringLiteral("Settings\u2026"));
+    // The menu still answers after the three failed openings, and no window appeared.
+    ASSERT_TRUE(client.aboutToShow(0)) << kivoLog();
+    EXPECT_TRUE(x11->mapped("Kivo").empty());
+    EXPECT_TRUE(x11->mapped("About Kivo").empty());
+    EXPECT_FALSE(mapsQtQuick(kivo->pid()));
+    const std::string log = kivoLog();
+    const std::string line =
+        "Settings and About windows unavailable: cannot load " + module.string();
+    const auto first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("windows unavailable", first + line.size()), std::string::npos) << log;
+
+    const auto root = client.layout();
+    ASSERT_TRUE(root.has_value());
+    client.click(root->child(QStringLiteral("Quit Kivo"))->id);
+    EXPECT_EQ(kivo->waitForExit(10s), std::optional<int>(0)) << kivoLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Module, TrayWithoutWindowModule, ::testing::Values("missing", "broken"));
 
 } // namespace
 } // namespace kivo::test
