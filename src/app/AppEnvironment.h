@@ -22,6 +22,9 @@ struct AppEnvironment {
     std::function<void()> checkForUpdates;
     std::function<void()> openSettings;
     std::function<void()> restoreDefaults;
+    // Set by the delegate at launch when the desktop shows no tray at all: the settings window
+    // it opens instead then says once how to get one.
+    bool trayHostMissing = false;
 
     // The invokers: each calls its callback when present and does nothing otherwise.
     void invokePreviewVoice(Voice voice) const;

@@ -164,6 +164,7 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
       typingProfileOptions_(kivo::typingProfileOptions()),
       mouseThemeOptions_(kivo::mouseThemeOptions()),
       gestureThemeOptions_(kivo::gestureThemeOptions()) {
+    trayNoticeVisible_ = environment_.trayHostMissing;
     // Every assignment, from anywhere, reaches the controls: the streams deliver after the
     // store holds the new value. (They also deliver the current value at once, before anything
     // is connected, which notifies no one.)
@@ -275,6 +276,14 @@ void SettingsBinding::notify(SettingId id) {
         KIVO_SETTINGS_TABLE(KIVO_UI_NOTIFY)
 #undef KIVO_UI_NOTIFY
     }
+}
+
+void SettingsBinding::setTrayNoticeVisible(bool visible) {
+    if (trayNoticeVisible_ == visible) {
+        return;
+    }
+    trayNoticeVisible_ = visible;
+    Q_EMIT trayNoticeVisibleChanged();
 }
 
 QString SettingsBinding::versionText() const {

@@ -95,6 +95,9 @@ class SettingsBinding : public QObject {
 
     // "0.1.0 (1)"; "?" stands in for a missing version or build number.
     Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged FINAL)
+    // True while the window should say that the desktop shows no tray and how to get one: from
+    // the environment's trayHostMissing at creation until dismissed or the window is closed.
+    Q_PROPERTY(bool trayNoticeVisible READ trayNoticeVisible NOTIFY trayNoticeVisibleChanged FINAL)
 
 public:
     SettingsBinding(AppSettings& settings, const AppEnvironment& environment,
@@ -142,6 +145,11 @@ public:
     void set_spatialSound(bool on);
 
     QString versionText() const;
+    bool trayNoticeVisible() const {
+        return trayNoticeVisible_;
+    }
+    // Shows or hides the no-tray notice (the delegate's launch decides; tests).
+    void setTrayNoticeVisible(bool visible);
     // Replaces the build's version values (tests; the About content keeps its own copy).
     void setBuildVersion(std::optional<std::string> shortVersion,
                          std::optional<std::string> buildNumber);
@@ -170,17 +178,23 @@ public:
     Q_INVOKABLE QString removePack(const QString& packId);
     // Whether the desktop's icon theme has an icon of this freedesktop name.
     Q_INVOKABLE bool hasThemeIcon(const QString& name) const;
+    // The no-tray notice was read (its button) or its window closed: it is not shown again.
+    Q_INVOKABLE void dismissTrayNotice() {
+        setTrayNoticeVisible(false);
+    }
 
 Q_SIGNALS:
 #define KIVO_UI_SIGNAL(property, key, storage, type, fallback, field) void property##Changed();
     KIVO_SETTINGS_TABLE(KIVO_UI_SIGNAL)
 #undef KIVO_UI_SIGNAL
     void versionTextChanged();
+    void trayNoticeVisibleChanged();
     void typingPackChanged();
     void typingPackOptionsChanged();
     void spatialSoundChanged();
 
 private:
+    bool trayNoticeVisible_ = false;
     void assign(SettingId id, const SettingValue& value, const QString& text);
     void notify(SettingId id);
 

@@ -101,6 +101,7 @@ void AppDelegate::launch() {
     // switches and to Quit: the settings window opens instead, and the application keeps
     // running.
     if (statusItem_ && !statusItem_->isHosted()) {
+        environment_.trayHostMissing = true;
         openSettingsWindow();
     }
     // 10. Becoming active and waking are delivered by the composition root, which connects the

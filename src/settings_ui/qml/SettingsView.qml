@@ -72,6 +72,16 @@ Item {
             }
         }
 
+        TrayMissingNotice {
+            objectName: "trayNotice"
+            visible: KivoSettings.trayNoticeVisible
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 4
+            onDismissed: KivoSettings.dismissTrayNotice()
+        }
+
         StackLayout {
             id: stack
             objectName: "tabStack"

@@ -31,6 +31,13 @@ ApplicationWindow {
                : window.palette.window
     }
 
+    // The no-tray notice is said once: closing the window that showed it ends it.
+    onVisibleChanged: {
+        if (!visible) {
+            KivoSettings.dismissTrayNotice();
+        }
+    }
+
     onClosing: (close) => {
         close.accepted = false;
         window.hide();

@@ -271,6 +271,21 @@
     </message>
 </context>
 <context>
+    <name>TrayMissingNotice</name>
+    <message>
+        <source>This desktop shows no tray</source>
+        <translation>Diese Arbeitsumgebung zeigt keinen Infobereich</translation>
+    </message>
+    <message>
+        <source>Kivo keeps running without its tray icon. On GNOME, install and turn on the AppIndicator and KStatusNotifierItem Support extension; on other desktops, add a system tray or status notifier applet to the panel. Until then, start Kivo again to open this window.</source>
+        <translation>Kivo läuft ohne sein Symbol im Infobereich weiter. Unter GNOME installieren und aktivieren Sie die Erweiterung „AppIndicator and KStatusNotifierItem Support“; in anderen Arbeitsumgebungen fügen Sie der Leiste ein Applet für den Infobereich (Systemabschnitt, Statusbenachrichtigungen) hinzu. Bis dahin öffnet ein erneuter Start von Kivo dieses Fenster.</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ausblenden</translation>
+    </message>
+</context>
+<context>
     <name>TypingTab</name>
     <message>
         <source>Typing sounds</source>

@@ -63,7 +63,11 @@ protected:
                     statusItem = item.get();
                     return item;
                 },
-            .makeSettingsWindow = [this](const AppServices&) { return window(settingsWindows); },
+            .makeSettingsWindow =
+                [this](const AppServices& services) {
+                    trayMissingSeen.push_back(services.environment.trayHostMissing);
+                    return window(settingsWindows);
+                },
             .makeAboutWindow = [this](const AppServices&) { return window(aboutWindows); },
             .makeOnboardingWindow =
                 [this](OnboardingActions actions) {
@@ -129,7 +133,8 @@ protected:
     test::ManualTimers timers{main};
     int quitCalls = 0;
     bool trayHosted = true;
-    UpdaterFactory updaterFactory; // empty: the delegate's unconfigured one
+    UpdaterFactory updaterFactory;     // empty: the delegate's unconfigured one
+    std::vector<bool> trayMissingSeen; // the environment's flag at each settings window made
     test::RecordingStatusItem* statusItem = nullptr;
     std::vector<std::shared_ptr<test::WindowRecord>> settingsWindows;
     std::vector<std::shared_ptr<test::WindowRecord>> aboutWindows;
@@ -513,10 +518,15 @@ TEST_F(DelegateTest, WithoutATrayHostTheSettingsWindowOpensAtLaunch) {
     ASSERT_EQ(settingsWindows.size(), 1U);
     EXPECT_EQ(settingsWindows[0]->shows, 1);
     EXPECT_TRUE(delegate().detector().isRunning());
+    // The window is told why it opened: it says how to get a tray.
+    EXPECT_EQ(trayMissingSeen, std::vector<bool>{true});
     trayHosted = true;
     settingsWindows.clear();
+    trayMissingSeen.clear();
     launch(true);
     EXPECT_TRUE(settingsWindows.empty());
+    delegate().openSettingsWindow();
+    EXPECT_EQ(trayMissingSeen, std::vector<bool>{false});
 }
 
 TEST_F(DelegateTest, BridgeCallbacksDoNothingOnceTheDelegateIsGone) {

@@ -106,6 +106,10 @@ void Harness::setEnvironmentSlotsPresent(bool present) {
     }
 }
 
+void Harness::setTrayNoticeVisible(bool visible) {
+    fixture_.binding.setTrayNoticeVisible(visible);
+}
+
 void Harness::setVersion(const QVariant& shortVersion, const QVariant& buildNumber) {
     fixture_.binding.setBuildVersion(optionalText(shortVersion), optionalText(buildNumber));
     fixture_.build.shortVersion = optionalText(shortVersion);

@@ -77,6 +77,8 @@ public:
     // Installs the translation for `locale` ("de_DE"; "C" for none) and re-translates the
     // test's engine. False when the locale has no translation (English then shows).
     Q_INVOKABLE bool useLocale(const QString& locale);
+    // Shows or hides the test binding's no-tray notice (as a launch without a tray would).
+    Q_INVOKABLE void setTrayNoticeVisible(bool visible);
 
     // Writes a small keyboard sound pack (id `packId`, one key) into a folder of its own and
     // returns its config.json's location, as the import dialog would; `broken`: config.json

@@ -264,6 +264,37 @@ TestCase {
         compare(findChild(view, "tab0").text, "General");
     }
 
+    function test_no_tray_notice_only_when_asked_and_once() {
+        Harness.setTrayNoticeVisible(false);
+        const view = makeView();
+        const notice = findChild(view, "trayNotice");
+        verify(notice);
+        verify(!notice.visible, "a desktop with a tray gets no notice");
+        const tabsTop = findChild(view, "tabStack").y;
+
+        Harness.setTrayNoticeVisible(true);
+        verify(notice.visible);
+        compare(findChild(notice, "trayNoticeTitle").text, "This desktop shows no tray");
+        compare(findChild(notice, "trayNoticeText").text,
+                "Kivo keeps running without its tray icon. On GNOME, install and turn on the "
+                + "AppIndicator and KStatusNotifierItem Support extension; on other desktops, "
+                + "add a system tray or status notifier applet to the panel. Until then, start "
+                + "Kivo again to open this window.");
+        // It pushes the tabs down rather than covering them.
+        tryVerify(() => findChild(view, "tabStack").y >= tabsTop + notice.height);
+
+        verify(Harness.useLocale("de_DE"));
+        compare(findChild(notice, "trayNoticeTitle").text,
+                "Diese Arbeitsumgebung zeigt keinen Infobereich");
+        compare(findChild(notice, "trayNoticeDismiss").text, "Ausblenden");
+        verify(!Harness.useLocale("C"));
+
+        mouseClick(findChild(notice, "trayNoticeDismiss"));
+        verify(!notice.visible);
+        verify(!KivoSettings.trayNoticeVisible, "dismissed for the rest of the run");
+        tryCompare(findChild(view, "tabStack"), "y", tabsTop);
+    }
+
     function test_escape_closes_an_open_popup_not_the_window() {
         const view = makeView();
         closeSpy.target = view;

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The notice shown above the tabs when the desktop shows no tray at all: Kivo keeps running,
+// and this says how to get a tray for its icon. "Dismiss" emits dismissed().
+Pane {
+    id: notice
+
+    signal dismissed()
+
+    padding: 10
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: title.text
+    Accessible.description: body.text
+    background: Rectangle {
+        radius: 6
+        color: Qt.tint(notice.palette.window, Qt.rgba(notice.palette.highlight.r,
+                                                      notice.palette.highlight.g,
+                                                      notice.palette.highlight.b, 0.16))
+        border.color: Qt.tint(notice.palette.window, Qt.rgba(notice.palette.highlight.r,
+                                                             notice.palette.highlight.g,
+                                                             notice.palette.highlight.b, 0.5))
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 4
+
+        Label {
+            id: title
+            objectName: "trayNoticeTitle"
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            font.bold: true
+            text: qsTr("This desktop shows no tray")
+        }
+        Label {
+            id: body
+            objectName: "trayNoticeText"
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            font.pointSize: Math.max(7, Application.font.pointSize - 1)
+            text: qsTr("Kivo keeps running without its tray icon. On GNOME, install and turn on the AppIndicator and KStatusNotifierItem Support extension; on other desktops, add a system tray or status notifier applet to the panel. Until then, start Kivo again to open this window.")
+        }
+        Button {
+            objectName: "trayNoticeDismiss"
+            Layout.alignment: Qt.AlignRight
+            text: qsTr("Dismiss")
+            onClicked: notice.dismissed()
+        }
+    }
+}
