@@ -68,7 +68,7 @@ private:
 QWidget* makeVolumeWidget(double volume, std::function<void(double)> onChange) {
     auto* row = new QWidget;
     row->setFixedSize(220, 46);
-    auto* label = new QLabel(QStringLiteral("Volume"), row);
+    auto* label = new QLabel(QCoreApplication::translate("StatusMenu", "Volume"), row);
     label->setGeometry(14, 6, 100, 16);
     QFont font = QApplication::font("QMenu");
     font.setPointSizeF(12.0);
@@ -79,7 +79,7 @@ QWidget* makeVolumeWidget(double volume, std::function<void(double)> onChange) {
 
     auto* slider = new QSlider(Qt::Horizontal, row);
     slider->setObjectName(QStringLiteral("volumeSlider"));
-    slider->setAccessibleName(QStringLiteral("Volume"));
+    slider->setAccessibleName(QCoreApplication::translate("StatusMenu", "Volume"));
     slider->setGeometry(14, 22, 192, 18);
     slider->setRange(0, kSliderSteps);
     const double clamped = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;

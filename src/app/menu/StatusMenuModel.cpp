@@ -1,5 +1,6 @@
 #include "app/menu/StatusMenuModel.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -59,6 +60,12 @@ StatusMenuEntry separator() {
     return entry;
 }
 
+// The menu's own texts in the user's language (the English text is the source; the voices'
+// names are the catalog's and stay as they are).
+std::string text(const char* source) {
+    return QCoreApplication::translate("StatusMenu", source).toStdString();
+}
+
 StatusMenuEntry action(std::string_view title, StatusMenuCommand command, char key = 0) {
     StatusMenuEntry entry;
     entry.title = title;
@@ -77,7 +84,7 @@ StatusMenuEntry toggle(std::string_view title, StatusMenuCommand command, bool o
 StatusMenuEntry voiceSubmenu(Voice current) {
     StatusMenuEntry entry;
     entry.kind = StatusMenuEntryKind::submenu;
-    entry.title = "Voice";
+    entry.title = text(QT_TRANSLATE_NOOP("StatusMenu", "Voice"));
     for (Voice voice : allCases<Voice>()) {
         StatusMenuEntry item = toggle(displayName(voice), StatusMenuCommand::selectVoice,
                                       rawValue(voice) == rawValue(current));
@@ -88,6 +95,12 @@ StatusMenuEntry voiceSubmenu(Voice current) {
 }
 
 } // namespace
+
+std::string accessibilityWarningTitle() {
+    return std::string(
+               kAccessibilityWarningTitle.substr(0, kAccessibilityWarningTitle.find(' ') + 1)) +
+           text(QT_TRANSLATE_NOOP("StatusMenu", "Accessibility not granted"));
+}
 
 std::vector<StatusMenuEntry> buildVolumeSteps(double volume) {
     const double clamped = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
@@ -106,36 +119,42 @@ std::vector<StatusMenuEntry> buildVolumeSteps(double volume) {
 std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state) {
     std::vector<StatusMenuEntry> menu;
     if (!state.accessibilityGranted) {
-        menu.push_back(action(kAccessibilityWarningTitle, StatusMenuCommand::openAccessibility));
+        menu.push_back(action(accessibilityWarningTitle(), StatusMenuCommand::openAccessibility));
         menu.push_back(separator());
     }
-    menu.push_back(
-        toggle("Interaction Sounds", StatusMenuCommand::toggleMaster, state.masterEnabled));
-    menu.push_back(
-        toggle("Haptic Feedback", StatusMenuCommand::toggleHapticsMaster, state.hapticsEnabled));
+    menu.push_back(toggle(text(QT_TRANSLATE_NOOP("StatusMenu", "Interaction Sounds")),
+                          StatusMenuCommand::toggleMaster, state.masterEnabled));
+    menu.push_back(toggle(text(QT_TRANSLATE_NOOP("StatusMenu", "Haptic Feedback")),
+                          StatusMenuCommand::toggleHapticsMaster, state.hapticsEnabled));
     menu.push_back(separator());
     menu.push_back(voiceSubmenu(state.voice));
 
     StatusMenuEntry volume;
     volume.kind = StatusMenuEntryKind::volume;
-    volume.title = "Volume";
+    volume.title = text(QT_TRANSLATE_NOOP("StatusMenu", "Volume"));
     volume.value = state.volume;
     volume.children = buildVolumeSteps(state.volume);
     menu.push_back(std::move(volume));
 
-    menu.push_back(toggle("Scroll Haptics", StatusMenuCommand::toggleHaptics, state.scrollHaptics));
+    menu.push_back(toggle(text(QT_TRANSLATE_NOOP("StatusMenu", "Scroll Haptics")),
+                          StatusMenuCommand::toggleHaptics, state.scrollHaptics));
     menu.push_back(separator());
-    menu.push_back(action("Play Test Click", StatusMenuCommand::playTestClick, 't'));
+    menu.push_back(action(text(QT_TRANSLATE_NOOP("StatusMenu", "Play Test Click")),
+                          StatusMenuCommand::playTestClick, 't'));
     menu.push_back(separator());
-    menu.push_back(action("Settings\u2026", StatusMenuCommand::openSettings, ','));
-    menu.push_back(action("Check for Updates\u2026", StatusMenuCommand::checkForUpdates));
+    menu.push_back(action(text(QT_TRANSLATE_NOOP("StatusMenu", "Settings\u2026")),
+                          StatusMenuCommand::openSettings, ','));
+    menu.push_back(action(text(QT_TRANSLATE_NOOP("StatusMenu", "Check for Updates\u2026")),
+                          StatusMenuCommand::checkForUpdates));
     if (state.launchAtLoginAvailable) {
-        menu.push_back(toggle("Launch at Login", StatusMenuCommand::toggleLoginItem,
-                              state.launchAtLoginEnabled));
+        menu.push_back(toggle(text(QT_TRANSLATE_NOOP("StatusMenu", "Launch at Login")),
+                              StatusMenuCommand::toggleLoginItem, state.launchAtLoginEnabled));
     }
     menu.push_back(separator());
-    menu.push_back(action("About Kivo", StatusMenuCommand::showAbout));
-    menu.push_back(action("Quit Kivo", StatusMenuCommand::quit, 'q'));
+    menu.push_back(
+        action(text(QT_TRANSLATE_NOOP("StatusMenu", "About Kivo")), StatusMenuCommand::showAbout));
+    menu.push_back(
+        action(text(QT_TRANSLATE_NOOP("StatusMenu", "Quit Kivo")), StatusMenuCommand::quit, 'q'));
     return menu;
 }
 

@@ -71,6 +71,9 @@ struct StatusMenuState {
 inline constexpr std::string_view kAccessibilityWarningTitle =
     "\u26A0\uFE0E Accessibility not granted";
 
+// kAccessibilityWarningTitle in the user's language (the warning sign stays).
+std::string accessibilityWarningTitle();
+
 // The scroll volume steps offered where the menu cannot hold a slider: 0 % to 100 % by 10 %.
 inline constexpr int kVolumeStepPercent = 10;
 

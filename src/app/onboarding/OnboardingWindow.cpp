@@ -1,5 +1,6 @@
 #include "app/onboarding/OnboardingWindow.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -29,15 +30,16 @@ QRect below(QRect frame, int dy) {
 } // namespace
 
 QString OnboardingTexts::windowTitle() {
-    return QStringLiteral("Welcome to Kivo");
+    return QCoreApplication::translate("Onboarding", "Welcome to Kivo");
 }
 
 QString OnboardingTexts::title() {
-    return QStringLiteral("Enable Accessibility Access");
+    return QCoreApplication::translate("Onboarding", "Enable Accessibility Access");
 }
 
 QString OnboardingTexts::body() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "Onboarding",
         "Kivo adds a click sound and a touchpad haptic to your scrolling. To detect scrolling "
         "across all apps, Linux needs an administrator to let you read your mice and "
         "touchpads.\n\n"
@@ -51,11 +53,11 @@ QString OnboardingTexts::body() {
 }
 
 QString OnboardingTexts::openButton() {
-    return QStringLiteral("Grant Access…");
+    return QCoreApplication::translate("Onboarding", "Grant Access…");
 }
 
 QString OnboardingTexts::quitButton() {
-    return QStringLiteral("Quit");
+    return QCoreApplication::translate("Onboarding", "Quit");
 }
 
 OnboardingWindow::OnboardingWindow(const OnboardingActions& actions) : dialog_(new QDialog) {

@@ -3,6 +3,7 @@
 #include "app/updates/FeedUrlPolicy.h"
 #include "app/updates/FeedVerdict.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 namespace kivo {
@@ -14,9 +15,14 @@ std::string shown(const QUrl& url) {
 
 std::string userReason(const FetchResult& result) {
     if (result.status == FetchResult::Status::refused) {
-        return "The update address is not a secure (https) address.";
+        return QCoreApplication::translate("FeedUpdater",
+                                           "The update address is not a secure (https) address.")
+            .toStdString();
     }
-    return "The update server could not be reached (" + describeFailure(result) + ").";
+    return QCoreApplication::translate("FeedUpdater",
+                                       "The update server could not be reached (%1).")
+        .arg(QString::fromStdString(describeFailure(result)))
+        .toStdString();
 }
 
 } // namespace
@@ -130,7 +136,9 @@ void FeedUpdater::onSignature(FetchResult result) {
                  (missing
                       ? " (" + shown(signatureUrl) + " answered " + describeFailure(result) + ")"
                       : std::string()),
-             "The update information could not be verified.");
+             QCoreApplication::translate("FeedUpdater",
+                                         "The update information could not be verified.")
+                 .toStdString());
         return;
     case FeedVerdict::Kind::upToDate:
         log_.write("[Purlo] Update check: Kivo " + running + " is up to date (the feed offers " +

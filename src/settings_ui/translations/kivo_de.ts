@@ -32,6 +32,21 @@
     </message>
 </context>
 <context>
+    <name>FeedUpdater</name>
+    <message>
+        <source>The update address is not a secure (https) address.</source>
+        <translation>Die Update-Adresse ist keine sichere (https-)Adresse.</translation>
+    </message>
+    <message>
+        <source>The update server could not be reached (%1).</source>
+        <translation>Der Update-Server war nicht erreichbar (%1).</translation>
+    </message>
+    <message>
+        <source>The update information could not be verified.</source>
+        <translation>Die Update-Informationen konnten nicht geprüft werden.</translation>
+    </message>
+</context>
+<context>
     <name>GeneralTab</name>
     <message>
         <source>Master</source>
@@ -225,6 +240,64 @@
     </message>
 </context>
 <context>
+    <name>Onboarding</name>
+    <message>
+        <source>Welcome to Kivo</source>
+        <translation>Willkommen bei Kivo</translation>
+    </message>
+    <message>
+        <source>Enable Accessibility Access</source>
+        <translation>Zugriff für Bedienungshilfen aktivieren</translation>
+    </message>
+    <message>
+        <source>Kivo adds a click sound and a touchpad haptic to your scrolling. To detect scrolling across all apps, Linux needs an administrator to let you read your mice and touchpads.
+
+Kivo only reads the timing and distance of scroll events — never their content — and sends nothing off your computer except update checks.
+
+Click below and approve with an administrator&apos;s password; a page then explains the access. You may need to quit and reopen Kivo after granting it.
+
+Typing sounds also need the separate keyboard access — you can enable that anytime from the Typing tab in Settings.</source>
+        <translation>Kivo ergänzt Ihr Scrollen um einen Klick-Klang und eine Haptik auf dem Touchpad. Um das Scrollen in allen Anwendungen zu erkennen, muss unter Linux ein Administrator Ihnen das Lesen Ihrer Mäuse und Touchpads erlauben.
+
+Kivo liest nur den Zeitpunkt und die Strecke von Scroll-Ereignissen – nie ihren Inhalt – und sendet außer Update-Prüfungen nichts von Ihrem Computer.
+
+Klicken Sie unten und bestätigen Sie mit dem Passwort eines Administrators; eine Seite erklärt danach den Zugriff. Eventuell müssen Sie Kivo nach dem Erlauben beenden und neu öffnen.
+
+Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den können Sie jederzeit im Tab „Tippen“ der Einstellungen aktivieren.</translation>
+    </message>
+    <message>
+        <source>Grant Access…</source>
+        <translation>Zugriff erlauben …</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>You’re up to date</source>
+        <translation>Kivo ist auf dem neuesten Stand</translation>
+    </message>
+    <message>
+        <source>Kivo %1 is the newest version available.</source>
+        <translation>Kivo %1 ist die neueste verfügbare Version.</translation>
+    </message>
+    <message>
+        <source>Kivo could not check for updates</source>
+        <translation>Kivo konnte nicht nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>Try again later.</source>
+        <translation>Versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>Software Update</source>
+        <translation>Softwareaktualisierung</translation>
+    </message>
+</context>
+<context>
     <name>ScrollTab</name>
     <message>
         <source>Scroll sounds</source>
@@ -268,6 +341,57 @@
     <message>
         <source>Gestures</source>
         <translation>Gesten</translation>
+    </message>
+</context>
+<context>
+    <name>StatusMenu</name>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Voice</source>
+        <translation>Klang</translation>
+    </message>
+    <message>
+        <source>Accessibility not granted</source>
+        <translation>Zugriff für Bedienungshilfen nicht erteilt</translation>
+    </message>
+    <message>
+        <source>Interaction Sounds</source>
+        <translation>Interaktionsklänge</translation>
+    </message>
+    <message>
+        <source>Haptic Feedback</source>
+        <translation>Haptisches Feedback</translation>
+    </message>
+    <message>
+        <source>Scroll Haptics</source>
+        <translation>Scroll-Haptik</translation>
+    </message>
+    <message>
+        <source>Play Test Click</source>
+        <translation>Testklick abspielen</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Nach Updates suchen …</translation>
+    </message>
+    <message>
+        <source>Launch at Login</source>
+        <translation>Bei Anmeldung starten</translation>
+    </message>
+    <message>
+        <source>About Kivo</source>
+        <translation>Über Kivo</translation>
+    </message>
+    <message>
+        <source>Quit Kivo</source>
+        <translation>Kivo beenden</translation>
     </message>
 </context>
 <context>
@@ -374,6 +498,41 @@
     <message>
         <source>Sound packs (*.zip config.json)</source>
         <translation>Klangpakete (*.zip config.json)</translation>
+    </message>
+</context>
+<context>
+    <name>kivo::UpdateAvailableDialog</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Softwareaktualisierung</translation>
+    </message>
+    <message>
+        <source>A new version of Kivo is available</source>
+        <translation>Eine neue Version von Kivo ist verfügbar</translation>
+    </message>
+    <message>
+        <source>Release notes:</source>
+        <translation>Versionshinweise:</translation>
+    </message>
+    <message>
+        <source>Release notes</source>
+        <translation>Versionshinweise</translation>
+    </message>
+    <message>
+        <source>Open Download Page</source>
+        <translation>Download-Seite öffnen</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>Kivo %1 is available — you have %2.</source>
+        <translation>Kivo %1 ist verfügbar – Sie haben %2.</translation>
+    </message>
+    <message>
+        <source>Published %1.</source>
+        <translation>Veröffentlicht: %1.</translation>
     </message>
 </context>
 </TS>

@@ -142,6 +142,46 @@ TEST_F(TrayWindows, SettingsAndAboutOpenOnceFromTheMenu) {
     EXPECT_EQ(kivo->waitForExit(10s), std::optional<int>(0)) << kivoLog();
 }
 
+// The tray menu in the user's language: Qt takes it from LANGUAGE (even beside LC_ALL=C) or
+// from LC_ALL / LANG; German has a catalogue, so the menu reads German and its items still act.
+struct LanguageCase {
+    const char* language;
+    const char* lcAll;
+};
+
+class TrayLanguage : public TrayWindows, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(TrayLanguage, GermanEnvironmentGivesTheGermanMenu) {
+    auto env = desktop.sessionEnvironment();
+    env["LANGUAGE"] = GetParam().language;
+    env["LC_ALL"] = GetParam().lcAll;
+    env["LANG"] = "";
+    env["LC_MESSAGES"] = "";
+    kivo = std::make_unique<ChildProcess>(std::vector<std::string>{KIVO_EXECUTABLE},
+                                          environmentWith(env), desktop.root() / "kivo.log");
+    ASSERT_TRUE(waitUntil([&] { return !watcher->items().isEmpty() || !kivo->running(); }, 20s))
+        << kivoLog();
+    ASSERT_TRUE(kivo->running()) << kivoLog();
+    DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
+    ASSERT_TRUE(client.menuPath().has_value()) << client.lastError().toStdString();
+    ASSERT_TRUE(client.aboutToShow(0)) << client.lastError().toStdString();
+    const auto root = client.layout();
+    ASSERT_TRUE(root.has_value()) << client.lastError().toStdString();
+    for (const char* title : {"Interaktionsklänge", "Testklick abspielen", "Einstellungen \u2026",
+                              "Über Kivo", "Kivo beenden"}) {
+        EXPECT_NE(root->child(QString::fromUtf8(title)), nullptr) << title;
+    }
+    EXPECT_EQ(root->child(QStringLiteral("Quit Kivo")), nullptr);
+    const MenuNode* quit = root->child(QStringLiteral("Kivo beenden"));
+    ASSERT_NE(quit, nullptr);
+    client.click(quit->id);
+    EXPECT_EQ(kivo->waitForExit(10s), std::optional<int>(0)) << kivoLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Environment, TrayLanguage,
+                         ::testing::Values(LanguageCase{"de", "C"},
+                                           LanguageCase{"", "de_DE.UTF-8"}));
+
 // A copy of kivo whose windows' module is missing or is no library: choosing Settings… and
 // About Kivo logs one line naming the module, shows no window, and the tray keeps working.
 class TrayWithoutWindowModule : public TrayWindows,
