@@ -42,6 +42,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
+expect_after_losses() { # expect_after_losses PATTERN SECONDS: PATTERN within SECONDS, with only
+    # further "deviceLost" reports before it (a server going away can be reported more than once,
+    # e.g. by the stream and by the connection, in either order under load)
+    local line deadline=$((SECONDS + $2))
+    while read -r -t "$((deadline - SECONDS > 0 ? deadline - SECONDS : 1))" line <&"${PROBE[0]}"; do
+        echo "probe> $line"
+        [[ "$line" == $1 ]] && return 0
+        [[ "$line" == deviceLost* ]] || { echo "FAULT: expected '$1'" >&2; exit 1; }
+        [ "$SECONDS" -lt "$deadline" ] || break
+    done
+    echo "FAULT: no '$1' within $2 s" >&2
+    exit 1
+}
+
 expect_line() { # expect_line PATTERN [SECONDS]: next probe line must match, within 10 s
     local line
     if ! read -r -t "${2:-10}" line <&"${PROBE[0]}"; then
@@ -110,7 +124,7 @@ echo "tick" >&"${PROBE[1]}"
 server_stop
 expect_line "deviceLost*"
 server_start
-expect_line "deviceRestored restarted at 48000Hz" 2
+expect_after_losses "deviceRestored restarted at 48000Hz" 2
 # A freshly started null sink first plays out a 2 s block of its own silence, whoever
 # connects; once it serves streams, the clicks must be there at their level.
 pulse_wait_settled
