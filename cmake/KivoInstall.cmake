@@ -1,6 +1,7 @@
 # The installed layout (GNUInstallDirs, relocatable: the executable finds its resources at
 # ../share/kivo and its access helper at ../libexec/kivo from its own location):
 #   bin/kivo
+#   lib/<multiarch>/kivo/        kivo-settings-ui.so (the windows, loaded on their first opening)
 #   share/kivo/                  Sounds/, icons/, demo.jsonl, help/, udev/
 #   share/applications/          io.kivo.Kivo.desktop
 #   share/metainfo/              io.kivo.Kivo.metainfo.xml

@@ -180,7 +180,11 @@ TEST_P(TrayLanguage, GermanEnvironmentGivesTheGermanMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Environment, TrayLanguage,
                          ::testing::Values(LanguageCase{"de", "C"},
-                                           LanguageCase{"", "de_DE.UTF-8"}));
+                                           LanguageCase{"", "de_DE.UTF-8"}),
+                         [](const auto& testInfo) {
+                             return std::string(*testInfo.param.language != '\0' ? "LANGUAGE"
+                                                                                 : "LC_ALL");
+                         });
 
 // A copy of kivo whose windows' module is missing or is no library: choosing Settings… and
 // About Kivo logs one line naming the module, shows no window, and the tray keeps working.
