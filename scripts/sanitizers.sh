@@ -43,10 +43,12 @@ for preset in "${presets[@]}"; do
         ctest --preset "$preset" --parallel "$(nproc)"
     fi
     if [ "$preset" = asan ]; then
-        # SDL's PulseAudio backend leaks the answers it asks for from threads whose stacks
-        # end inside libpulse, where no suppression can tell them from ours: that one test
-        # runs with every check but the leak check.
+        # Two tests run with every check but the leak check, because what leaks there does
+        # so from stacks that end inside a system library, where no suppression can tell it
+        # from ours: SDL's PulseAudio backend keeps the answers it asks for, and the tray
+        # application's Qt Quick scene graph keeps its textures and images at exit.
         ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
-            ctest --test-dir build/asan --output-on-failure -R '^audio\.sdl_output$'
+            ctest --test-dir build/asan --output-on-failure \
+            -R '^(audio\.sdl_output|instance\.single_instance_per_session)$'
     fi
 done

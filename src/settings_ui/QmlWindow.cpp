@@ -16,8 +16,11 @@ QmlWindow::QmlWindow(std::shared_ptr<void> keepAlive, QQmlEngine& engine, QStrin
 }
 
 QmlWindow::~QmlWindow() {
-    // Before the engine (kept alive by keepAlive_) goes.
-    delete window_.data();
+    // Before the engine (kept alive by keepAlive_) goes. Cleared first: the window's destructor
+    // hides it, and the visibility handler must find no window rather than one half destroyed.
+    QQuickWindow* window = window_.data();
+    window_.clear();
+    delete window;
 }
 
 bool QmlWindow::load() {
