@@ -31,22 +31,22 @@ ApplicationWindow {
                : window.palette.window
     }
 
-    // The no-tray notice is said once: closing the window that showed it ends it.
-    onVisibleChanged: {
-        if (!visible) {
-            KivoSettings.dismissTrayNotice();
-        }
+    // Closing by the user (the title bar, Ctrl+W, Escape) only hides the window, and ends the
+    // no-tray notice: it is said once.
+    function closeByUser() {
+        KivoSettings.dismissTrayNotice();
+        window.hide();
     }
 
     onClosing: (close) => {
         close.accepted = false;
-        window.hide();
+        window.closeByUser();
     }
 
     SettingsView {
         id: settingsView
         anchors.fill: parent
         focus: true
-        onCloseRequested: window.hide()
+        onCloseRequested: window.closeByUser()
     }
 }

@@ -1,6 +1,7 @@
 #include "UiTestFixture.h"
 
 #include "settings_ui/EngineContext.h"
+#include "settings_ui/SettingsBinding.h"
 #include "settings_ui/SettingsUiWindows.h"
 #include "settings_ui/Translation.h"
 
@@ -8,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QSettings>
 #include <QWindow>
 #include <filesystem>
@@ -108,6 +110,37 @@ void Harness::setEnvironmentSlotsPresent(bool present) {
 
 void Harness::setTrayNoticeVisible(bool visible) {
     fixture_.binding.setTrayNoticeVisible(visible);
+}
+
+namespace {
+
+SettingsBinding* productBinding() {
+    QWindow* window = findWindow(QStringLiteral("Kivo"));
+    return window != nullptr ? attachedSettingsBinding(qmlEngine(window)) : nullptr;
+}
+
+} // namespace
+
+void Harness::setProductTrayNoticeVisible(bool visible) {
+    if (SettingsBinding* binding = productBinding()) {
+        binding->setTrayNoticeVisible(visible);
+    }
+}
+
+bool Harness::productTrayNoticeShown() const {
+    QWindow* window = findWindow(QStringLiteral("Kivo"));
+    SettingsBinding* binding = productBinding();
+    if (window == nullptr || binding == nullptr || !binding->trayNoticeVisible()) {
+        return false;
+    }
+    const auto* notice = window->findChild<QQuickItem*>(QStringLiteral("trayNotice"));
+    return notice != nullptr && notice->isVisible();
+}
+
+void Harness::closeSettingsWindowByUser() {
+    if (QWindow* window = findWindow(QStringLiteral("Kivo"))) {
+        window->close();
+    }
 }
 
 void Harness::setVersion(const QVariant& shortVersion, const QVariant& buildNumber) {

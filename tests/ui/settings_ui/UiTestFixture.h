@@ -79,6 +79,12 @@ public:
     Q_INVOKABLE bool useLocale(const QString& locale);
     // Shows or hides the test binding's no-tray notice (as a launch without a tray would).
     Q_INVOKABLE void setTrayNoticeVisible(bool visible);
+    // The same for the product's settings window (its own engine and binding), and whether
+    // that window shows the notice now (its binding says so and the item is visible).
+    Q_INVOKABLE void setProductTrayNoticeVisible(bool visible);
+    Q_INVOKABLE bool productTrayNoticeShown() const;
+    // Closes the product's settings window as the title bar's close button does.
+    Q_INVOKABLE void closeSettingsWindowByUser();
 
     // Writes a small keyboard sound pack (id `packId`, one key) into a folder of its own and
     // returns its config.json's location, as the import dialog would; `broken`: config.json

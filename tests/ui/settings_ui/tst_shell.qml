@@ -295,6 +295,19 @@ TestCase {
         tryCompare(findChild(view, "tabStack"), "y", tabsTop);
     }
 
+    function test_said_once_the_no_tray_notice_ends_with_its_window() {
+        Harness.openSettingsWindow();
+        Harness.setProductTrayNoticeVisible(true);
+        tryVerify(() => Harness.productTrayNoticeShown());
+        // Closed by the user: hidden, and the notice is not shown again.
+        Harness.closeSettingsWindowByUser();
+        verify(!Harness.settingsWindowVisible(), "closing only hides");
+        Harness.openSettingsWindow();
+        const shownAgain = Harness.productTrayNoticeShown();
+        Harness.closeSettingsWindow();
+        verify(!shownAgain, "said once: gone after the window was closed");
+    }
+
     function test_escape_closes_an_open_popup_not_the_window() {
         const view = makeView();
         closeSpy.target = view;
