@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything (core, adapters, tools, the tray application) under AddressSanitizer +
-# UndefinedBehaviorSanitizer and under ThreadSanitizer, and runs the unit and integration
-# suites in each (the test presets choose which tests; see CMakePresets.json for what TSan
-# leaves out and why). Usage: scripts/sanitizers.sh [asan|tsan]...  (default: both)
+# Builds and runs the suites under the sanitizers. asan: everything (core, adapters, tools, the
+# tray application) under AddressSanitizer + UndefinedBehaviorSanitizer, unit and integration
+# suites. tsan: the core under ThreadSanitizer, unit suite (what CI runs: a full TSan build
+# would take CI past its time budget). tsan-full: everything under ThreadSanitizer, unit and
+# integration suites but what TSan cannot run (listed below with the reason).
+# Usage: scripts/sanitizers.sh [asan|tsan|tsan-full]...  (default: asan tsan)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh
@@ -37,8 +39,8 @@ tsan_skip+='|^XInput2SourceTest\.LosingTheServer'
 tsan_skip+='|^TerminationSignals\.'
 for preset in "${presets[@]}"; do
     scripts/build.sh "$preset"
-    if [ "$preset" = tsan ]; then
-        ctest --preset tsan --parallel "$(nproc)" -E "$tsan_skip"
+    if [ "$preset" = tsan-full ]; then
+        ctest --preset tsan-full --parallel "$(nproc)" -E "$tsan_skip"
     else
         ctest --preset "$preset" --parallel "$(nproc)"
     fi
