@@ -6,6 +6,7 @@
 //   build/release/bench/kivo_bench_sample_player --benchmark_filter=DeviceIsGone
 //   build/release/bench/kivo_bench_sample_player --benchmark_filter=LaunchPreload
 // (run the preload alone: RSS is the whole process's.)
+#include "CallLatency.h"
 #include "core/audio/engine/OfflineAudioOutput.h"
 #include "core/audio/player/SamplePlayer.h"
 #include "core/settings/Catalog.h"
@@ -15,8 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
-#include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,14 +24,8 @@
 namespace {
 
 using namespace kivo;
-
-class SteadyClock final : public Clock {
-public:
-    double now() const override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-};
+using bench::CallLatency;
+using bench::SteadyClock;
 
 class CountingLog final : public LogSink {
 public:
@@ -68,13 +61,6 @@ void writeShortSample(const std::filesystem::path& path) {
     sf_close(file);
 }
 
-double percentile(std::vector<double>& samples, double p) {
-    const auto k = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1));
-    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(k),
-                     samples.end());
-    return samples[k];
-}
-
 // Plays a 16-frame sample round-robin on the ten scroll voices. Every 100 plays, with the
 // timer paused, the offline output renders enough to drain the voices' queues, so every call
 // takes the full path (no refusal: log_lines stays 1, the start line). Each call is timed on
@@ -85,16 +71,10 @@ void BM_PlayFromTheCallersSide(benchmark::State& state) {
     Rig rig(dir.path());
     const std::vector<std::string_view> names{"Wub"};
     rig.player.preload(names);
-    std::vector<double> nanoseconds;
-    nanoseconds.reserve(1 << 20);
+    CallLatency latency;
     int sinceDrain = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        rig.player.play("Wub", SoundCategory::scroll, 0.8F, 1.0F);
-        const auto end = std::chrono::steady_clock::now();
-        if (nanoseconds.size() < nanoseconds.capacity()) {
-            nanoseconds.push_back(std::chrono::duration<double, std::nano>(end - start).count());
-        }
+        latency.time([&] { rig.player.play("Wub", SoundCategory::scroll, 0.8F, 1.0F); });
         if (++sinceDrain == 100) {
             state.PauseTiming();
             rig.output.pullPeriods(2);
@@ -102,9 +82,7 @@ void BM_PlayFromTheCallersSide(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["median_ns"] = percentile(nanoseconds, 0.5);
-    state.counters["p99_ns"] = percentile(nanoseconds, 0.99);
-    state.counters["max_ns"] = *std::max_element(nanoseconds.begin(), nanoseconds.end());
+    latency.report(state);
     state.counters["log_lines"] = rig.log.lines;
 }
 BENCHMARK(BM_PlayFromTheCallersSide)->UseRealTime();
@@ -122,19 +100,11 @@ void BM_PlayWhileTheDeviceIsGone(benchmark::State& state) {
     rig.output.loseDevice();
     rig.mainQueue.drain(); // the restart fails: the outage begins, the output retries
     const int startsBefore = rig.output.startCalls();
-    std::vector<double> nanoseconds;
-    nanoseconds.reserve(1 << 20);
+    CallLatency latency;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        rig.player.play("Wub", SoundCategory::scroll, 0.8F, 1.0F);
-        const auto end = std::chrono::steady_clock::now();
-        if (nanoseconds.size() < nanoseconds.capacity()) {
-            nanoseconds.push_back(std::chrono::duration<double, std::nano>(end - start).count());
-        }
+        latency.time([&] { rig.player.play("Wub", SoundCategory::scroll, 0.8F, 1.0F); });
     }
-    state.counters["median_ns"] = percentile(nanoseconds, 0.5);
-    state.counters["p99_ns"] = percentile(nanoseconds, 0.99);
-    state.counters["max_ns"] = *std::max_element(nanoseconds.begin(), nanoseconds.end());
+    latency.report(state);
     state.counters["start_calls"] = rig.output.startCalls() - startsBefore;
     state.counters["engine_failed"] = rig.player.engineState() == EngineState::failed ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 // during the run (the retries are the output's own and not counted).
 //
 //   build/release/bench/kivo_bench_sample_player_pulse
+#include "CallLatency.h"
 #include "core/audio/player/SamplePlayer.h"
 #include "platform/linux/audio/PulseAudioOutput.h"
 #include "support/kivo_test/Fakes.h"
@@ -13,23 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
 using namespace kivo;
-
-class SteadyClock final : public Clock {
-public:
-    double now() const override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-};
+using bench::CallLatency;
+using bench::SteadyClock;
 
 class CountingLog final : public LogSink {
 public:
@@ -59,13 +51,6 @@ private:
     PulseAudioOutput inner_;
 };
 
-double percentile(std::vector<double>& samples, double p) {
-    const auto k = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1));
-    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(k),
-                     samples.end());
-    return samples[k];
-}
-
 void BM_PlayWhileTheServerIsGone(benchmark::State& state) {
     setenv("PULSE_SERVER", "unix:/nonexistent/kivo-bench-no-server", 1);
     test::TempDir dir;
@@ -78,19 +63,11 @@ void BM_PlayWhileTheServerIsGone(benchmark::State& state) {
     SamplePlayer player(
         SamplePlayerSetup{output, clock, log, mainQueue, idleQueue, fadeQueue, dir.path(), 1, {}});
     const int startsBefore = output.starts.load();
-    std::vector<double> nanoseconds;
-    nanoseconds.reserve(1 << 20);
+    CallLatency latency;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        player.play("__tick_soft", SoundCategory::scroll, 0.8F, 1.0F);
-        const auto end = std::chrono::steady_clock::now();
-        if (nanoseconds.size() < nanoseconds.capacity()) {
-            nanoseconds.push_back(std::chrono::duration<double, std::nano>(end - start).count());
-        }
+        latency.time([&] { player.play("__tick_soft", SoundCategory::scroll, 0.8F, 1.0F); });
     }
-    state.counters["median_ns"] = percentile(nanoseconds, 0.5);
-    state.counters["p99_ns"] = percentile(nanoseconds, 0.99);
-    state.counters["max_ns"] = *std::max_element(nanoseconds.begin(), nanoseconds.end());
+    latency.report(state);
     state.counters["start_calls"] = output.starts.load() - startsBefore;
     state.counters["engine_failed"] = player.engineState() == EngineState::failed ? 1 : 0;
     state.counters["log_lines"] = log.lines.load();
