@@ -4,10 +4,7 @@
 // running Kivo every command says so in one line and exits 1. The installed introspection file
 // is what the running application answers.
 
-#include "ChildProcess.h"
-#include "DbusMenuClient.h"
-#include "PrivateDesktop.h"
-#include "StatusNotifierWatcher.h"
+#include "TrayTestRig.h"
 #include "X11Windows.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +15,11 @@
 #include <QDBusVariant>
 #include <QRegularExpression>
 #include <QSettings>
-#include <fstream>
-#include <sstream>
 
 namespace kivo::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr double kHeard = 0.01;
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct CtlResult {
     std::optional<int> status;
@@ -47,15 +33,11 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(desktop.error(), "") << desktop.logs();
-        bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-            QString::fromStdString(desktop.busAddress()), QStringLiteral("ctl-test")));
+        bus = connectToDesktopBus(desktop, QStringLiteral("ctl-test"));
         ASSERT_TRUE(bus->isConnected()) << bus->lastError().message().toStdString();
         watcher = std::make_unique<StatusNotifierWatcher>(*bus);
         ASSERT_TRUE(watcher->registered());
-        const auto settingsPath = desktop.configHome() / "Kivo" / "Kivo.conf";
-        std::filesystem::create_directories(settingsPath.parent_path());
-        QSettings file(QString::fromStdString(settingsPath.string()), QSettings::IniFormat);
-        file.setValue(QStringLiteral("didSetupLoginItem"), true);
+        markLoginItemSetUp(desktop);
     }
 
     void TearDown() override {
@@ -71,8 +53,7 @@ protected:
         kivo = std::make_unique<ChildProcess>(std::vector<std::string>{KIVO_EXECUTABLE},
                                               environmentWith(desktop.sessionEnvironment()),
                                               desktop.root() / "kivo.log");
-        ASSERT_TRUE(waitUntil([&] { return !watcher->items().isEmpty() || !kivo->running(); }, 20s))
-            << kivoLog();
+        ASSERT_TRUE(waitForStatusItemOrExit(*watcher, *kivo)) << kivoLog();
         ASSERT_TRUE(kivo->running()) << kivoLog();
     }
 
@@ -114,13 +95,6 @@ protected:
             return std::nullopt;
         }
         return reply.arguments().first().value<QDBusVariant>().variant().toBool();
-    }
-
-    MenuNode openMenu(DbusMenuClient& client) {
-        EXPECT_TRUE(client.aboutToShow(0)) << client.lastError().toStdString();
-        auto root = client.layout();
-        EXPECT_TRUE(root.has_value()) << client.lastError().toStdString();
-        return root.value_or(MenuNode{});
     }
 
     PrivateDesktop desktop;
@@ -255,7 +229,7 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
 
     // Everything assigned over the bus was persisted like any other change.
     kivo->stop();
-    QSettings file(QString::fromStdString((desktop.configHome() / "Kivo" / "Kivo.conf").string()),
+    QSettings file(QString::fromStdString(kivoSettingsPath(desktop).string()),
                    QSettings::IniFormat);
     EXPECT_DOUBLE_EQ(file.value(QStringLiteral("volume")).toDouble(), 0.25);
     EXPECT_EQ(file.value(QStringLiteral("voice")).toString(), QStringLiteral("Tok"));

@@ -3,18 +3,13 @@
 // "Settings…" maps one fixed 440 × 560 window titled "Kivo" however often it is chosen, "About
 // Kivo" one fixed 380 × 470 window, and loading their QML logs nothing.
 
-#include "ChildProcess.h"
-#include "DbusMenuClient.h"
-#include "PrivateDesktop.h"
-#include "StatusNotifierWatcher.h"
+#include "TrayTestRig.h"
 #include "X11Windows.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <fstream>
-#include <sstream>
 
 namespace kivo::test {
 namespace {
@@ -34,28 +29,17 @@ bool mapsQtQuick(pid_t pid) {
     return false;
 }
 
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class TrayWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(desktop.error(), "") << desktop.logs();
-        bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-            QString::fromStdString(desktop.busAddress()), QStringLiteral("windows-test")));
+        bus = connectToDesktopBus(desktop, QStringLiteral("windows-test"));
         ASSERT_TRUE(bus->isConnected()) << bus->lastError().message().toStdString();
         watcher = std::make_unique<StatusNotifierWatcher>(*bus);
         ASSERT_TRUE(watcher->registered());
         x11 = std::make_unique<X11Windows>(desktop.display());
         ASSERT_TRUE(x11->connected()) << desktop.display();
-        const auto settingsPath = desktop.configHome() / "Kivo" / "Kivo.conf";
-        std::filesystem::create_directories(settingsPath.parent_path());
-        QSettings file(QString::fromStdString(settingsPath.string()), QSettings::IniFormat);
-        file.setValue(QStringLiteral("didSetupLoginItem"), true);
+        markLoginItemSetUp(desktop);
     }
 
     void TearDown() override {
@@ -100,8 +84,7 @@ TEST_F(TrayWindows, SettingsAndAboutOpenOnceFromTheMenu) {
     kivo = std::make_unique<ChildProcess>(std::vector<std::string>{KIVO_EXECUTABLE},
                                           environmentWith(desktop.sessionEnvironment()),
                                           desktop.root() / "kivo.log");
-    ASSERT_TRUE(waitUntil([&] { return !watcher->items().isEmpty() || !kivo->running(); }, 20s))
-        << kivoLog();
+    ASSERT_TRUE(waitForStatusItemOrExit(*watcher, *kivo)) << kivoLog();
     ASSERT_TRUE(kivo->running()) << kivoLog();
     DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
     ASSERT_TRUE(client.menuPath().has_value()) << client.lastError().toStdString();
@@ -159,8 +142,7 @@ TEST_P(TrayLanguage, GermanEnvironmentGivesTheGermanMenu) {
     env["LC_MESSAGES"] = "";
     kivo = std::make_unique<ChildProcess>(std::vector<std::string>{KIVO_EXECUTABLE},
                                           environmentWith(env), desktop.root() / "kivo.log");
-    ASSERT_TRUE(waitUntil([&] { return !watcher->items().isEmpty() || !kivo->running(); }, 20s))
-        << kivoLog();
+    ASSERT_TRUE(waitForStatusItemOrExit(*watcher, *kivo)) << kivoLog();
     ASSERT_TRUE(kivo->running()) << kivoLog();
     DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
     ASSERT_TRUE(client.menuPath().has_value()) << client.lastError().toStdString();
@@ -206,8 +188,7 @@ TEST_P(TrayWithoutWindowModule, LogsOneLineAndKeepsTheTray) {
     kivo = std::make_unique<ChildProcess>(std::vector<std::string>{(bin / "kivo").string()},
                                           environmentWith(desktop.sessionEnvironment()),
                                           desktop.root() / "kivo.log");
-    ASSERT_TRUE(waitUntil([&] { return !watcher->items().isEmpty() || !kivo->running(); }, 20s))
-        << kivoLog();
+    ASSERT_TRUE(waitForStatusItemOrExit(*watcher, *kivo)) << kivoLog();
     ASSERT_TRUE(kivo->running()) << kivoLog();
     DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
     ASSERT_TRUE(client.menuPath().has_value()) << client.lastError().toStdString();

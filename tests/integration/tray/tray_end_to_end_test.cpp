@@ -4,42 +4,25 @@
 // volume submenus), clicks items and checks their effects in the settings file, in the icon's
 // pixels and on the sink's monitor; a second kivo leaves one instance; "Quit Kivo" ends it with 0.
 
-#include "ChildProcess.h"
-#include "DbusMenuClient.h"
-#include "PrivateDesktop.h"
-#include "StatusNotifierWatcher.h"
+#include "TrayTestRig.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QSettings>
-#include <fstream>
-#include <sstream>
 
 namespace kivo::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A sound is "heard" when the monitor carries a sample above this level (0…1 full scale);
-// silence on a null sink is exact zeros.
-constexpr double kHeard = 0.01;
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class TrayEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(desktop.error(), "") << desktop.logs();
         ASSERT_TRUE(desktop.startRecording()) << desktop.logs();
-        bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-            QString::fromStdString(desktop.busAddress()), QStringLiteral("tray-test")));
+        bus = connectToDesktopBus(desktop, QStringLiteral("tray-test"));
         ASSERT_TRUE(bus->isConnected()) << bus->lastError().message().toStdString();
         watcher = std::make_unique<StatusNotifierWatcher>(*bus);
         ASSERT_TRUE(watcher->registered()) << bus->lastError().message().toStdString();
@@ -53,9 +36,7 @@ protected:
         QDBusConnection::disconnectFromBus(QStringLiteral("tray-test"));
     }
 
-    std::filesystem::path settingsPath() const {
-        return desktop.configHome() / "Kivo" / "Kivo.conf";
-    }
+    std::filesystem::path settingsPath() const { return kivoSettingsPath(desktop); }
 
     // The settings file as the next launch would read it.
     QVariant stored(const char* key) const {
@@ -73,13 +54,6 @@ protected:
     }
     std::string kivoLog() const { return readAll(desktop.root() / "kivo.log"); }
 
-    // Announces an opening, as a panel does, and reads the layout.
-    MenuNode open(DbusMenuClient& client) {
-        EXPECT_TRUE(client.aboutToShow(0)) << client.lastError().toStdString();
-        auto root = client.layout();
-        EXPECT_TRUE(root.has_value()) << client.lastError().toStdString();
-        return root.value_or(MenuNode{});
-    }
     int peakAlpha(DbusMenuClient& client) {
         int peak = -1;
         for (const auto& image : client.iconPixmap()) {
@@ -104,8 +78,7 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
         file.setValue(QStringLiteral("didSetupLoginItem"), true);
     }
     first = launchKivo("kivo.log");
-    ASSERT_TRUE(waitUntil([&] { return !watcher->items().isEmpty() || !first->running(); }, 20s))
-        << kivoLog();
+    ASSERT_TRUE(waitForStatusItemOrExit(*watcher, *first)) << kivoLog();
     ASSERT_TRUE(first->running()) << kivoLog();
     ASSERT_EQ(watcher->items().size(), 1);
     DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
@@ -113,7 +86,7 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
     EXPECT_EQ(client.toolTipTitle(), QStringLiteral("Kivo"));
 
     // ---- the layout: 15 items (trusted under X11: no warning), states, shortcuts ----
-    MenuNode root = open(client);
+    MenuNode root = openMenu(client);
     const QStringList titles = {"Interaction Sounds",
                                 "Haptic Feedback",
                                 "",
@@ -191,14 +164,14 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
         5s));
     EXPECT_NEAR(static_cast<double>(dimmed) / full, 0.45, 0.01);
     EXPECT_LT(desktop.peakAfter(mark, kHeard, 300ms), kHeard) << "a toggle made a sound";
-    root = open(client);
+    root = openMenu(client);
     EXPECT_FALSE(root.child(QStringLiteral("Interaction Sounds"))->checked());
     ASSERT_TRUE(client.click(root.child(QStringLiteral("Interaction Sounds"))->id));
     EXPECT_TRUE(waitForStored("masterEnabled", true));
     EXPECT_TRUE(waitUntil([&] { return peakAlpha(client) == full; }, 5s));
 
     // ---- a voice: written and previewed; "Play Test Click": heard ----
-    root = open(client);
+    root = openMenu(client);
     const MenuNode* heavy = root.child(QStringLiteral("Voice"))->child(QStringLiteral("Heavy"));
     ASSERT_NE(heavy, nullptr);
     ASSERT_TRUE(desktop.waitForSilence(kHeard, 200ms));
@@ -207,7 +180,7 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
     EXPECT_TRUE(waitForStored("voice", QStringLiteral("Plo"))) << readAll(settingsPath());
     EXPECT_GE(desktop.peakAfter(mark, kHeard, 3000ms), kHeard) << "no preview heard";
 
-    root = open(client);
+    root = openMenu(client);
     EXPECT_TRUE(root.child(QStringLiteral("Voice"))->child(QStringLiteral("Heavy"))->checked());
     ASSERT_TRUE(desktop.waitForSilence(kHeard, 200ms)); // the preview has ended
     mark = desktop.recordedFrames();
@@ -222,17 +195,17 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
     ASSERT_TRUE(client.click(step->id));
     EXPECT_TRUE(waitUntil([&] { return std::abs(stored("volume").toDouble() - 0.3) < 1e-9; }, 5s));
     EXPECT_LT(desktop.peakAfter(mark, kHeard, 300ms), kHeard) << "a volume change made a sound";
-    root = open(client);
+    root = openMenu(client);
     EXPECT_TRUE(root.child(QStringLiteral("Volume"))->child(QStringLiteral("30%"))->checked());
 
     // ---- "Launch at Login": the autostart entry written, then removed ----
     const auto entry = desktop.configHome() / "autostart" / "io.kivo.Kivo.desktop";
-    root = open(client);
+    root = openMenu(client);
     const bool registered = root.child(QStringLiteral("Launch at Login"))->checked();
     EXPECT_EQ(registered, std::filesystem::exists(entry));
     ASSERT_TRUE(client.click(root.child(QStringLiteral("Launch at Login"))->id));
     EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(entry) != registered; }, 5s));
-    root = open(client);
+    root = openMenu(client);
     EXPECT_EQ(root.child(QStringLiteral("Launch at Login"))->checked(), !registered);
     ASSERT_TRUE(client.click(root.child(QStringLiteral("Launch at Login"))->id));
     EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(entry) == registered; }, 5s));
@@ -262,7 +235,7 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
     EXPECT_TRUE(bus->interface()->isServiceRegistered(QStringLiteral("io.kivo.Kivo")).value());
 
     // ---- "Quit Kivo" ends the process with status 0 ----
-    root = open(client);
+    root = openMenu(client);
     client.click(root.child(QStringLiteral("Quit Kivo"))->id); // may end before it replies
     EXPECT_EQ(first->waitForExit(10s), std::optional<int>(0)) << kivoLog();
 }
