@@ -3,20 +3,12 @@
 // test build for real), the rule lands, the next poll closes the window and starts capture,
 // the help page opens at its pointing-device section, and the keyboard is asked for once.
 
-#include "ScriptedInputSource.h"
+#include "OnboardingRig.h"
 #include "XvfbServer.h"
-#include "app/delegate/AppDelegate.h"
 #include "app/delegate/QtRepeatingTimer.h"
-#include "app/onboarding/OnboardingWindow.h"
 #include "app/permission/InputAccessProtocol.h"
 #include "app/permission/PolkitAccessRequests.h"
-#include "core/audio/engine/OfflineAudioOutput.h"
-#include "core/pipeline/TimedTaskQueue.h"
 #include "core/ports/PermissionGate.h"
-#include "platform/linux/qt/QtMainQueue.h"
-#include "platform/linux/system/MonotonicClock.h"
-#include "support/kivo_test/Fakes.h"
-#include "support/kivo_test/InMemoryKeyValueStore.h"
 
 #include <gtest/gtest.h>
 
@@ -48,38 +40,12 @@ public:
     }
 };
 
-class OnboardingGrant : public testing::Test {
+class OnboardingGrant : public testing::Test, protected test::OnboardingRig {
 protected:
     void SetUp() override {
         fs::remove_all(KIVO_HELPER_TEST_ROOT);
         fs::create_directories(KIVO_HELPER_TEST_ROOT);
-        delegate = std::make_unique<AppDelegate>(AppDelegateSetup{
-            .clock = clock,
-            .mainQueue = mainQueue,
-            .idleQueue = idle,
-            .fadeQueue = fade,
-            .log = log,
-            .settingsFile = store,
-            .audioOutput = output,
-            .haptics = performer,
-            .permissions = gate,
-            .accessRequests = requests,
-            .loginItems = nullptr,
-            .inputSource = source,
-            .touchpad = touchpad,
-            .resourceDir = KIVO_RESOURCE_DIR,
-            .randomSeed = 3,
-            .packsDir = {},
-            .makeTimer = makeQtRepeatingTimer,
-            .quit = [] {},
-            .makeStatusItem = {},
-            .makeSettingsWindow = {},
-            .makeAboutWindow = {},
-            .makeOnboardingWindow = makeOnboardingWindow,
-            .makeUpdater = {},
-        });
-        delegate->launch();
-        auto* window = dynamic_cast<OnboardingWindow*>(delegate->onboardingWindow());
+        auto* window = launchDelegate(gate, requests, makeQtRepeatingTimer, [] {});
         ASSERT_NE(window, nullptr);
         dialog = window->widget();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -91,14 +57,6 @@ protected:
 
     bool logged(const std::string& line) const { return log.contains(line); }
 
-    MonotonicClock clock;
-    QtMainQueue mainQueue;
-    TimedTaskQueue idle{clock};
-    TimedTaskQueue fade{clock};
-    test::CapturingLog log;
-    test::InMemoryKeyValueStore store;
-    OfflineAudioOutput output;
-    test::RecordingHapticPerformer performer;
     RuleInstalledGate gate;
     std::vector<QUrl> opened;
     PolkitAccessRequests requests{log,
@@ -108,10 +66,6 @@ protected:
                                       opened.push_back(url);
                                       return true;
                                   }};
-    test::ScriptedInputSource source;
-    test::ScriptedContactFrameSource touchpad;
-    std::unique_ptr<AppDelegate> delegate;
-    QPointer<QDialog> dialog;
 };
 
 TEST_F(OnboardingGrant, ReturnInstallsThePointerRuleAndTheNextPollStartsCapture) {

@@ -2,17 +2,9 @@
 // real X server, Return running the grant and then the help page, the poll closing the window
 // at the first tick after the grant, and Quit ending through the application's normal path.
 #include "DelegateFakes.h"
-#include "ScriptedInputSource.h"
+#include "OnboardingRig.h"
 #include "XvfbServer.h"
-#include "app/delegate/AppDelegate.h"
 #include "app/delegate/QtRepeatingTimer.h"
-#include "app/onboarding/OnboardingWindow.h"
-#include "core/audio/engine/OfflineAudioOutput.h"
-#include "core/pipeline/TimedTaskQueue.h"
-#include "platform/linux/qt/QtMainQueue.h"
-#include "platform/linux/system/MonotonicClock.h"
-#include "support/kivo_test/Fakes.h"
-#include "support/kivo_test/InMemoryKeyValueStore.h"
 
 #include <gtest/gtest.h>
 
@@ -51,44 +43,19 @@ private:
     test::ScriptedPermissionGate& gate_;
 };
 
-class OnboardingWindowTest : public testing::Test {
+class OnboardingWindowTest : public testing::Test, protected test::OnboardingRig {
 protected:
     void SetUp() override {
         requests.ticks = &ticks;
-        delegate = std::make_unique<AppDelegate>(AppDelegateSetup{
-            .clock = clock,
-            .mainQueue = mainQueue,
-            .idleQueue = idle,
-            .fadeQueue = fade,
-            .log = log,
-            .settingsFile = store,
-            .audioOutput = output,
-            .haptics = performer,
-            .permissions = gate,
-            .accessRequests = requests,
-            .loginItems = nullptr,
-            .inputSource = source,
-            .touchpad = touchpad,
-            .resourceDir = KIVO_RESOURCE_DIR,
-            .randomSeed = 3,
-            .packsDir = {},
-            .makeTimer =
-                [this](double interval, double tolerance, std::function<void()> tick) {
-                    return makeQtRepeatingTimer(interval, tolerance,
-                                                [this, tick = std::move(tick)] {
-                                                    ++ticks;
-                                                    tick();
-                                                });
-                },
-            .quit = [this] { ++quits; },
-            .makeStatusItem = {},
-            .makeSettingsWindow = {},
-            .makeAboutWindow = {},
-            .makeOnboardingWindow = makeOnboardingWindow,
-            .makeUpdater = {},
-        });
-        delegate->launch();
-        auto* window = dynamic_cast<OnboardingWindow*>(delegate->onboardingWindow());
+        auto* window = launchDelegate(
+            gate, requests,
+            [this](double interval, double tolerance, std::function<void()> tick) {
+                return makeQtRepeatingTimer(interval, tolerance, [this, tick = std::move(tick)] {
+                    ++ticks;
+                    tick();
+                });
+            },
+            [this] { ++quits; });
         ASSERT_NE(window, nullptr);
         dialog = window->widget();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -99,22 +66,10 @@ protected:
         return dialog->findChild<T*>(QString::fromLatin1(name));
     }
 
-    MonotonicClock clock;
-    QtMainQueue mainQueue;
-    TimedTaskQueue idle{clock};
-    TimedTaskQueue fade{clock};
-    test::CapturingLog log;
-    test::InMemoryKeyValueStore store;
-    OfflineAudioOutput output;
-    test::RecordingHapticPerformer performer;
     test::ScriptedPermissionGate gate;
     GrantingRequests requests{gate};
-    test::ScriptedInputSource source;
-    test::ScriptedContactFrameSource touchpad;
     int ticks = 0;
     int quits = 0;
-    std::unique_ptr<AppDelegate> delegate;
-    QPointer<QDialog> dialog;
 };
 
 TEST_F(OnboardingWindowTest, ShowsItsTextsAtTheirFramesAndFonts) {
