@@ -21,6 +21,16 @@ std::string readAll(const std::filesystem::path& path) {
     return text.str();
 }
 
+// Frames [from, to) of the monitor recording open in `in` (the recorder is still appending).
+std::vector<std::int16_t> readFrames(std::ifstream& in, std::int64_t from, std::int64_t to) {
+    std::vector<std::int16_t> frames(static_cast<std::size_t>(to - from));
+    in.clear();
+    in.seekg(from * kBytesPerFrame);
+    in.read(reinterpret_cast<char*>(frames.data()),
+            static_cast<std::streamsize>(frames.size() * kBytesPerFrame));
+    return frames;
+}
+
 // Runs `argv` to its end (at most 10 s) and gives its exit status, -1 when it did not end.
 int runToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              const std::filesystem::path& output) {
@@ -142,11 +152,7 @@ double PrivateDesktop::peakAfter(std::int64_t mark, double threshold,
     for (;;) {
         const std::int64_t available = std::min(recordedFrames(), end);
         if (available > readUpTo) {
-            std::vector<std::int16_t> frames(static_cast<std::size_t>(available - readUpTo));
-            in.clear();
-            in.seekg(readUpTo * kBytesPerFrame);
-            in.read(reinterpret_cast<char*>(frames.data()),
-                    static_cast<std::streamsize>(frames.size() * kBytesPerFrame));
+            const std::vector<std::int16_t> frames = readFrames(in, readUpTo, available);
             for (std::int16_t sample : frames) {
                 peak = std::max(peak, std::abs(static_cast<double>(sample)) / 32768.0);
             }
@@ -168,11 +174,7 @@ bool PrivateDesktop::waitForSilence(double threshold, std::chrono::milliseconds 
     while (std::chrono::steady_clock::now() < deadline) {
         const std::int64_t available = recordedFrames();
         if (available > readUpTo) {
-            std::vector<std::int16_t> frames(static_cast<std::size_t>(available - readUpTo));
-            in.clear();
-            in.seekg(readUpTo * kBytesPerFrame);
-            in.read(reinterpret_cast<char*>(frames.data()),
-                    static_cast<std::streamsize>(frames.size() * kBytesPerFrame));
+            const std::vector<std::int16_t> frames = readFrames(in, readUpTo, available);
             for (std::size_t i = 0; i < frames.size(); ++i) {
                 if (std::abs(static_cast<double>(frames[i])) / 32768.0 >= threshold) {
                     quietSince = readUpTo + static_cast<std::int64_t>(i) + 1;
