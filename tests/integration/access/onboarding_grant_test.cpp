@@ -4,7 +4,6 @@
 // the help page opens at its pointing-device section, and the keyboard is asked for once.
 
 #include "OnboardingRig.h"
-#include "XvfbServer.h"
 #include "app/delegate/QtRepeatingTimer.h"
 #include "app/permission/InputAccessProtocol.h"
 #include "app/permission/PolkitAccessRequests.h"
@@ -12,13 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -111,16 +107,5 @@ TEST_F(OnboardingGrant, AFailedGrantLeavesTheWindowAndThePollGoingOn) {
 } // namespace kivo
 
 int main(int argc, char** argv) {
-    kivo::test::XvfbServer xvfb;
-    if (xvfb.display().empty()) {
-        std::fprintf(stderr, "onboarding grant tests: Xvfb did not start\n");
-        return 1;
-    }
-    setenv("DISPLAY", xvfb.display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    unsetenv("WAYLAND_DISPLAY");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return kivo::test::runOnPrivateXServer(argc, argv, "onboarding grant tests");
 }

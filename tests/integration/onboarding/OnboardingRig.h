@@ -6,6 +6,7 @@
 // the quit path are the test's.
 
 #include "ScriptedInputSource.h"
+#include "XvfbServer.h"
 #include "app/delegate/AppDelegate.h"
 #include "app/onboarding/OnboardingWindow.h"
 #include "core/audio/engine/OfflineAudioOutput.h"
@@ -15,8 +16,13 @@
 #include "support/kivo_test/Fakes.h"
 #include "support/kivo_test/InMemoryKeyValueStore.h"
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -71,5 +77,22 @@ protected:
     std::unique_ptr<AppDelegate> delegate;
     QPointer<QDialog> dialog;
 };
+
+// The test program's main: all tests on a private Xvfb through xcb, in one QApplication that
+// stays up when its last window closes. `suite` names the program in its one error line.
+inline int runOnPrivateXServer(int argc, char** argv, const char* suite) {
+    XvfbServer xvfb;
+    if (xvfb.display().empty()) {
+        std::fprintf(stderr, "%s: Xvfb did not start\n", suite);
+        return 1;
+    }
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
 
 } // namespace kivo::test

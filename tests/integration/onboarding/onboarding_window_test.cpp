@@ -3,12 +3,10 @@
 // at the first tick after the grant, and Quit ending through the application's normal path.
 #include "DelegateFakes.h"
 #include "OnboardingRig.h"
-#include "XvfbServer.h"
 #include "app/delegate/QtRepeatingTimer.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
@@ -153,16 +151,5 @@ TEST_F(OnboardingWindowTest, ClosingOnlyHidesAndThePollGoesOn) {
 } // namespace kivo
 
 int main(int argc, char** argv) {
-    kivo::test::XvfbServer xvfb;
-    if (xvfb.display().empty()) {
-        std::fprintf(stderr, "onboarding tests: Xvfb did not start\n");
-        return 1;
-    }
-    setenv("DISPLAY", xvfb.display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    unsetenv("WAYLAND_DISPLAY");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return kivo::test::runOnPrivateXServer(argc, argv, "onboarding tests");
 }
