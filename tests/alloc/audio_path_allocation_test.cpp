@@ -18,10 +18,8 @@
 namespace kivo {
 namespace {
 
-TEST(AudioPathAllocation, RenderingFortySevenVoicesAllocatesNothing) {
-    test::CapturingLog log;
-    OfflineAudioOutput output;
-    AudioEngine engine(output, log);
+// 47 players on six mixers (five of eight, one of seven).
+std::vector<PlayerNode*> createFortySevenPlayers(AudioEngine& engine) {
     std::vector<PlayerNode*> nodes;
     for (int m = 0; m < 6; ++m) {
         MixerNode& mixer = engine.createMixer();
@@ -29,6 +27,14 @@ TEST(AudioPathAllocation, RenderingFortySevenVoicesAllocatesNothing) {
             nodes.push_back(&engine.createPlayer(mixer));
         }
     }
+    return nodes;
+}
+
+TEST(AudioPathAllocation, RenderingFortySevenVoicesAllocatesNothing) {
+    test::CapturingLog log;
+    OfflineAudioOutput output;
+    AudioEngine engine(output, log);
+    const std::vector<PlayerNode*> nodes = createFortySevenPlayers(engine);
     ASSERT_EQ(nodes.size(), 47U);
     std::string error;
     ASSERT_TRUE(engine.start(error)) << error;
@@ -67,13 +73,7 @@ TEST(AudioPathAllocation, RenderingFortySevenPlacedAndMovingVoicesInStereoAlloca
     test::CapturingLog log;
     OfflineAudioOutput output;
     AudioEngine engine(output, log);
-    std::vector<PlayerNode*> nodes;
-    for (int m = 0; m < 6; ++m) {
-        MixerNode& mixer = engine.createMixer();
-        for (int n = 0; n < (m == 5 ? 7 : 8); ++n) {
-            nodes.push_back(&engine.createPlayer(mixer));
-        }
-    }
+    const std::vector<PlayerNode*> nodes = createFortySevenPlayers(engine);
     std::string error;
     ASSERT_TRUE(engine.start(error)) << error;
     const AudioBuffer* buffer = AudioBuffer::create(std::vector<float>(48000, 0.01F));
