@@ -71,16 +71,32 @@ std::string refusal(const SettingInfo& info, const SettingValue& value) {
     return key + " cannot be set.";
 }
 
+// The two settings stored beside the 25, listed after them.
+constexpr std::string_view kTypingPackKey = AppSettings::kTypingPackKey;
+constexpr std::string_view kSpatialSoundKey = AppSettings::kSpatialSoundKey;
+constexpr std::size_t kKeyCount = kSettingCount + 2;
+
 } // namespace
 
-SettingsControl::SettingsControl(AppSettings& settings) : settings_(settings) {
+SettingsControl::SettingsControl(AppSettings& settings, PackLookup isImportedPack)
+    : settings_(settings), isImportedPack_(std::move(isImportedPack)) {
     subscribing_ = true;
     for (const SettingInfo& info : settingInfos()) {
         const SettingId id = info.id;
         subscriptions_.push_back(settings_.subscribe(
             id, [this, id](const SettingValue& value) { announce(id, value); }));
     }
+    subscriptions_.push_back(settings_.typingPackChanges(
+        [this](const std::string& pack) { announce(kTypingPackKey, SettingValue(pack)); }));
+    subscriptions_.push_back(settings_.spatialSoundChanges(
+        [this](bool on) { announce(kSpatialSoundKey, SettingValue(on)); }));
     subscribing_ = false;
+}
+
+void SettingsControl::announce(std::string_view key, const SettingValue& value) {
+    if (!subscribing_ && listener_) {
+        listener_(key, value);
+    }
 }
 
 void SettingsControl::announce(SettingId id, const SettingValue& value) {
@@ -100,19 +116,52 @@ std::vector<std::string> SettingsControl::keys() const {
     for (const SettingInfo& info : settingInfos()) {
         keys.emplace_back(info.key);
     }
+    keys.emplace_back(kTypingPackKey);
+    keys.emplace_back(kSpatialSoundKey);
     return keys;
 }
 
 SettingsControl::Lookup SettingsControl::get(std::string_view key) const {
+    if (key == kTypingPackKey) {
+        return {SettingValue(settings_.typingPack()), {}};
+    }
+    if (key == kSpatialSoundKey) {
+        return {SettingValue(settings_.spatialSound()), {}};
+    }
     const auto id = settingKeyed(key);
     if (!id) {
         return {std::nullopt, "No setting has the key " + quoted(key) + "; Keys lists the " +
-                                  std::to_string(kSettingCount) + " keys."};
+                                  std::to_string(kKeyCount) + " keys."};
     }
     return {settings_.value(*id), {}};
 }
 
+std::string SettingsControl::setExtra(std::string_view key, const SettingValue& value) {
+    if (key == kSpatialSoundKey) {
+        if (!std::holds_alternative<bool>(value)) {
+            return quoted(key) + " takes a boolean (true or false), not " +
+                   std::string(typeWord(value)) + ".";
+        }
+        settings_.spatialSound(std::get<bool>(value));
+        return {};
+    }
+    const auto* pack = std::get_if<std::string>(&value);
+    if (pack == nullptr) {
+        return quoted(key) + " takes \"\" (the built-in sounds) or the id of an imported pack, " +
+               "not " + std::string(typeWord(value)) + ".";
+    }
+    if (!pack->empty() && !(isImportedPack_ && isImportedPack_(*pack))) {
+        return quoted(key) + " takes \"\" (the built-in sounds) or the id of an imported pack; " +
+               describe(value) + " is no imported pack (kivo pack list shows them).";
+    }
+    settings_.typingPack(*pack);
+    return {};
+}
+
 std::string SettingsControl::set(std::string_view key, const SettingValue& value) {
+    if (key == kTypingPackKey || key == kSpatialSoundKey) {
+        return setExtra(key, value);
+    }
     const auto id = settingKeyed(key);
     if (!id) {
         return get(key).error;

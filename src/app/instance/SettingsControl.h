@@ -1,9 +1,10 @@
 #pragma once
 
-// What the session-bus interface may do with the settings: read and assign the 25 settings by
-// their stored keys, with the store's own validation plus the documented range of the volumes,
-// mute and unmute, and hear of every assignment from any source. Nothing else of the
-// application is reachable through it.
+// What the session-bus interface may do with the settings: read and assign the 25 settings and
+// the two stored beside them (typingPack, spatialSound) by their stored keys, with the store's
+// own validation plus the documented range of the volumes and, for typingPack, the packs that
+// are imported; mute and unmute; and hear of every assignment from any source. Nothing else of
+// the application is reachable through it.
 //
 // Muted means masterEnabled and hapticsEnabled both false. Muting remembers the two values it
 // replaces (in memory only) and unmuting restores them; when there is nothing to restore (the
@@ -27,12 +28,15 @@ namespace kivo {
 class SettingsControl {
 public:
     using ChangeListener = std::function<void(std::string_view key, const SettingValue& value)>;
+    // Whether `id` names an imported sound pack right now (asked on every typingPack Set).
+    using PackLookup = std::function<bool(const std::string& id)>;
 
-    explicit SettingsControl(AppSettings& settings);
+    // Without `isImportedPack` no pack id is accepted; the built-in sounds ("") always are.
+    explicit SettingsControl(AppSettings& settings, PackLookup isImportedPack = {});
     SettingsControl(const SettingsControl&) = delete;
     SettingsControl& operator=(const SettingsControl&) = delete;
 
-    // The 25 stored keys in table order.
+    // The 25 stored keys in table order, then typingPack and spatialSound.
     std::vector<std::string> keys() const;
 
     struct Lookup {
@@ -53,6 +57,8 @@ public:
 
 private:
     void announce(SettingId id, const SettingValue& value);
+    void announce(std::string_view key, const SettingValue& value);
+    std::string setExtra(std::string_view key, const SettingValue& value);
 
     struct Remembered {
         bool masterEnabled;
@@ -60,6 +66,7 @@ private:
     };
 
     AppSettings& settings_;
+    PackLookup isImportedPack_;
     ChangeListener listener_;
     std::optional<Remembered> beforeMute_;
     std::vector<Subscription> subscriptions_;

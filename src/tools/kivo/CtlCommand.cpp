@@ -1,7 +1,7 @@
 // `kivo ctl`: controls the running Kivo over its session-bus interface (io.kivo.Kivo at
-// /io/kivo/Kivo): its windows, the test click, muting, and the 25 settings by their stored
-// keys. Exit status 0 done, 1 no running Kivo (or it failed to answer), 2 bad usage or a value
-// the settings refuse.
+// /io/kivo/Kivo): its windows, the test click, muting, and the 25 settings and the two stored
+// beside them (typingPack, spatialSound) by their stored keys. Exit status 0 done, 1 no running
+// Kivo (or it failed to answer), 2 bad usage or a value the settings refuse.
 #include "app/instance/KivoChangeWatcher.h"
 #include "app/instance/KivoDBusAdaptor.h"
 #include "app/lifecycle/TerminationSignals.h"

@@ -37,6 +37,7 @@
 #include <QDBusConnection>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -254,8 +255,14 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&delegate] { delegate.applicationWillTerminate(); });
     // The session-bus control (kivo ctl, desktop shortcuts): the windows, the test click and
-    // the settings, nothing else.
-    SettingsControl settingsControl(delegate.settings());
+    // the settings, nothing else. A typingPack Set is checked against the packs folder as it
+    // is at that moment, so a pack imported or removed since launch is seen.
+    SettingsControl settingsControl(delegate.settings(), [](const std::string& id) {
+        const auto packs = PackStore(defaultPacksDirectory()).list();
+        return std::any_of(packs.begin(), packs.end(), [&id](const ListedPack& pack) {
+            return pack.id == id && pack.problem.empty();
+        });
+    });
     if (KivoBusObject* bus = instance.busObject()) {
         bus->setOpenSettings([&delegate] { delegate.openSettingsWindow(); });
         bus->setOpenAbout([&delegate] { delegate.openAboutWindow(); });

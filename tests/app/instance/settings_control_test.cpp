@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 namespace kivo::test {
 namespace {
 
 struct Rig {
-    Rig() : queue(clock), settings(store, queue, snapshot, log), control(settings) {
+    Rig()
+        : queue(clock), settings(store, queue, snapshot, log),
+          control(settings, [this](const std::string& id) { return imported.count(id) > 0; }) {
         control.setChangeListener([this](std::string_view key, const SettingValue& value) {
             changes.emplace_back(std::string(key), value);
         });
@@ -25,14 +28,19 @@ struct Rig {
     SettingsSnapshot snapshot;
     CapturingLog log;
     AppSettings settings;
+    std::set<std::string> imported{"clicky"};
     SettingsControl control;
     std::vector<std::pair<std::string, SettingValue>> changes;
 };
 
 TEST(SettingsControl, ReadsAndAssignsBySettingsStoredKeys) {
     Rig rig;
-    ASSERT_EQ(rig.control.keys().size(), 25u);
+    // The 25 in table order, then the two stored beside them.
+    ASSERT_EQ(rig.control.keys().size(), 27u);
     EXPECT_EQ(rig.control.keys()[1], "hapticsMasterEnabled");
+    EXPECT_EQ(rig.control.keys()[24], settingInfos().back().key);
+    EXPECT_EQ(rig.control.keys()[25], "typingPack");
+    EXPECT_EQ(rig.control.keys()[26], "spatialSound");
     EXPECT_EQ(rig.control.get("volume").value, SettingValue(0.8));
     EXPECT_EQ(rig.control.set("hapticsEnabled", false), ""); // the stored key of scrollHaptics
     EXPECT_FALSE(rig.settings.scrollHaptics());
@@ -64,7 +72,18 @@ TEST(SettingsControl, RefusesWhatTheSettingDoesNotTakeAndChangesNothing) {
         {"typingProfile", std::string("modern"),
          "'typingProfile' takes one of \"Modern Mechanical\", \"Minimal Mechanical\"; \"modern\" "
          "is none of them."},
-        {"scrollHaptics", true, "No setting has the key 'scrollHaptics'; Keys lists the 25 keys."},
+        {"scrollHaptics", true, "No setting has the key 'scrollHaptics'; Keys lists the 27 keys."},
+        {"spatialSound", std::string("on"),
+         "'spatialSound' takes a boolean (true or false), not a string."},
+        {"typingPack", true,
+         "'typingPack' takes \"\" (the built-in sounds) or the id of an imported pack, not a "
+         "boolean."},
+        {"typingPack", std::string("nosuchpack"),
+         "'typingPack' takes \"\" (the built-in sounds) or the id of an imported pack; "
+         "\"nosuchpack\" is no imported pack (kivo pack list shows them)."},
+        {"typingPack", std::string("../clicky"),
+         "'typingPack' takes \"\" (the built-in sounds) or the id of an imported pack; "
+         "\"../clicky\" is no imported pack (kivo pack list shows them)."},
     };
     for (const auto& [key, value, error] : cases) {
         Rig rig;
@@ -73,11 +92,34 @@ TEST(SettingsControl, RefusesWhatTheSettingDoesNotTakeAndChangesNothing) {
         EXPECT_EQ(rig.store.writes().size(), writesBefore) << key;
         EXPECT_TRUE(rig.changes.empty()) << key;
         EXPECT_EQ(rig.settings.makeSoundSettings(), Rig().settings.makeSoundSettings()) << key;
+        EXPECT_EQ(rig.settings.typingPack(), "") << key;
+        EXPECT_FALSE(rig.settings.spatialSound()) << key;
     }
     Rig rig;
     EXPECT_EQ(rig.control.get("Volume").error,
-              "No setting has the key 'Volume'; Keys lists the 25 keys.");
+              "No setting has the key 'Volume'; Keys lists the 27 keys.");
     EXPECT_FALSE(rig.control.get("Volume").value.has_value());
+}
+
+TEST(SettingsControl, ReadsAndAssignsTheTwoSettingsBesideThe25) {
+    Rig rig;
+    EXPECT_EQ(rig.control.get("typingPack").value, SettingValue(std::string()));
+    EXPECT_EQ(rig.control.get("spatialSound").value, SettingValue(false));
+    EXPECT_EQ(rig.control.set("typingPack", std::string("clicky")), "");
+    EXPECT_EQ(rig.settings.typingPack(), "clicky");
+    EXPECT_EQ(rig.control.set("spatialSound", true), "");
+    EXPECT_TRUE(rig.settings.spatialSound());
+    EXPECT_EQ(rig.control.get("typingPack").value, SettingValue(std::string("clicky")));
+    EXPECT_EQ(rig.control.get("spatialSound").value, SettingValue(true));
+    // A pack removed since: asked again at the next Set, so it is refused now.
+    rig.imported.clear();
+    EXPECT_NE(rig.control.set("typingPack", std::string("clicky")), "");
+    EXPECT_EQ(rig.control.set("typingPack", std::string()), ""); // built-in always
+    EXPECT_EQ(rig.settings.typingPack(), "");
+    // Without a pack lookup only the built-in sounds are accepted.
+    SettingsControl noPacks(rig.settings);
+    EXPECT_NE(noPacks.set("typingPack", std::string("clicky")), "");
+    EXPECT_EQ(noPacks.keys().size(), 27u);
 }
 
 TEST(SettingsControl, UnmuteRestoresWhatMuteReplaced) {
@@ -132,7 +174,13 @@ TEST(SettingsControl, AnnouncesEveryAssignmentFromAnySourceByStoredKey) {
     };
     EXPECT_EQ(rig.changes, expected);
     rig.changes.clear();
-    rig.settings.restoreDefaults();
+    rig.settings.typingPack("clicky"); // from the settings window
+    rig.settings.spatialSound(true);
+    const std::vector<std::pair<std::string, SettingValue>> extras = {
+        {"typingPack", std::string("clicky")}, {"spatialSound", true}};
+    EXPECT_EQ(rig.changes, extras);
+    rig.changes.clear();
+    rig.settings.restoreDefaults(); // the two beside the 25 stay as chosen
     EXPECT_EQ(rig.changes.size(), 25u);
 }
 

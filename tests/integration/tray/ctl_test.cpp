@@ -4,6 +4,7 @@
 // running Kivo every command says so in one line and exits 1. The installed introspection file
 // is what the running application answers.
 
+#include "../../unit/keyboardpacks/PackFixtures.h"
 #include "TrayTestRig.h"
 #include "X11Windows.h"
 
@@ -133,14 +134,58 @@ TEST_F(KivoCtl, WithoutARunningKivoEveryCommandSaysSoAndExitsOne) {
     }
 }
 
+TEST_F(KivoCtl, TheSoundPackAndStereoPlacementAreSetLikeThe25) {
+    writeSinglePack(desktop.root() / "single");
+    const auto imported = run({"pack", "import", (desktop.root() / "single").string()});
+    ASSERT_EQ(imported.status, std::optional<int>(0)) << imported.err;
+    startKivo();
+
+    EXPECT_EQ(get("typingPack"), "\n");
+    EXPECT_EQ(get("spatialSound"), "false\n");
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    for (const auto& [args, err] : std::vector<Refusal>{
+             {{"set", "typingPack", "no-such-pack"},
+              "kivo ctl: 'typingPack' takes \"\" (the built-in sounds) or the id of an imported "
+              "pack; \"no-such-pack\" is no imported pack (kivo pack list shows them).\n"},
+             {{"set", "spatialSound", "maybe"},
+              "kivo ctl: 'spatialSound' takes true or false, not 'maybe'\n"}}) {
+        const auto result = ctl(args);
+        EXPECT_EQ(result.status, std::optional<int>(2)) << args[1];
+        EXPECT_EQ(result.err, err);
+    }
+    EXPECT_EQ(get("typingPack"), "\n");
+    EXPECT_EQ(get("spatialSound"), "false\n");
+
+    auto set = ctl({"set", "typingPack", "tiny-single"});
+    EXPECT_EQ(set.status, std::optional<int>(0)) << set.err;
+    set = ctl({"set", "spatialSound", "true"});
+    EXPECT_EQ(set.status, std::optional<int>(0)) << set.err;
+    EXPECT_EQ(get("typingPack"), "tiny-single\n");
+    EXPECT_EQ(get("spatialSound"), "true\n");
+    set = ctl({"set", "typingPack", ""}); // back to the built-in sounds
+    EXPECT_EQ(set.status, std::optional<int>(0)) << set.err;
+    EXPECT_EQ(get("typingPack"), "\n");
+
+    kivo->stop();
+    QSettings file(QString::fromStdString((desktop.configHome() / "Kivo" / "Kivo.conf").string()),
+                   QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("typingPack")).toString(), QString());
+    EXPECT_TRUE(file.value(QStringLiteral("spatialSound")).toBool());
+}
+
 TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     ASSERT_TRUE(desktop.startRecording()) << desktop.logs();
     startKivo();
 
-    // list: the 25 stored keys with their values, in table order.
+    // list: the 25 stored keys with their values, in table order, then the two beside them.
     auto listed = ctl({"list"});
     ASSERT_EQ(listed.status, std::optional<int>(0)) << listed.err;
-    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 25) << listed.out;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 27) << listed.out;
+    const std::string extras = "\ntypingPack \nspatialSound false\n";
+    EXPECT_EQ(listed.out.rfind(extras), listed.out.size() - extras.size()) << listed.out;
     EXPECT_EQ(
         listed.out.rfind("masterEnabled true\nhapticsMasterEnabled true\nhapticPattern 0\n", 0), 0u)
         << listed.out;
@@ -180,9 +225,9 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
              {{"set", "masterEnabled", "maybe"},
               "kivo ctl: 'masterEnabled' takes true or false, not 'maybe'\n"},
              {{"get", "loudness"},
-              "kivo ctl: No setting has the key 'loudness'; Keys lists the 25 keys.\n"},
+              "kivo ctl: No setting has the key 'loudness'; Keys lists the 27 keys.\n"},
              {{"set", "scrollHaptics", "true"},
-              "kivo ctl: No setting has the key 'scrollHaptics'; Keys lists the 25 keys.\n"}}) {
+              "kivo ctl: No setting has the key 'scrollHaptics'; Keys lists the 27 keys.\n"}}) {
         const auto result = ctl(args);
         EXPECT_EQ(result.status, std::optional<int>(2)) << args[1];
         EXPECT_EQ(result.err, err);
