@@ -33,7 +33,21 @@ TypingPackLoader::~TypingPackLoader() {
     }
 }
 
+bool TypingPackLoader::present(const std::string& id) const {
+    std::error_code error;
+    return id.empty() ||
+           (isValidPackId(id) && std::filesystem::is_directory(packsDir_ / id, error));
+}
+
+void TypingPackLoader::recheck() {
+    if (present(selected_) != selectedPresent_) {
+        select(selected_);
+    }
+}
+
 void TypingPackLoader::select(const std::string& id) {
+    selected_ = id;
+    selectedPresent_ = present(id);
     if (mode_ == Mode::inlined) {
         load(id);
         return;

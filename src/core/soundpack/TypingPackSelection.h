@@ -60,18 +60,28 @@ public:
     // and leaves the built-in profile selected.
     void select(const std::string& id);
 
+    // Looks again whether the selected pack's folder is there (call it when the packs folder
+    // changed: a `kivo pack remove` or an import while Kivo runs). A pack whose folder is gone
+    // falls back to the built-in profile with the one "not found" line; one that comes back
+    // (imported again) is loaded again. Nothing happens while the folder stays as it was, so
+    // unrelated changes of the packs folder cost one stat. Main thread, like select.
+    void recheck();
+
     // Blocks until every selection made so far is handed over (benchmarks and tools).
     void waitUntilSettled();
 
 private:
     void run();
     void load(const std::string& id);
+    bool present(const std::string& id) const;
 
     std::filesystem::path packsDir_;
     SampleCache& cache_;
     TypingPackSelection& selection_;
     LogSink& log_;
     Mode mode_;
+    std::string selected_;        // main thread: the id last selected
+    bool selectedPresent_ = true; // main thread: whether its folder was there then
 
     std::mutex lock_;
     std::condition_variable wake_;

@@ -10,6 +10,7 @@
 #include "app/lifecycle/TerminationSignals.h"
 #include "app/menu/StatusItemController.h"
 #include "app/onboarding/OnboardingWindow.h"
+#include "app/packs/PacksFolderWatcher.h"
 #include "app/permission/PolkitAccessRequests.h"
 #include "app/updates/BuiltInUpdater.h"
 #include "app/windows/SettingsUiModule.h"
@@ -41,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -239,6 +241,12 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
     });
     followDesktopWidth(app, delegate.detector());
     delegate.launch();
+    // A pack removed (or imported again) while Kivo runs: the selection follows at once instead
+    // of playing the removed pack from memory until the next launch.
+    std::optional<PacksFolderWatcher> packsWatcher;
+    if (TypingPackLoader* loader = delegate.pipeline().packLoader()) {
+        packsWatcher.emplace(defaultPacksDirectory(), [loader] { loader->recheck(); });
+    }
 
     // Lifecycle: becoming active re-checks the gate, waking repairs input and sound, and every
     // way of ending (a signal, the session's end, Quit) leaves through aboutToQuit.

@@ -134,7 +134,7 @@ TEST_F(KivoCtl, WithoutARunningKivoEveryCommandSaysSoAndExitsOne) {
     }
 }
 
-TEST_F(KivoCtl, TheSoundPackAndStereoPlacementAreSetLikeThe25) {
+TEST_F(KivoCtl, TheSoundPackAndStereoPlacementAreSetLikeThe25AndARemovedPackFallsBack) {
     writeSinglePack(desktop.root() / "single");
     const auto imported = run({"pack", "import", (desktop.root() / "single").string()});
     ASSERT_EQ(imported.status, std::optional<int>(0)) << imported.err;
@@ -168,6 +168,33 @@ TEST_F(KivoCtl, TheSoundPackAndStereoPlacementAreSetLikeThe25) {
     set = ctl({"set", "typingPack", ""}); // back to the built-in sounds
     EXPECT_EQ(set.status, std::optional<int>(0)) << set.err;
     EXPECT_EQ(get("typingPack"), "\n");
+
+    // Removed from a terminal while selected: the running Kivo falls back at once, one line.
+    set = ctl({"set", "typingPack", "tiny-single"});
+    ASSERT_EQ(set.status, std::optional<int>(0)) << set.err;
+    const std::string ready = "Sound pack \"tiny-single\" ready: 3 sounds.";
+    ASSERT_TRUE(waitUntil([&] { return kivoLog().find(ready) != std::string::npos; }, 10s))
+        << kivoLog();
+    const auto removed = run({"pack", "remove", "tiny-single"});
+    ASSERT_EQ(removed.status, std::optional<int>(0)) << removed.err;
+    const std::string fellBack =
+        "[Purlo] Sound pack \"tiny-single\" not found — built-in profile used.";
+    EXPECT_TRUE(waitUntil([&] { return kivoLog().find(fellBack) != std::string::npos; }, 10s))
+        << kivoLog();
+    const auto importedAgain = run({"pack", "import", (desktop.root() / "single").string()});
+    ASSERT_EQ(importedAgain.status, std::optional<int>(0)) << importedAgain.err;
+    // Imported again: loaded again (a second ready line), and the fallback said only once.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::string log = kivoLog();
+            return log.find(ready, log.find(ready) + 1) != std::string::npos;
+        },
+        10s))
+        << kivoLog();
+    const std::string log = kivoLog();
+    EXPECT_EQ(log.find(fellBack, log.find(fellBack) + 1), std::string::npos) << log;
+    set = ctl({"set", "typingPack", ""});
+    EXPECT_EQ(set.status, std::optional<int>(0)) << set.err;
 
     kivo->stop();
     QSettings file(QString::fromStdString((desktop.configHome() / "Kivo" / "Kivo.conf").string()),

@@ -76,6 +76,38 @@ TEST(TypingPackLoader, AMissingOrBrokenPackFallsBackWithOneLine) {
               "[Purlo] Sound pack \"../tiny\" not found — built-in profile used.");
 }
 
+TEST(TypingPackLoader, ARecheckFallsBackOnceWhenTheSelectedPackIsRemovedAndReloadsItsReturn) {
+    LoaderRig rig;
+    test::writeSinglePack(rig.packs.path() / "tiny");
+    test::writeSinglePack(rig.packs.path() / "other");
+    rig.loader.select("tiny");
+    ASSERT_NE(rig.selection.current(), nullptr);
+    const std::string notFound = "[Purlo] Sound pack \"tiny\" not found — built-in profile used.";
+
+    std::filesystem::remove_all(rig.packs.path() / "other"); // another pack: nothing happens
+    rig.loader.recheck();
+    EXPECT_NE(rig.selection.current(), nullptr);
+    EXPECT_EQ(rig.log.lines().size(), 1U);
+
+    std::filesystem::remove_all(rig.packs.path() / "tiny");
+    rig.loader.recheck();
+    EXPECT_EQ(rig.selection.current(), nullptr);
+    ASSERT_EQ(rig.log.lines().size(), 2U);
+    EXPECT_EQ(rig.log.lines()[1], notFound);
+    rig.loader.recheck(); // still gone: no second line
+    EXPECT_EQ(rig.log.lines().size(), 2U);
+
+    test::writeSinglePack(rig.packs.path() / "tiny"); // imported again
+    rig.loader.recheck();
+    EXPECT_NE(rig.selection.current(), nullptr);
+    EXPECT_EQ(rig.log.lines().back(), "[Purlo] Sound pack \"tiny\" ready: 3 sounds.");
+
+    rig.loader.select("");
+    std::filesystem::remove_all(rig.packs.path() / "tiny");
+    rig.loader.recheck(); // the built-in profile never falls back
+    EXPECT_EQ(rig.log.lines().size(), 3U);
+}
+
 TEST(TypingPackLoader, BackgroundLoadKeepsThePreviousSetUntilTheNewOneIsReady) {
     TempDir packs;
     test::writeSinglePack(packs.path() / "tiny");
