@@ -6,6 +6,7 @@
 #include "settings_ui/EngineContext.h"
 
 #include <QIcon>
+#include <QMetaObject>
 #include <QVariantMap>
 #include <array>
 #include <string>
@@ -206,23 +207,56 @@ void SettingsBinding::setPacksDirectory(std::filesystem::path directory) {
     Q_EMIT typingPackOptionsChanged();
 }
 
-QString SettingsBinding::importPack(const QUrl& location) {
+bool SettingsBinding::importPack(const QUrl& location) {
+    if (importer_.joinable()) {
+        return false;
+    }
     std::filesystem::path source = location.isLocalFile() ? location.toLocalFile().toStdString()
                                                           : location.toString().toStdString();
     if (source.filename() == kPackConfigName) {
         source = source.parent_path(); // the pack folder, chosen through its config.json
     }
-    if (packsDir_.empty()) {
-        return QStringLiteral("no folder for the packs (neither XDG_DATA_HOME nor HOME is set)");
+    // The worker gets copies only; its result comes back as a queued call, which Qt drops
+    // should the binding be gone by then (the destructor joins the worker first).
+    importer_ = std::thread([this, packsDir = packsDir_, source = std::move(source)] {
+        std::string packId;
+        std::string refusal;
+        if (packsDir.empty()) {
+            refusal = "no folder for the packs (neither XDG_DATA_HOME nor HOME is set)";
+        } else {
+            auto imported = PackStore(packsDir).importPack(source);
+            if (const auto* problem = std::get_if<PackProblem>(&imported)) {
+                refusal = problem->line();
+            } else {
+                packId = std::get<ImportedPack>(imported).id;
+            }
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, packId = std::move(packId), refusal = std::move(refusal)]() mutable {
+                finishImport(std::move(packId), std::move(refusal));
+            },
+            Qt::QueuedConnection);
+    });
+    Q_EMIT packImportingChanged();
+    return true;
+}
+
+void SettingsBinding::finishImport(std::string packId, std::string refusal) {
+    if (importer_.joinable()) {
+        importer_.join(); // the worker's last step was posting this call
     }
-    const auto imported = PackStore(packsDir_).importPack(source);
-    if (const auto* problem = std::get_if<PackProblem>(&imported)) {
-        log_.write("[Purlo] Sound pack refused: " + problem->line());
-        return qs(problem->line());
+    Q_EMIT packImportingChanged();
+    if (packId.empty()) {
+        if (!packsDir_.empty()) {
+            log_.write("[Purlo] Sound pack refused: " + refusal);
+        }
+        Q_EMIT packImportFinished(qs(refusal));
+        return;
     }
     Q_EMIT typingPackOptionsChanged();
-    settings_.typingPack(std::get<ImportedPack>(imported).id);
-    return {};
+    settings_.typingPack(packId);
+    Q_EMIT packImportFinished(QString());
 }
 
 QString SettingsBinding::removePack(const QString& packId) {
@@ -239,7 +273,11 @@ QString SettingsBinding::removePack(const QString& packId) {
     return {};
 }
 
-SettingsBinding::~SettingsBinding() = default;
+SettingsBinding::~SettingsBinding() {
+    if (importer_.joinable()) {
+        importer_.join();
+    }
+}
 
 SettingsBinding* SettingsBinding::create(QQmlEngine* engine, QJSEngine*) {
     return attachedSettingsBinding(engine);

@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 class QJSEngine;
 class QQmlEngine;
@@ -88,6 +89,8 @@ class SettingsBinding : public QObject {
         QString typingPack READ typingPack WRITE set_typingPack NOTIFY typingPackChanged FINAL)
     Q_PROPERTY(
         QVariantList typingPackOptions READ typingPackOptions NOTIFY typingPackOptionsChanged FINAL)
+    // True from importPack until its packImportFinished.
+    Q_PROPERTY(bool packImporting READ packImporting NOTIFY packImportingChanged FINAL)
     // Beside the 25: stereo placement of the sounds (AppSettings::spatialSound), read from and
     // assigned through the store; notifies on every assignment, whoever made it.
     Q_PROPERTY(
@@ -139,6 +142,9 @@ public:
     QString typingPack() const;
     void set_typingPack(const QString& packId);
     QVariantList typingPackOptions() const;
+    bool packImporting() const {
+        return importer_.joinable();
+    }
     // Where the imported packs live; defaultPacksDirectory() until set (tests).
     void setPacksDirectory(std::filesystem::path directory);
     bool spatialSound() const;
@@ -170,9 +176,10 @@ public:
     // raw value that names no theme.
     Q_INVOKABLE QString mouseClickSample(const QString& theme);
     // Imports the pack at `location` (a .zip, a pack folder, or a pack folder's config.json)
-    // and selects it. "" when done; otherwise the refusal, one line naming the file and the
-    // reason ("config.json: not valid JSON"), and nothing changed. Blocks while it checks.
-    Q_INVOKABLE QString importPack(const QUrl& location);
+    // and selects it. The check and the copy run on a worker thread (a large pack takes a
+    // moment), so this returns at once; packImportFinished says how it went, always later, from
+    // the event loop. False, and nothing started, while an earlier import still runs.
+    Q_INVOKABLE bool importPack(const QUrl& location);
     // Removes the imported pack `packId`; the built-in profile is selected when it was the
     // selected one. "" when done, else why not.
     Q_INVOKABLE QString removePack(const QString& packId);
@@ -191,6 +198,10 @@ Q_SIGNALS:
     void trayNoticeVisibleChanged();
     void typingPackChanged();
     void typingPackOptionsChanged();
+    void packImportingChanged();
+    // "" when the pack was imported (and is selected now); otherwise the refusal, one line
+    // naming the file and the reason ("config.json: not valid JSON"), and nothing changed.
+    void packImportFinished(const QString& refusal);
     void spatialSoundChanged();
 
 private:
@@ -205,6 +216,10 @@ private:
     BuildInfo build_;
     Random random_;
     std::filesystem::path packsDir_;
+    // The running import, joined when its result is back on the main thread (or at
+    // destruction). Main thread only; the worker touches nothing of the binding.
+    std::thread importer_;
+    void finishImport(std::string packId, std::string refusal);
     struct Subscriptions; // the store's change streams, kept for the binding's lifetime
     std::unique_ptr<Subscriptions> subscriptions_;
 

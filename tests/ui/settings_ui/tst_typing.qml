@@ -190,6 +190,12 @@ TestCase {
         const tab = makeTab();
         verify(!control(tab, "button:Remove").enabled, "nothing to remove while Built-in");
         tab.importPack(Harness.writePack("cream", false)); // as the dialog's accepted choice
+        // Checked and copied off the window's thread: nothing is selected yet, Import waits.
+        verify(KivoSettings.packImporting);
+        verify(!control(tab, "button:Import…").enabled, "one import at a time");
+        compare(KivoSettings.typingPack, "");
+        tryCompare(KivoSettings, "packImporting", false);
+        verify(control(tab, "button:Import…").enabled);
         compare(KivoSettings.typingPack, "cream");
         compare(Harness.storedText("typingPack"), "cream");
         compare(Harness.packFolders(), ["cream"]);
@@ -211,6 +217,8 @@ TestCase {
     function test_a_refused_pack_says_why_and_changes_nothing() {
         const tab = makeTab();
         tab.importPack(Harness.writePack("broken", true));
+        verify(KivoSettings.packImporting);
+        tryCompare(KivoSettings, "packImporting", false);
         compare(KivoSettings.typingPack, "");
         compare(Harness.packFolders(), []);
         verify(probe.find(tab, "caption:Not imported: config.json: not valid JSON"));

@@ -23,12 +23,18 @@ FormPage {
     property string packMessage: ""
 
     // Imports the pack at `location` (the dialog's choice: a .zip or a pack's config.json)
-    // and says how it went under the picker.
+    // off the window's thread; how it went shows under the picker when it is done.
     function importPack(location) {
-        const refusal = KivoSettings.importPack(location);
-        page.packMessage = refusal === ""
-            ? qsTr("Imported “%1”.").arg(packPicker.selected ? packPicker.selected.text : "")
-            : qsTr("Not imported: %1").arg(refusal);
+        KivoSettings.importPack(location);
+    }
+
+    Connections {
+        target: KivoSettings
+        function onPackImportFinished(refusal) {
+            page.packMessage = refusal === ""
+                ? qsTr("Imported “%1”.").arg(packPicker.selected ? packPicker.selected.text : "")
+                : qsTr("Not imported: %1").arg(refusal);
+        }
     }
 
     function removePack() {
@@ -147,6 +153,7 @@ FormPage {
                 objectName: "importPack"
                 text: qsTr("Import…")
                 Accessible.name: text
+                enabled: !KivoSettings.packImporting
                 onClicked: importDialog.open()
             }
             Button {
