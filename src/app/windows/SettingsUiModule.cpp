@@ -9,7 +9,10 @@
 namespace kivo {
 
 SettingsUiModule::SettingsUiModule(QString path, std::string version, LogSink& log)
-    : path_(std::move(path)), library_(path_), version_(std::move(version)), log_(log) {}
+    : path_(std::move(path)), library_(path_), version_(std::move(version)), log_(log) {
+    // Once loaded it stays: its windows, QML types and resources live until the process ends.
+    library_.setLoadHints(QLibrary::PreventUnloadHint);
+}
 
 QString SettingsUiModule::pathFor(const QString& executableDir) {
     return QDir::cleanPath(executableDir + QLatin1Char('/') +
