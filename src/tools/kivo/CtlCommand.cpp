@@ -13,6 +13,7 @@
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QtGlobal>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -207,6 +208,15 @@ int runCtl(const Arguments& arguments, const Context& context) {
     char name[] = "kivo";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
+    // Once the command has said what it had to, Qt's teardown says nothing: its bus thread may
+    // still be decoding the bus's greeting (NameAcquired) while the process destroys the type
+    // registry, and printed "invalid type" warnings after ctl's last line in a few runs in a
+    // hundred. Declared after the application object, so it is silenced before that goes.
+    struct QuietTeardown {
+        ~QuietTeardown() {
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        }
+    } quietTeardown;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         context.err << "kivo ctl: " << kNotRunningText.toStdString()
