@@ -257,13 +257,13 @@ Kivo only reads the timing and distance of scroll events — never their content
 Click below and approve with an administrator&apos;s password; a page then explains the access. You may need to quit and reopen Kivo after granting it.
 
 Typing sounds also need the separate keyboard access — you can enable that anytime from the Typing tab in Settings.</source>
-        <translation>Kivo ergänzt Ihr Scrollen um einen Klick-Klang und eine Haptik auf dem Touchpad. Um das Scrollen in allen Anwendungen zu erkennen, muss unter Linux ein Administrator Ihnen das Lesen Ihrer Mäuse und Touchpads erlauben.
+        <translation>Kivo ergänzt dein Scrollen um einen Klick-Klang und eine Haptik auf dem Touchpad. Um das Scrollen in allen Anwendungen zu erkennen, muss unter Linux ein Administrator dir das Lesen deiner Mäuse und Touchpads erlauben.
 
-Kivo liest nur den Zeitpunkt und die Strecke von Scroll-Ereignissen – nie ihren Inhalt – und sendet außer Update-Prüfungen nichts von Ihrem Computer.
+Kivo liest nur den Zeitpunkt und die Strecke von Scroll-Ereignissen – nie ihren Inhalt – und sendet außer Update-Prüfungen nichts von deinem Computer.
 
-Klicken Sie unten und bestätigen Sie mit dem Passwort eines Administrators; eine Seite erklärt danach den Zugriff. Eventuell müssen Sie Kivo nach dem Erlauben beenden und neu öffnen.
+Klicke unten und bestätige mit dem Passwort eines Administrators; eine Seite erklärt danach den Zugriff. Eventuell musst du Kivo nach dem Erlauben beenden und neu öffnen.
 
-Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den können Sie jederzeit im Tab „Tippen“ der Einstellungen aktivieren.</translation>
+Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst du jederzeit im Tab „Tippen“ der Einstellungen aktivieren.</translation>
     </message>
     <message>
         <source>Grant Access…</source>
@@ -290,7 +290,7 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den können
     </message>
     <message>
         <source>Try again later.</source>
-        <translation>Versuchen Sie es später erneut.</translation>
+        <translation>Versuche es später erneut.</translation>
     </message>
     <message>
         <source>Software Update</source>
@@ -402,7 +402,7 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den können
     </message>
     <message>
         <source>Kivo keeps running without its tray icon. On GNOME, install and turn on the AppIndicator and KStatusNotifierItem Support extension; on other desktops, add a system tray or status notifier applet to the panel. Until then, start Kivo again to open this window.</source>
-        <translation>Kivo läuft ohne sein Symbol im Infobereich weiter. Unter GNOME installieren und aktivieren Sie die Erweiterung „AppIndicator and KStatusNotifierItem Support“; in anderen Arbeitsumgebungen fügen Sie der Leiste ein Applet für den Infobereich (Systemabschnitt, Statusbenachrichtigungen) hinzu. Bis dahin öffnet ein erneuter Start von Kivo dieses Fenster.</translation>
+        <translation>Kivo läuft ohne sein Symbol im Infobereich weiter. Unter GNOME installiere und aktiviere die Erweiterung „AppIndicator and KStatusNotifierItem Support“; in anderen Arbeitsumgebungen füge der Leiste ein Applet für den Infobereich (Systemabschnitt, Statusbenachrichtigungen) hinzu. Bis dahin öffnet ein erneuter Start von Kivo dieses Fenster.</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -528,7 +528,7 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den können
     </message>
     <message>
         <source>Kivo %1 is available — you have %2.</source>
-        <translation>Kivo %1 ist verfügbar – Sie haben %2.</translation>
+        <translation>Kivo %1 ist verfügbar – du hast %2.</translation>
     </message>
     <message>
         <source>Published %1.</source>

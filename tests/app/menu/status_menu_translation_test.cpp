@@ -67,7 +67,7 @@ TEST_F(MenuLanguage, GermanCatalogueTranslatesTheMenuButNotTheVoices) {
     EXPECT_EQ(OnboardingTexts::windowTitle().toStdString(), "Willkommen bei Kivo");
     EXPECT_EQ(OnboardingTexts::openButton().toStdString(), "Zugriff erlauben \u2026");
     EXPECT_EQ(OnboardingTexts::quitButton().toStdString(), "Beenden");
-    EXPECT_TRUE(OnboardingTexts::body().startsWith(QStringLiteral("Kivo ergänzt Ihr Scrollen")));
+    EXPECT_TRUE(OnboardingTexts::body().startsWith(QStringLiteral("Kivo ergänzt dein Scrollen")));
     // Still four paragraphs.
     EXPECT_EQ(OnboardingTexts::body().count(QStringLiteral("\n\n")), 3);
 }
