@@ -233,8 +233,8 @@ bool SettingsBinding::importPack(const QUrl& location) {
         }
         QMetaObject::invokeMethod(
             this,
-            [this, packId = std::move(packId), refusal = std::move(refusal)]() mutable {
-                finishImport(std::move(packId), std::move(refusal));
+            [this, packId = std::move(packId), refusal = std::move(refusal)]() {
+                finishImport(packId, refusal);
             },
             Qt::QueuedConnection);
     });
@@ -242,7 +242,7 @@ bool SettingsBinding::importPack(const QUrl& location) {
     return true;
 }
 
-void SettingsBinding::finishImport(std::string packId, std::string refusal) {
+void SettingsBinding::finishImport(const std::string& packId, const std::string& refusal) {
     if (importer_.joinable()) {
         importer_.join(); // the worker's last step was posting this call
     }

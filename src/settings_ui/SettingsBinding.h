@@ -219,7 +219,7 @@ private:
     // The running import, joined when its result is back on the main thread (or at
     // destruction). Main thread only; the worker touches nothing of the binding.
     std::thread importer_;
-    void finishImport(std::string packId, std::string refusal);
+    void finishImport(const std::string& packId, const std::string& refusal);
     struct Subscriptions; // the store's change streams, kept for the binding's lifetime
     std::unique_ptr<Subscriptions> subscriptions_;
 
