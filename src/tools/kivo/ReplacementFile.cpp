@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace kivo::cli {
 
@@ -34,7 +36,40 @@ bool syncFile(const std::filesystem::path& path) {
     return ::close(fd) == 0 && synced;
 }
 
+// The temporary files of every ReplacementFile not yet committed or discarded, so that a
+// process ending at once can still remove them.
+struct UnfinishedFiles {
+    std::mutex lock;
+    std::vector<std::string> paths; // guarded by lock
+};
+
+UnfinishedFiles& unfinishedFiles() {
+    static UnfinishedFiles files;
+    return files;
+}
+
+void track(const std::string& path) {
+    auto& files = unfinishedFiles();
+    const std::lock_guard guard(files.lock);
+    files.paths.push_back(path);
+}
+
+void untrack(const std::string& path) {
+    auto& files = unfinishedFiles();
+    const std::lock_guard guard(files.lock);
+    std::erase(files.paths, path);
+}
+
 } // namespace
+
+void removeUnfinishedReplacementFiles() {
+    auto& files = unfinishedFiles();
+    const std::lock_guard guard(files.lock);
+    for (const auto& path : files.paths) {
+        ::unlink(path.c_str());
+    }
+    files.paths.clear();
+}
 
 ReplacementFile::~ReplacementFile() {
     discard();
@@ -87,6 +122,7 @@ bool ReplacementFile::create(const std::filesystem::path& target, bool privateMo
     ::close(fd);
     writePath_ = pattern;
     pending_ = true;
+    track(pattern);
     return true;
 }
 
@@ -104,6 +140,7 @@ bool ReplacementFile::commit(std::string& error) {
         return false;
     }
     pending_ = false;
+    untrack(writePath_.string());
     return true;
 }
 
@@ -111,6 +148,7 @@ void ReplacementFile::discard() {
     if (pending_) {
         ::unlink(writePath_.c_str());
         pending_ = false;
+        untrack(writePath_.string());
     }
 }
 

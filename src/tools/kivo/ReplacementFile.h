@@ -18,7 +18,7 @@ namespace kivo::cli {
 // A target that exists and is not a regular file (/dev/null, a FIFO) is written in place: it
 // cannot be replaced and has no content to lose.
 //
-// Threads: one thread at a time.
+// Threads: one thread at a time; removeUnfinishedReplacementFiles() from any.
 class ReplacementFile {
 public:
     ReplacementFile() = default;
@@ -41,6 +41,10 @@ private:
     bool inPlace_ = false;
     bool pending_ = false; // a temporary file exists and was neither committed nor discarded
 };
+
+// Removes every temporary file that is neither committed nor discarded, for a process about to
+// end at once (a second stop signal), which runs no destructor. The targets are untouched.
+void removeUnfinishedReplacementFiles();
 
 // What a path names, for telling whether two command-line paths are the same file: the device
 // and inode of an existing file, or of the directory a file would be created in plus its name.

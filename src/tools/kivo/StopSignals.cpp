@@ -1,5 +1,7 @@
 #include "tools/kivo/StopSignals.h"
 
+#include "tools/kivo/ReplacementFile.h"
+
 #include <poll.h>
 #include <pthread.h>
 #include <sys/signalfd.h>
@@ -90,7 +92,9 @@ void StopSignals::watch() {
             std::lock_guard guard(lock_);
             if (received_ != 0) {
                 // Asked twice: the user wants out now. Let the signal do what it does by
-                // default (end the process) in this thread.
+                // default (end the process) in this thread; no destructor runs after this, so
+                // the unfinished outputs' temporary files go first (the old files stay).
+                removeUnfinishedReplacementFiles();
                 std::signal(signal, SIG_DFL);
                 sigset_t one;
                 sigemptyset(&one);

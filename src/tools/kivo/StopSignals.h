@@ -15,7 +15,8 @@ namespace kivo::cli {
 // blocks the three signals in the calling thread, which every later thread inherits, and takes
 // them on a watcher thread of its own through a signalfd, so no handler ever interrupts the
 // input or sound threads. A second signal while the first is being handled ends the process at
-// once, as if nothing had caught it. The destructor stops the watcher and unblocks the signals.
+// once, as if nothing had caught it, after removing the temporary files of unfinished outputs
+// (ReplacementFile). The destructor stops the watcher and unblocks the signals.
 //
 // Threads: construct and destroy on the main thread; received() and waitFor() from any thread;
 // the stop callback runs on the watcher thread.

@@ -256,6 +256,37 @@ TEST_P(KivoStopSignal, EndsARenderWithoutLeavingAnyPartOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(KivoCli, KivoStopSignal, testing::Values(SIGINT, SIGTERM, SIGHUP));
 
+TEST_F(KivoCli, ASecondSignalEndsARenderAtOnceAndLeavesNoTemporaryFile) {
+    writeFile(dir.path() / "long.jsonl", "{\"t\":0,\"kind\":\"rightMouseDown\"}\n"
+                                         "{\"t\":3500,\"kind\":\"rightMouseDown\"}\n");
+    writeFile(dir.path() / "out.wav", "the render of yesterday");
+    // Names only: a left-over partial render would fill the failure message with audio.
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& [name, content] : filesIn(dir.path())) {
+            found.push_back(name);
+        }
+        return found;
+    };
+    const auto before = names();
+    const auto running = startKivo(
+        {"replay", "long.jsonl", "--render", "out.wav", "--pulses", "p.jsonl"}, dir.path());
+    // Both outputs' temporary files exist once the pipeline is up.
+    ASSERT_TRUE(waitForText(dir.path() / ".stderr", "gesture engine started", running));
+    ASSERT_EQ(names().size(), before.size() + 2);
+    // Both signals pending before the signal thread looks: it takes SIGINT as the request to
+    // stop and SIGTERM, read right after, as the second one, which ends the process at once.
+    ::kill(running.pid, SIGSTOP);
+    ::kill(running.pid, SIGINT);
+    ::kill(running.pid, SIGTERM);
+    ::kill(running.pid, SIGCONT);
+    const auto result = finishProgram(running);
+    // Ended by SIGTERM; 130 if the render noticed the first signal and finished before.
+    EXPECT_TRUE(result.status == 128 + SIGTERM || result.status == 128 + SIGINT) << result.status;
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(readWholeFile(dir.path() / "out.wav"), "the render of yesterday");
+}
+
 TEST_F(KivoCli, LivePlaybackWithoutASoundDeviceSaysSoAndPointsToRender) {
     // No sound server: the pulse address names a socket nobody listens on, in a private
     // runtime directory.
