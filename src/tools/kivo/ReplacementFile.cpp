@@ -112,6 +112,15 @@ bool ReplacementFile::create(const std::filesystem::path& target, bool privateMo
         error = lastError();
         return false;
     }
+    // An existing target keeps its owner and group where this process may give them (root
+    // replacing a user's file); where it may not, the new file is ours, as any file we create.
+    if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+        ::fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno != EPERM) {
+        error = lastError();
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        return false;
+    }
     const mode_t mode = exists ? (existing.st_mode & 07777) : (privateMode ? 0600 : defaultMode());
     if (::fchmod(fd, privateMode ? (mode & 0600) : mode) != 0) {
         error = lastError();

@@ -13,7 +13,8 @@ namespace kivo::cli {
 // to a temporary file beside the target (same directory, so the rename cannot cross file
 // systems) and renamed over the target by commit(); dropped or destroyed without a commit, the
 // temporary file is removed and the old file is left exactly as it was. An existing target
-// keeps its permission bits; a new one gets 0666 less the umask, or 0600 when private.
+// keeps its permission bits (and its owner and group where the process may set them); a new
+// one gets 0666 less the umask, or 0600 when private.
 //
 // A target that exists and is not a regular file (/dev/null, a FIFO) is written in place: it
 // cannot be replaced and has no content to lose.

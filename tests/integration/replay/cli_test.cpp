@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -216,6 +217,22 @@ TEST_F(KivoCli, ANewRenderGetsTheUsualModeAndAReplacedOneKeepsItsOwn) {
     ::umask(mask);
     EXPECT_EQ(mode("new.jsonl"), static_cast<int>(0666 & ~mask));
     EXPECT_NE(readWholeFile(dir.path() / "mine.wav"), "old");
+}
+
+TEST_F(KivoCli, AFileReplacedByRootKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user (CI runs as root)";
+    }
+    writeFile(dir.path() / "click.jsonl", kClickTrace);
+    const auto target = dir.path() / "theirs.wav";
+    writeFile(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(runKivo({"replay", "click.jsonl", "--render", "theirs.wav"}, dir.path()).status, 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321U);
+    EXPECT_EQ(info.st_gid, 4322U);
+    EXPECT_NE(readWholeFile(target), "old");
 }
 
 TEST_F(KivoCli, ASettingsFileThatIsNotSettingsIsNamedInOneLineAndTheDefaultsPlay) {
