@@ -166,6 +166,19 @@ TEST_F(SettingsFileTest, AFileThatIsNoSettingsTextIsReportedOnceReadAsEmptyAndKe
          " holds binary data, not settings"},
         {"Latin-1 text", "volume=1.7\n\xe9t\xe9=oui\n", " holds binary data, not settings"},
         {"prose", "Dear Kivo,\n  please be louder.\n", " holds no settings (no key=value line)"},
+        // A typed value makes QSettings decode raw bytes: this one (found by the settings
+        // fuzzer) claims a string of 65 GB. Escapes could spell the '@'; lists hold values too.
+        {"a typed value",
+         "; #omment\n[General]\nvolume=\"0.5\"\ntypingVolume=@Variant(\\0\\0\\0\\typingHaptx87?"
+         "\\0\\0\\0)\nkeys\\\\with\\\\slashes=1\n[Other]\nvolume=3\n",
+         " holds a value Kivo never writes (line 4: typed or escaped data)"},
+        {"an escaped '@'", "volume=0.5\nmouseVolume=\\x40Variant(x)\n",
+         " holds a value Kivo never writes (line 2: typed or escaped data)"},
+        {"a typed value in a list, past the first 64 KiB",
+         "volume=0.5\n" + std::string(70000, ';') + "\n[Other]\nsize=1, @Size(1 2)\n",
+         " holds a value Kivo never writes (line 4: typed or escaped data)"},
+        {"over 1 MiB", "volume=0.5\n" + std::string(1024 * 1024, '#'),
+         " is larger than any settings file (over 1 MiB)"},
     };
     for (const Case& c : cases) {
         writeText(file, c.bytes);
@@ -187,8 +200,10 @@ TEST_F(SettingsFileTest, AFileThatIsNoSettingsTextIsReportedOnceReadAsEmptyAndKe
 }
 
 TEST_F(SettingsFileTest, SettingsTextWithCommentsOrNothingIsNotReported) {
-    for (const std::string text : {"", "\n\n", "; a comment\n[General]\nvolume=1.5\n",
-                                   "# only a comment\n", "volume=1.5\n"}) {
+    // "@@" is how QSettings writes a string that starts with '@'; other escapes are plain text.
+    for (const std::string text :
+         {"", "\n\n", "; a comment\n[General]\nvolume=1.5\n", "# only a comment\n", "volume=1.5\n",
+          "[General]\n", "typingPack=@@home\n", "soundProfile=\"a\\tb\\\\c@\"\n"}) {
         writeText(file, text);
         CapturingLog caseLog;
         Launch app(file, queue, snapshot, caseLog);

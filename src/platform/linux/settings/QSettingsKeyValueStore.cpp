@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <type_traits>
 
 namespace kivo {
@@ -68,9 +69,9 @@ template <typename T> std::optional<T> parse(const QVariant& value) {
     }
 }
 
-// How much of a settings file is looked at to tell settings text from anything else; a real
-// one is a few hundred bytes.
-constexpr std::size_t kInspectedBytes = 64 * 1024;
+// The largest settings file read: a real one is a few hundred bytes. A larger file is not
+// looked into (nor handed to QSettings, which would read all of it into memory).
+constexpr qint64 kLargestSettingsFile = 1024 * 1024;
 
 // True when `text` is valid UTF-8, a sequence cut off at its very end excepted.
 bool isUtf8(std::string_view text) {
@@ -103,20 +104,50 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-// Why the settings file at `path` is not settings text, if it is not: binary data, or lines of
-// which none is a key=value pair or a [section]. A missing or empty file is fine.
+// True when the value part of an INI line may be more than text, a number or a boolean to
+// QSettings: a typed value ("@Variant(...)", "@DateTime(...)", "@ByteArray(...)", ...), which
+// it decodes with QDataStream and which can make it allocate whatever length the bytes claim,
+// or an escape that may spell one ("\x40", "\100"). Kivo never writes either: its values are
+// plain, and a string that starts with '@' is written as "@@".
+bool mayHoldTypedValue(std::string_view value) {
+    for (std::size_t i = 0; i + 1 < value.size(); ++i) {
+        const char next = value[i + 1];
+        if (value[i] == '@') {
+            if (next == '@') {
+                ++i; // "@@": an escaped '@'
+            } else if (std::isalpha(static_cast<unsigned char>(next)) != 0) {
+                return true;
+            }
+        } else if (value[i] == '\\') {
+            if (next == 'x' || next == 'X' || (next >= '0' && next <= '7')) {
+                return true;
+            }
+            ++i; // any other escape stands for one character that is no '@'
+        }
+    }
+    return false;
+}
+
+// Why the settings file at `path` is not settings text Kivo can read, if it is not: too large,
+// binary data, a typed value, or lines of which none is a key=value pair or a [section]. A
+// missing or empty file is fine.
 std::optional<std::string> unreadableFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt; // absent, or unreadable: QSettings reports that itself
     }
-    const QByteArray head = file.read(static_cast<qint64>(kInspectedBytes));
-    const std::string_view text(head.constData(), static_cast<std::size_t>(head.size()));
     const std::string name = path.toStdString();
+    const QByteArray head = file.read(kLargestSettingsFile + 1);
+    if (head.size() > kLargestSettingsFile) {
+        return name + " is larger than any settings file (over 1 MiB)";
+    }
+    const std::string_view text(head.constData(), static_cast<std::size_t>(head.size()));
     if (text.find('\0') != std::string_view::npos || !isUtf8(text)) {
         return name + " holds binary data, not settings";
     }
+    bool anySetting = false;
     bool anyLine = false;
+    int lineNumber = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -125,6 +156,7 @@ std::optional<std::string> unreadableFile(const QString& path) {
         }
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
+        ++lineNumber;
         while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front())) != 0) {
             line.remove_prefix(1);
         }
@@ -132,11 +164,18 @@ std::optional<std::string> unreadableFile(const QString& path) {
             continue;
         }
         anyLine = true;
-        if (line.front() == '[' || line.find('=') != std::string_view::npos) {
-            return std::nullopt;
+        const std::size_t equals = line.find('=');
+        if (line.front() == '[' || equals == std::string_view::npos) {
+            anySetting = anySetting || line.front() == '[';
+            continue;
+        }
+        anySetting = true;
+        if (mayHoldTypedValue(line.substr(equals + 1))) {
+            return name + " holds a value Kivo never writes (line " + std::to_string(lineNumber) +
+                   ": typed or escaped data)";
         }
     }
-    if (anyLine) {
+    if (anyLine && !anySetting) {
         return name + " holds no settings (no key=value line)";
     }
     return std::nullopt;
@@ -216,14 +255,18 @@ KeyValueStore::WriteOutcome QSettingsKeyValueStore::setString(std::string_view k
 KeyValueStore::WriteOutcome QSettingsKeyValueStore::write(std::string_view key,
                                                           const QVariant& value) {
     if (unreadable_ && !keptUnreadableCopy_) {
-        // The write replaces the file: keep what it held, and start from nothing rather than
-        // from what QSettings made of it.
+        // The write replaces the file: keep what it held, and start from nothing. QSettings
+        // never reads the old file (what it would make of it is noise at best): it is removed
+        // before the first QSettings access, which is what loads a file.
         const QString name = settings_->fileName();
         QFile::remove(name + QStringLiteral(".unreadable"));
         if (!QFile::copy(name, name + QStringLiteral(".unreadable"))) {
             return {false, name.toStdString() + " is unreadable and could not be copied aside"};
         }
-        settings_->clear();
+        if (!QFile::remove(name)) {
+            return {false, name.toStdString() + " is unreadable and could not be replaced"};
+        }
+        settings_ = std::make_unique<QSettings>(name, QSettings::NativeFormat);
         keptUnreadableCopy_ = true;
     }
     settings_->setValue(toQString(key), value);
