@@ -6,8 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace kivo {
@@ -57,6 +59,14 @@ std::uint32_t scanCode(const std::string& key) {
     return code;
 }
 
+// A finite, non-negative millisecond value for a reason text: whole numbers as written, absurd
+// ones in exponent form (a cast to an integer type is undefined past its range).
+std::string msText(double ms) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), ms < 1e9 ? "%.0f" : "%.6g", ms);
+    return text.data();
+}
+
 PackSlice slice(const Json& value, const std::string& where) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
         throw Refusal{where + ": slice must be [start_ms, duration_ms]"};
@@ -67,9 +77,14 @@ PackSlice slice(const Json& value, const std::string& where) {
         throw Refusal{where + ": slice needs a start of 0 ms or more and a positive duration"};
     }
     if (duration > pack_limits::kMaxSliceMs) {
-        throw Refusal{where + ": slice lasts " + std::to_string(static_cast<long long>(duration)) +
-                      " ms (at most " +
-                      std::to_string(static_cast<long long>(pack_limits::kMaxSliceMs)) + " ms)"};
+        throw Refusal{where + ": slice lasts " + msText(duration) + " ms (at most " +
+                      msText(pack_limits::kMaxSliceMs) + " ms)"};
+    }
+    // No sound a pack may hold lasts longer, so such a slice can only be a broken config.
+    if (start > pack_limits::kMaxSoundSeconds * 1000.0) {
+        throw Refusal{where + ": slice starts at " + msText(start) +
+                      " ms, past the longest sound a pack may hold (" +
+                      msText(pack_limits::kMaxSoundSeconds) + " s)"};
     }
     return {start, duration};
 }

@@ -71,6 +71,11 @@ TEST(PackConfig, RefusesEveryMalformedShapeWithItsReason) {
         {R"({"key_define_type":"single","sound":"s.wav","defines":{"1":[5,0]}})", "positive"},
         {R"({"key_define_type":"single","sound":"s.wav","defines":{"1":[0,6000]}})",
          "at most 5000"},
+        // Past any integer type: the reason still names the value.
+        {R"({"key_define_type":"single","sound":"s.wav","defines":{"1":[0,5.9e66]}})",
+         "slice lasts 5.9e+66 ms (at most 5000 ms)"},
+        {R"({"key_define_type":"single","sound":"s.wav","defines":{"1":[1e300,10]}})",
+         "slice starts at 1e+300 ms, past the longest sound a pack may hold (600 s)"},
         {R"({"key_define_type":"multi","defines":{"1":"../secret.wav"}})", "leaves the pack"},
         {R"({"key_define_type":"multi","defines":{"1":"/etc/passwd"}})", "leaves the pack"},
         {R"({"key_define_type":"multi","defines":{"1":"a\\..\\..\\b.wav"}})", "leaves the pack"},
