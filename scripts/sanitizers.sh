@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs the suites under the sanitizers. asan: everything (core, adapters, tools, the
 # tray application) under AddressSanitizer + UndefinedBehaviorSanitizer, unit and integration
-# suites. tsan: the core under ThreadSanitizer, unit suite (what CI runs: a full TSan build
-# would take CI past its time budget). tsan-full: everything under ThreadSanitizer, unit and
-# integration suites but what TSan cannot run (listed below with the reason).
+# suites; the asan preset adds float-cast-overflow, which GCC's "undefined" leaves out and
+# which is how a number read from a trace or a pack could reach undefined behaviour. tsan: the
+# core under ThreadSanitizer, unit suite (what CI runs: a full TSan build would take CI past its
+# time budget). tsan-full: everything under ThreadSanitizer, unit and integration suites but
+# what TSan cannot run (listed below with the reason).
 # Usage: scripts/sanitizers.sh [asan|tsan|tsan-full]...  (default: asan tsan)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

@@ -21,6 +21,7 @@
 #include "tools/kivo/StderrLog.h"
 #include "tools/kivo/StopSignals.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -132,11 +133,13 @@ private:
 };
 
 // The frames a render of `events` can reach at most: the trace, its longest tail and one
-// quantum more.
+// quantum more. A trace may name any time a --max-duration allows; past 2^62 frames (about
+// three million years) the count saturates, since converting a larger double is undefined.
 std::uint64_t longestRenderFrames(const std::vector<TraceEvent>& events,
                                   const TraceReplayer::Tail& tail) {
     const double seconds = (events.empty() ? 0.0 : events.back().t) + tail.maxTail;
-    return static_cast<std::uint64_t>(seconds * kEngineSampleRate) + 2 * kRenderQuantumFrames;
+    const double frames = std::min(seconds * kEngineSampleRate, 0x1p62);
+    return static_cast<std::uint64_t>(frames) + 2 * kRenderQuantumFrames;
 }
 
 } // namespace

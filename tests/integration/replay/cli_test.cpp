@@ -199,6 +199,14 @@ TEST_F(KivoCli, ATraceLongerThanTheMaximumDurationIsRefusedBeforeRendering) {
         {"replay", "short.jsonl", "--render", "out.wav", "--max-duration", "2"}, dir.path());
     EXPECT_EQ(allowed.status, 0) << allowed.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "out.wav"));
+    // A maximum as far as the trace: the render starts and ends at the first failed write.
+    writeFile(dir.path() / "farthest.jsonl", "{\"t\":1e300,\"kind\":\"rightMouseDown\"}\n");
+    const auto farthest =
+        runKivo({"replay", "farthest.jsonl", "--render", "/dev/full", "--max-duration", "1e301"},
+                dir.path());
+    EXPECT_EQ(farthest.status, 1);
+    EXPECT_NE(farthest.err.find("kivo: cannot write /dev/full: "), std::string::npos)
+        << farthest.err;
 }
 
 TEST_F(KivoCli, ANewRenderGetsTheUsualModeAndAReplacedOneKeepsItsOwn) {
