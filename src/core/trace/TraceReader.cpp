@@ -44,6 +44,16 @@ double number(const Json& object, std::string_view name) {
     return result;
 }
 
+// A touch position is held as a float: a number past its range would become infinite, an
+// event that no trace line can spell again, so it is refused like any other unusable number.
+float position(const Json& object, std::string_view name) {
+    const double value = number(object, name);
+    if (std::abs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+        throw Refusal{"field " + quote(name) + " is out of range"};
+    }
+    return static_cast<float>(value);
+}
+
 std::int64_t integer(const Json& object, std::string_view name) {
     const Json& value = field(object, name);
     if (!value.is_number_integer()) {
@@ -174,8 +184,8 @@ TraceEvent eventFrom(const Json& object) {
         event.touch.count = static_cast<int>(count);
         // A frame without contacts has no first contact, so its position may be left out.
         if (count > 0 || object.contains("x") || object.contains("y")) {
-            event.touch.x = static_cast<float>(number(object, "x"));
-            event.touch.y = static_cast<float>(number(object, "y"));
+            event.touch.x = position(object, "x");
+            event.touch.y = position(object, "y");
         }
         break;
     }

@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLine{R"({"t":0,"kind":"mouseDragged","dx":-Infinity,"dy":0})",
                     "non-finite number (NaN or Infinity)"},
         RefusedLine{R"({"t":0,"kind":"touch","count":3,"x":0.5})", "missing field \"y\""},
+        RefusedLine{R"({"t":0,"kind":"touch","count":1,"x":0.5,"y":7.7e89})",
+                    "field \"y\" is out of range"},
+        RefusedLine{R"({"t":0,"kind":"touch","count":0,"x":-3.5e38,"y":0})",
+                    "field \"x\" is out of range"},
         RefusedLine{R"({"t":0,"kind":"touch","count":-1})",
                     "field \"count\" must be between 0 and 64"}));
 
