@@ -11,7 +11,7 @@
 #include "core/audio/player/SamplePlayer.h"
 #include "core/settings/Catalog.h"
 #include "support/kivo_test/TempDir.h"
-#include "unit/audio/player/ManualTimerQueue.h"
+#include "unit/core/audio/player/ManualTimerQueue.h"
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>

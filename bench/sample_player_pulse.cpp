@@ -10,7 +10,7 @@
 #include "platform/linux/audio/PulseAudioOutput.h"
 #include "support/kivo_test/Fakes.h"
 #include "support/kivo_test/TempDir.h"
-#include "unit/audio/player/ManualTimerQueue.h"
+#include "unit/core/audio/player/ManualTimerQueue.h"
 
 #include <benchmark/benchmark.h>
 

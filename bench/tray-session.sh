@@ -10,7 +10,7 @@
 #   tray_cleanup     stops kivo, the bus, the display and the sound server
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kivo="${KIVO_EXECUTABLE:-$here/build/release/bin/kivo}"
-tray_host="${KIVO_TRAY_HOST:-$here/build/release/tests/integration/instance/kivo_tray_host}"
+tray_host="${KIVO_TRAY_HOST:-$here/build/release/tests/integration/kivo/tray/kivo_tray_host}"
 # shellcheck source=../tests/integration/audio/pulse-server.sh
 source "$here/tests/integration/audio/pulse-server.sh"
 

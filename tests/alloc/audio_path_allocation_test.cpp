@@ -6,7 +6,7 @@
 #include "core/audio/engine/AudioBuffer.h"
 #include "core/audio/engine/AudioEngine.h"
 #include "core/audio/engine/OfflineAudioOutput.h"
-#include "unit/audio/player/PlayerFixture.h"
+#include "unit/core/audio/player/PlayerFixture.h"
 
 #include <gtest/gtest.h>
 

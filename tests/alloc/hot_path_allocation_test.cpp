@@ -2,9 +2,9 @@
 // and a drag move below 40 points must not allocate (an allocation there can stall the input
 // thread long enough for the system to drop events).
 #include "AllocationCounter.h"
-#include "FeedbackRig.h"
 #include "core/feedback/InteractionController.h"
 #include "core/feedback/PurloController.h"
+#include "unit/core/feedback/FeedbackRig.h"
 
 #include <gtest/gtest.h>
 

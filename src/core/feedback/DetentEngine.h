@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/feedback/DetentConfig.h"
-#include "core/feedback/ScrollEvent.h"
+#include "core/model/ScrollEvent.h"
 
 namespace kivo {
 

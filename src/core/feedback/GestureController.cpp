@@ -1,7 +1,7 @@
 #include "core/feedback/GestureController.h"
 
-#include "core/feedback/Intervals.h"
 #include "core/feedback/PulseWithTick.h"
+#include "core/util/Intervals.h"
 
 namespace kivo {
 

@@ -1,6 +1,6 @@
 #include "core/feedback/HapticEngine.h"
 
-#include "core/feedback/Intervals.h"
+#include "core/util/Intervals.h"
 
 namespace kivo {
 

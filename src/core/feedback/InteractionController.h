@@ -2,7 +2,7 @@
 
 #include "core/feedback/DragState.h"
 #include "core/feedback/HapticEngine.h"
-#include "core/feedback/InteractionEvent.h"
+#include "core/model/InteractionEvent.h"
 #include "core/ports/SoundPlayer.h"
 #include "core/settings/SettingsSnapshot.h"
 #include "core/soundpack/TypingPackSelection.h"

@@ -1,6 +1,6 @@
 #include "core/input/MultitouchGestureDetector.h"
 
-#include "core/feedback/Intervals.h"
+#include "core/util/Intervals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "core/input/RawInputConverter.h"
 
-#include "core/input/EvdevKeyCodes.h"
+#include "core/model/EvdevKeyCodes.h"
 
 #include <algorithm>
 #include <cmath>

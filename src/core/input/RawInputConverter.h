@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/feedback/InteractionEvent.h"
-#include "core/feedback/ScrollEvent.h"
 #include "core/input/ClickCounter.h"
+#include "core/model/InteractionEvent.h"
+#include "core/model/ScrollEvent.h"
 #include "core/ports/Clock.h"
 #include "core/ports/InputSource.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/FeedbackKinds.h"
+#include "core/model/FeedbackKinds.h"
 
 namespace kivo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/feedback/ScrollEvent.h"
+#include "core/model/ScrollEvent.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ports/Placement.h"
-#include "core/settings/FeedbackKinds.h"
+#include "core/model/FeedbackKinds.h"
+#include "core/model/Placement.h"
 
 #include <string_view>
 

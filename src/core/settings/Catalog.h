@@ -8,7 +8,7 @@
 // Every string returned here points into static storage and lives as long as the process, so
 // callers on the input threads can pass names around without allocating.
 
-#include "core/settings/FeedbackKinds.h"
+#include "core/model/FeedbackKinds.h"
 #include "core/util/Random.h"
 
 #include <array>

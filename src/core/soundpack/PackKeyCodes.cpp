@@ -1,6 +1,6 @@
 #include "core/soundpack/PackKeyCodes.h"
 
-#include "core/input/EvdevKeyCodes.h"
+#include "core/model/EvdevKeyCodes.h"
 
 namespace kivo {
 

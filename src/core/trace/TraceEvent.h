@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/feedback/InteractionEvent.h"
-#include "core/feedback/ScrollEvent.h"
+#include "core/model/InteractionEvent.h"
+#include "core/model/ScrollEvent.h"
 
 #include <cstdint>
 #include <optional>

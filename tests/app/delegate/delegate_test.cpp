@@ -3,7 +3,6 @@
 // delayed wake step and its repair of a dead input source, termination, and the bridge's
 // previews and test click.
 #include "DelegateFakes.h"
-#include "ScriptedInputSource.h"
 #include "app/delegate/AppDelegate.h"
 #include "core/audio/engine/OfflineAudioOutput.h"
 #include "core/pipeline/ManualClock.h"
@@ -11,6 +10,7 @@
 #include "support/kivo_test/FakeLoginItemService.h"
 #include "support/kivo_test/Fakes.h"
 #include "support/kivo_test/InMemoryKeyValueStore.h"
+#include "support/kivo_test/ScriptedInputSource.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "core/settings/Catalog.h"
 #include "core/settings/SoundSettings.h"
 #include "core/trace/TraceReader.h"
-#include "integration/replay/RenderHarness.h"
+#include "integration/kivo/cli/RenderHarness.h"
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>

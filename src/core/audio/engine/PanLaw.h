@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ports/Placement.h"
+#include "core/model/Placement.h"
 
 #include <algorithm>
 #include <cmath>

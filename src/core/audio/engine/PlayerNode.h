@@ -2,7 +2,7 @@
 
 #include "core/audio/engine/AudioBuffer.h"
 #include "core/audio/engine/PanLaw.h"
-#include "core/ports/Placement.h"
+#include "core/model/Placement.h"
 
 #include <array>
 #include <atomic>

@@ -13,7 +13,7 @@
 // strengths still differ for pads that render every waveform alike. A pad that does not list
 // press or release gets a click at the pattern's strength instead (fallbackWaveform).
 
-#include "core/settings/FeedbackKinds.h"
+#include "core/model/FeedbackKinds.h"
 #include "platform/linux/haptics/HapticTouchpadAbi.h"
 
 #include <cstdint>

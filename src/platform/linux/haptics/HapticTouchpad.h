@@ -7,7 +7,7 @@
 //
 // Threads: main thread only (the haptic performer's).
 
-#include "core/settings/FeedbackKinds.h"
+#include "core/model/FeedbackKinds.h"
 
 #include <array>
 #include <memory>

@@ -1,0 +1,25 @@
+#include "core/model/InteractionEvent.h"
+
+namespace kivo {
+
+const char* toString(InteractionEvent::Kind kind) {
+    switch (kind) {
+    case InteractionEvent::Kind::keyDown:
+        return "keyDown";
+    case InteractionEvent::Kind::leftMouseDown:
+        return "leftMouseDown";
+    case InteractionEvent::Kind::mouseDragged:
+        return "mouseDragged";
+    case InteractionEvent::Kind::specialKeyDown:
+        return "specialKeyDown";
+    case InteractionEvent::Kind::leftMouseUp:
+        return "leftMouseUp";
+    case InteractionEvent::Kind::rightMouseDown:
+        return "rightMouseDown";
+    case InteractionEvent::Kind::otherMouseDown:
+        return "otherMouseDown";
+    }
+    return "unknown";
+}
+
+} // namespace kivo

@@ -1,0 +1,73 @@
+#pragma once
+
+// The kivo command line: a registry of subcommands and a small option parser.
+//
+// A subcommand lives in its own file in this folder (the CMakeLists picks up every *.cpp) and
+// registers itself with a file-scope CommandRegistration; main() finds it by name. Nothing
+// else has to change to add one. Everything here runs on the process's main thread.
+
+#include "kivo/Context.h"
+
+#include <initializer_list>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivo::cli {
+
+struct OptionSpec {
+    std::string_view name;      // "--render"
+    std::string_view valueName; // "OUT.wav"; empty for a flag that takes no value
+    std::string_view help;
+};
+
+class Arguments;
+
+struct CommandSpec {
+    std::string_view name;     // "replay"
+    std::string_view operands; // "TRACE.jsonl", shown in the usage line
+    std::string_view summary;  // one line for `kivo --help`
+    std::size_t minPositional = 0;
+    std::size_t maxPositional = 0;
+    std::vector<OptionSpec> options;
+    // Runs the command after its arguments were parsed; returns the exit status.
+    int (*run)(const Arguments& arguments, const Context& context) = nullptr;
+};
+
+class Arguments {
+public:
+    const std::vector<std::string>& positional() const { return positional_; }
+    bool has(std::string_view option) const;
+    // The value given to an option that takes one, if it was given.
+    std::optional<std::string> value(std::string_view option) const;
+
+private:
+    friend std::optional<std::string> parseArguments(const CommandSpec&,
+                                                     const std::vector<std::string>&, Arguments&);
+    std::vector<std::string> positional_;
+    std::map<std::string, std::string, std::less<>> options_;
+};
+
+// Registers a subcommand for the lifetime of the process. Use one per command, at file scope.
+class CommandRegistration {
+public:
+    explicit CommandRegistration(CommandSpec command);
+};
+
+// Every registered command, sorted by name.
+std::vector<const CommandSpec*> registeredCommands();
+const CommandSpec* findCommand(std::string_view name);
+
+// Parses the words after the command name into `parsed`. Accepts "--opt VALUE", "--opt=VALUE",
+// and "--" to end the options. Returns a one-line error (without the "kivo: " prefix) when a
+// word is not an option of the command, a value is missing, or the operand count is wrong.
+std::optional<std::string> parseArguments(const CommandSpec& command,
+                                          const std::vector<std::string>& words, Arguments& parsed);
+
+// Writes the command's usage line and option list.
+void printCommandHelp(const CommandSpec& command, std::ostream& out);
+
+} // namespace kivo::cli

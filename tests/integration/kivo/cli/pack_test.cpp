@@ -1,0 +1,279 @@
+// Keyboard sound packs end to end through the real kivo executable: `kivo pack import` of
+// generated packs, then `kivo replay --render` with `typingPack` selected — each key sounds its
+// slice at its time, for its length, at the typing level; every refused import leaves the
+// packs folder exactly as it was; a pack removed while selected falls back to the built-in
+// profile with one log line.
+#include "RenderHarness.h"
+#include "unit/core/soundpack/PackFixtures.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace kivo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = TraceEvent::Kind;
+
+constexpr double kTypingVolume = 0.5;
+// The key gain (0.85 … 1) times the player's variation (0.9 … 1).
+constexpr double kLowestGain = 0.85 * 0.9;
+
+// Every path below `root` with its size, to tell whether anything changed.
+std::map<std::string, std::uintmax_t> treeOf(const fs::path& root) {
+    std::map<std::string, std::uintmax_t> tree;
+    std::error_code error;
+    if (!fs::exists(root, error)) {
+        return tree;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        tree[fs::relative(entry.path(), root).string()] =
+            entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    return tree;
+}
+
+// A .zip with the given entries (name → bytes), written with libarchive.
+void writeZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& files) {
+    archive* zip = archive_write_new();
+    archive_write_set_format_zip(zip);
+    ASSERT_EQ(archive_write_open_filename(zip, path.c_str()), ARCHIVE_OK);
+    for (const auto& [name, bytes] : files) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
+        archive_write_header(zip, entry);
+        archive_write_data(zip, bytes.data(), bytes.size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(zip);
+    archive_write_free(zip);
+}
+
+class PackEndToEnd : public ::testing::Test {
+protected:
+    ProcessResult kivo(const std::vector<std::string>& args) {
+        return runKivo(args, dir.path(), {{"XDG_DATA_HOME", (dir.path() / "data").string()}});
+    }
+    fs::path packs() const { return dir.path() / "data" / "kivo" / "packs"; }
+
+    Rendered render(const std::vector<TraceEvent>& events, const std::string& settings) {
+        writeFile(dir.path() / "t.jsonl", traceText(events));
+        writeFile(dir.path() / "t.conf", settings);
+        Rendered r;
+        r.process = kivo({"replay", "t.jsonl", "--render", "t.wav", "--settings", "t.conf"});
+        EXPECT_EQ(r.process.status, 0) << r.process.err;
+        r.samples = readWav(dir.path() / "t.wav", &r.sampleRate, &r.channels);
+        return r;
+    }
+
+    // The mix holds one constant level from `start` for `frames` frames and silence after it
+    // up to `quietUntil`; that level is the slice's times the typing volume and gains.
+    void expectSlice(const Rendered& r, double t, std::size_t frames, double level,
+                     std::size_t quietUntil) {
+        SCOPED_TRACE("sound at " + std::to_string(t) + " s");
+        const std::size_t start = startFrame(t);
+        ASSERT_LE(start + frames, r.samples.size());
+        const float first = r.samples[start];
+        EXPECT_GE(first, level * kTypingVolume * kLowestGain - 1e-4);
+        EXPECT_LE(first, level * kTypingVolume + 1e-4);
+        for (std::size_t i = start; i < start + frames; ++i) {
+            ASSERT_NEAR(r.samples[i], first, 1e-6) << "frame " << i - start;
+        }
+        EXPECT_TRUE(silentBetween(r.samples, start + frames, quietUntil));
+        EXPECT_TRUE(start == 0 || r.samples[start - 1] == 0.0F);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(PackEndToEnd, EachKeyPlaysItsSliceForItsLengthAtTheTypingLevel) {
+    writeSinglePack(dir.path() / "single");
+    writeMultiPack(dir.path() / "multi");
+    writeSinglePack(dir.path() / "two", 2);
+    writeBytes(dir.path() / "two" / "config.json",
+               R"({"version":2,"id":"tiny-two","key_define_type":"single","sound":"sound.wav",)"
+               R"("defines":{"57":[700,20]}})");
+    for (const char* source : {"single", "multi", "two"}) {
+        const auto imported = kivo({"pack", "import", source});
+        EXPECT_EQ(imported.status, 0) << imported.err;
+    }
+    const auto listed = kivo({"pack", "list"});
+    EXPECT_EQ(listed.out, "tiny-multi\tTiny multi\ntiny-single\tTiny single\ntiny-two\ttiny-two\n");
+
+    const std::vector<TraceEvent> events{
+        interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(0x00, false)), // A
+        interaction(0.3, Kind::keyDown, InteractionEvent::keyDown(49, false)),   // Space
+        interaction(0.6, Kind::keyDown, InteractionEvent::keyDown(36, false)),   // Return
+        interaction(0.9, Kind::keyDown, InteractionEvent::keyDown(51, false)),   // Backspace
+        at(1.2, Kind::specialKeyDown),
+    };
+    const std::string volume = "typingVolume=" + std::to_string(kTypingVolume) + "\n";
+    {
+        SCOPED_TRACE("v1 single");
+        const auto r = render(events, "[General]\ntypingPack=tiny-single\n" + volume);
+        EXPECT_NE(r.process.err.find("[Purlo] Sound pack \"tiny-single\" ready: 3 sounds."),
+                  std::string::npos);
+        expectSlice(r, 0.0, 4800, 0.2, startFrame(0.3));
+        expectSlice(r, 0.3, 4800, 0.4, startFrame(0.6));
+        expectSlice(r, 0.6, 2400, 0.6, startFrame(0.9));
+        expectSlice(r, 0.9, 4800, 0.2, startFrame(1.2)); // no sound of its own: the A key's
+        expectSlice(r, 1.2, 4800, 0.2, r.samples.size());
+    }
+    {
+        SCOPED_TRACE("multi");
+        const auto r = render(events, "[General]\ntypingPack=tiny-multi\n" + volume);
+        expectSlice(r, 0.0, 1440, 0.3, startFrame(0.3));
+        expectSlice(r, 0.3, 960, 0.7, startFrame(0.6)); // null in the pack: its default sound
+        expectSlice(r, 0.9, 2880, 0.5, startFrame(1.2));
+    }
+    {
+        SCOPED_TRACE("v2");
+        const auto r = render(events, "[General]\ntypingPack=tiny-two\n" + volume);
+        expectSlice(r, 0.3, 960, 0.6, startFrame(0.6));
+        expectSlice(r, 0.0, 960, 0.6, startFrame(0.3)); // its only sound is its default
+    }
+}
+
+TEST_F(PackEndToEnd, EveryRefusedImportLeavesThePacksFolderAsItWas) {
+    writeSinglePack(dir.path() / "good");
+    ASSERT_EQ(kivo({"pack", "import", "good"}).status, 0);
+    const auto before = treeOf(dir.path() / "data");
+    const std::string wav = [&] {
+        writeSoundFile(dir.path() / "x.wav", {}, constantFrames(480, 0.1F));
+        return readBytes(dir.path() / "x.wav");
+    }();
+    const std::string multiConfig = R"({"key_define_type":"multi","defines":{"30":"a.wav"}})";
+
+    const struct {
+        const char* what;
+        std::function<fs::path(const fs::path&)> make; // builds the source in the folder given
+        std::string line;
+    } cases[] = {
+        {"traversal",
+         [&](const fs::path& p) {
+             writeBytes(p / "pack" / "config.json",
+                        R"({"key_define_type":"multi","defines":{"30":"../x.wav"}})");
+             return p / "pack";
+         },
+         "config.json: defines.30: file name \"../x.wav\" leaves the pack's folder or is not a "
+         "plain relative name"},
+        {"zip slip",
+         [&](const fs::path& p) {
+             fs::create_directories(p);
+             writeZip(p / "slip.zip", {{"config.json", multiConfig}, {"../../evil.wav", wav}});
+             return p / "slip.zip";
+         },
+         "../../evil.wav: archive entry leaves the pack's folder or is not a plain relative name"},
+        {"slice past the end",
+         [&](const fs::path& p) {
+             writeSinglePack(p / "pack");
+             writeBytes(p / "pack" / "config.json",
+                        R"({"key_define_type":"single","sound":"sound.wav",)"
+                        R"("defines":{"30":[990,20]}})");
+             return p / "pack";
+         },
+         "sound.wav: slice of key 30 ends at 1010 ms, past the end of the sound (1000 ms)"},
+        {"missing file",
+         [&](const fs::path& p) {
+             writeBytes(p / "pack" / "config.json", multiConfig);
+             return p / "pack";
+         },
+         "a.wav: missing"},
+        {"non-audio file",
+         [&](const fs::path& p) {
+             writeBytes(p / "pack" / "config.json", multiConfig);
+             writeBytes(p / "pack" / "a.wav", "<html>not a sound</html>");
+             return p / "pack";
+         },
+         "a.wav: not a readable sound file (Format not recognised.)"},
+        {"malformed JSON",
+         [&](const fs::path& p) {
+             writeBytes(p / "pack" / "config.json", R"({"key_define_type": "multi", )");
+             return p / "pack";
+         },
+         "config.json: not valid JSON"},
+        {"oversized file",
+         [&](const fs::path& p) {
+             writeBytes(p / "pack" / "config.json", multiConfig);
+             writeBytes(p / "pack" / "a.wav", wav);
+             fs::resize_file(p / "pack" / "a.wav", (32u << 20) + 1); // sparse
+             return p / "pack";
+         },
+         "a.wav: too large (more than 32 MiB per file)"},
+        {"oversized zip entry",
+         [&](const fs::path& p) {
+             fs::create_directories(p);
+             writeZip(p / "big.zip", {{"config.json", multiConfig},
+                                      {"a.wav", std::string((32u << 20) + 1, '\0')}});
+             return p / "big.zip";
+         },
+         "a.wav: too large (more than 32 MiB per file)"},
+        {"symbolic link",
+         [&](const fs::path& p) {
+             writeBytes(p / "pack" / "config.json", multiConfig);
+             fs::create_symlink(dir.path() / "x.wav", p / "pack" / "a.wav");
+             return p / "pack";
+         },
+         "a.wav: is a symbolic link (refused: it could point outside the pack)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path source = c.make(dir.path() / ("case" + std::to_string(n++)));
+        for (const char* action : {"check", "import"}) {
+            const auto result = kivo({"pack", action, source.string()});
+            EXPECT_EQ(result.status, 2) << action;
+            EXPECT_EQ(result.err, "kivo pack: refused: " + c.line + "\n") << action;
+            EXPECT_EQ(treeOf(dir.path() / "data"), before) << action;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "evil.wav"));
+    EXPECT_FALSE(fs::exists(dir.path().parent_path() / "evil.wav"));
+}
+
+TEST_F(PackEndToEnd, AZipPackImportsFromItsTopFolder) {
+    writeSinglePack(dir.path() / "src");
+    writeZip(dir.path() / "Tiny Pack.zip",
+             {{"Tiny Pack/config.json", readBytes(dir.path() / "src" / "config.json")},
+              {"Tiny Pack/sound.wav", readBytes(dir.path() / "src" / "sound.wav")},
+              {"__MACOSX/Tiny Pack/._sound.wav", "resource fork"}});
+    const auto imported = kivo({"pack", "import", "Tiny Pack.zip"});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    // Only config.json and what it names are kept.
+    EXPECT_EQ(treeOf(packs()),
+              (std::map<std::string, std::uintmax_t>{
+                  {"tiny-single", 0},
+                  {"tiny-single/config.json", fs::file_size(dir.path() / "src" / "config.json")},
+                  {"tiny-single/sound.wav", fs::file_size(dir.path() / "src" / "sound.wav")}}));
+}
+
+TEST_F(PackEndToEnd, APackRemovedWhileSelectedFallsBackWithOneLogLine) {
+    writeSinglePack(dir.path() / "single");
+    ASSERT_EQ(kivo({"pack", "import", "single"}).status, 0);
+    const auto removed = kivo({"pack", "remove", "tiny-single"});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(kivo({"pack", "remove", "tiny-single"}).status, 1);
+
+    const auto r = render({interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(0, false))},
+                          "[General]\ntypingPack=tiny-single\n");
+    const std::string line =
+        "[Purlo] Sound pack \"tiny-single\" not found — built-in profile used.";
+    const auto first = r.process.err.find(line);
+    ASSERT_NE(first, std::string::npos) << r.process.err;
+    EXPECT_EQ(r.process.err.find(line, first + 1), std::string::npos);
+    std::vector<std::vector<float>> keys;
+    for (int i = 1; i <= 5; ++i) {
+        keys.push_back(shippedSample("key_modern_" + std::to_string(i)));
+    }
+    EXPECT_LT(bestFit(r.samples, startFrame(0.0), keys).second.residual, 1e-3);
+}
+
+} // namespace
+} // namespace kivo::test

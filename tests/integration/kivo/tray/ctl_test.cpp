@@ -1,0 +1,392 @@
+// Guards `kivo ctl` and `kivo settings` against the real kivo on a private session bus, Xvfb
+// and null sink: every command does what it says and exits 0, a bad key or a refused value
+// exits 2 and changes nothing, `watch` prints a change made from the tray menu, and without a
+// running Kivo every command says so in one line and exits 1. The installed introspection file
+// is what the running application answers.
+
+#include "TrayTestRig.h"
+#include "X11Windows.h"
+#include "unit/core/soundpack/PackFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace kivo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct CtlResult {
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+};
+
+class KivoCtl : public ::testing::Test {
+protected:
+    explicit KivoCtl(bool withSound = false) : desktop(withSound) {}
+
+    void SetUp() override {
+        ASSERT_EQ(desktop.error(), "") << desktop.logs();
+        bus = connectToDesktopBus(desktop, QStringLiteral("ctl-test"));
+        ASSERT_TRUE(bus->isConnected()) << bus->lastError().message().toStdString();
+        watcher = std::make_unique<StatusNotifierWatcher>(*bus);
+        ASSERT_TRUE(watcher->registered());
+        markLoginItemSetUp(desktop);
+    }
+
+    void TearDown() override {
+        kivo.reset();
+        watcher.reset();
+        bus.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("ctl-test"));
+    }
+
+    std::string kivoLog() const { return readAll(desktop.root() / "kivo.log"); }
+
+    void startKivo() {
+        kivo = std::make_unique<ChildProcess>(std::vector<std::string>{KIVO_EXECUTABLE},
+                                              environmentWith(desktop.sessionEnvironment()),
+                                              desktop.root() / "kivo.log");
+        ASSERT_TRUE(waitForStatusItemOrExit(*watcher, *kivo)) << kivoLog();
+        ASSERT_TRUE(kivo->running()) << kivoLog();
+    }
+
+    // Runs `kivo ARGS...` to its end (10 s at most) in this desktop's session.
+    CtlResult run(const std::vector<std::string>& args) {
+        const auto n = std::to_string(++runs_);
+        const auto out = desktop.root() / ("ctl" + n + ".out");
+        const auto err = desktop.root() / ("ctl" + n + ".err");
+        std::vector<std::string> argv{KIVO_EXECUTABLE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildProcess child(argv, environmentWith(desktop.sessionEnvironment()), out, err);
+        CtlResult result;
+        // The bus connection of this test is served while waiting (the tray watcher answers).
+        waitUntil([&] { return !child.running(); }, 10s);
+        result.status = child.waitForExit(1ms);
+        result.out = readAll(out);
+        result.err = readAll(err);
+        return result;
+    }
+    CtlResult ctl(const std::vector<std::string>& args) {
+        std::vector<std::string> all{"ctl"};
+        all.insert(all.end(), args.begin(), args.end());
+        return run(all);
+    }
+    std::string get(const std::string& key) {
+        auto result = ctl({"get", key});
+        EXPECT_EQ(result.status, std::optional<int>(0)) << key << ": " << result.err;
+        return result.out;
+    }
+
+    // The Muted property as a D-Bus client reads it.
+    std::optional<bool> mutedProperty() {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("io.kivo.Kivo"), QStringLiteral("/io/kivo/Kivo"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        call << QStringLiteral("io.kivo.Kivo") << QStringLiteral("Muted");
+        const QDBusMessage reply = bus->call(call, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            return std::nullopt;
+        }
+        return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+    }
+
+    PrivateDesktop desktop;
+    std::unique_ptr<QDBusConnection> bus;
+    std::unique_ptr<StatusNotifierWatcher> watcher;
+    std::unique_ptr<ChildProcess> kivo;
+
+private:
+    int runs_ = 0;
+};
+
+class KivoCtlHeard : public KivoCtl {
+protected:
+    KivoCtlHeard() : KivoCtl(true) {}
+};
+
+TEST_F(KivoCtl, WithoutARunningKivoEveryCommandSaysSoAndExitsOne) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"get", "volume"},
+                                                 {"set", "volume", "0.5"},
+                                                 {"mute"},
+                                                 {"toggle-mute"},
+                                                 {"list"},
+                                                 {"open-settings"},
+                                                 {"watch"}}) {
+        const auto result = ctl(args);
+        EXPECT_EQ(result.status, std::optional<int>(1)) << args.front();
+        EXPECT_EQ(result.err, "kivo ctl: Kivo is not running\n") << args.front();
+        EXPECT_EQ(result.out, "") << args.front();
+    }
+    // Bad usage is found before looking for Kivo.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"frobnicate"}, {"get"}, {"set", "volume"}, {"mute", "now"}}) {
+        const auto result = ctl(args);
+        EXPECT_EQ(result.status, std::optional<int>(2)) << args.front();
+        EXPECT_NE(result.err.find("kivo ctl: "), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(KivoCtl, TheSoundPackAndStereoPlacementAreSetLikeThe25AndARemovedPackFallsBack) {
+    writeSinglePack(desktop.root() / "single");
+    const auto imported = run({"pack", "import", (desktop.root() / "single").string()});
+    ASSERT_EQ(imported.status, std::optional<int>(0)) << imported.err;
+    startKivo();
+
+    EXPECT_EQ(get("typingPack"), "\n");
+    EXPECT_EQ(get("spatialSound"), "false\n");
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    for (const auto& [args, err] : std::vector<Refusal>{
+             {{"set", "typingPack", "no-such-pack"},
+              "kivo ctl: 'typingPack' takes \"\" (the built-in sounds) or the id of an imported "
+              "pack; \"no-such-pack\" is no imported pack (kivo pack list shows them).\n"},
+             {{"set", "spatialSound", "maybe"},
+              "kivo ctl: 'spatialSound' takes true or false, not 'maybe'\n"}}) {
+        const auto result = ctl(args);
+        EXPECT_EQ(result.status, std::optional<int>(2)) << args[1];
+        EXPECT_EQ(result.err, err);
+    }
+    EXPECT_EQ(get("typingPack"), "\n");
+    EXPECT_EQ(get("spatialSound"), "false\n");
+
+    auto set = ctl({"set", "typingPack", "tiny-single"});
+    EXPECT_EQ(set.status, std::optional<int>(0)) << set.err;
+    set = ctl({"set", "spatialSound", "true"});
+    EXPECT_EQ(set.status, std::optional<int>(0)) << set.err;
+    EXPECT_EQ(get("typingPack"), "tiny-single\n");
+    EXPECT_EQ(get("spatialSound"), "true\n");
+    set = ctl({"set", "typingPack", ""}); // back to the built-in sounds
+    EXPECT_EQ(set.status, std::optional<int>(0)) << set.err;
+    EXPECT_EQ(get("typingPack"), "\n");
+
+    // Removed from a terminal while selected: the running Kivo falls back at once, one line.
+    set = ctl({"set", "typingPack", "tiny-single"});
+    ASSERT_EQ(set.status, std::optional<int>(0)) << set.err;
+    const std::string ready = "Sound pack \"tiny-single\" ready: 3 sounds.";
+    ASSERT_TRUE(waitUntil([&] { return kivoLog().find(ready) != std::string::npos; }, 10s))
+        << kivoLog();
+    const auto removed = run({"pack", "remove", "tiny-single"});
+    ASSERT_EQ(removed.status, std::optional<int>(0)) << removed.err;
+    const std::string fellBack =
+        "[Purlo] Sound pack \"tiny-single\" not found — built-in profile used.";
+    EXPECT_TRUE(waitUntil([&] { return kivoLog().find(fellBack) != std::string::npos; }, 10s))
+        << kivoLog();
+    const auto importedAgain = run({"pack", "import", (desktop.root() / "single").string()});
+    ASSERT_EQ(importedAgain.status, std::optional<int>(0)) << importedAgain.err;
+    // Imported again: loaded again (a second ready line), and the fallback said only once.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::string log = kivoLog();
+            return log.find(ready, log.find(ready) + 1) != std::string::npos;
+        },
+        10s))
+        << kivoLog();
+    const std::string log = kivoLog();
+    EXPECT_EQ(log.find(fellBack, log.find(fellBack) + 1), std::string::npos) << log;
+    set = ctl({"set", "typingPack", ""});
+    EXPECT_EQ(set.status, std::optional<int>(0)) << set.err;
+
+    kivo->stop();
+    QSettings file(QString::fromStdString((desktop.configHome() / "Kivo" / "Kivo.conf").string()),
+                   QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("typingPack")).toString(), QString());
+    EXPECT_TRUE(file.value(QStringLiteral("spatialSound")).toBool());
+}
+
+TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
+    ASSERT_TRUE(desktop.startRecording()) << desktop.logs();
+    startKivo();
+
+    // list: the 25 stored keys with their values, in table order, then the two beside them.
+    auto listed = ctl({"list"});
+    ASSERT_EQ(listed.status, std::optional<int>(0)) << listed.err;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 27) << listed.out;
+    const std::string extras = "\ntypingPack \nspatialSound false\n";
+    EXPECT_EQ(listed.out.rfind(extras), listed.out.size() - extras.size()) << listed.out;
+    EXPECT_EQ(
+        listed.out.rfind("masterEnabled true\nhapticsMasterEnabled true\nhapticPattern 0\n", 0), 0u)
+        << listed.out;
+    EXPECT_NE(listed.out.find("\nvolume 0.8\n"), std::string::npos);
+    EXPECT_NE(listed.out.find("\ntypingProfile Modern Mechanical\n"), std::string::npos);
+
+    // get and set, each type.
+    EXPECT_EQ(get("volume"), "0.8\n");
+    struct Assignment {
+        std::string key, value, readBack;
+    };
+    for (const auto& [key, value, readBack] :
+         std::vector<Assignment>{{"volume", "0.25", "0.25\n"},
+                                 {"hapticTickVolume", "1", "1\n"},
+                                 {"voice", "Tok", "Tok\n"},
+                                 {"hapticPattern", "2", "2\n"},
+                                 {"typingHaptics", "on", "true\n"},
+                                 {"typingProfile", "Minimal Mechanical", "Minimal Mechanical\n"}}) {
+        const auto result = ctl({"set", key, value});
+        EXPECT_EQ(result.status, std::optional<int>(0)) << key << ": " << result.err;
+        EXPECT_EQ(get(key), readBack) << key;
+    }
+
+    // Refusals: exit 2, one line saying what the setting takes, nothing changed.
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    for (const auto& [args, err] : std::vector<Refusal>{
+             {{"set", "volume", "banana"}, "kivo ctl: 'volume' takes a number, not 'banana'\n"},
+             {{"set", "volume", "7"},
+              "kivo ctl: 'volume' takes a number from 0 to 1; 7 is outside it.\n"},
+             {{"set", "volume", "--", "-0.5"},
+              "kivo ctl: 'volume' takes a number from 0 to 1; -0.5 is outside it.\n"},
+             {{"set", "hapticPattern", "7"},
+              "kivo ctl: 'hapticPattern' takes one of 0, 1, 2; 7 is none of them.\n"},
+             {{"set", "masterEnabled", "maybe"},
+              "kivo ctl: 'masterEnabled' takes true or false, not 'maybe'\n"},
+             {{"get", "loudness"},
+              "kivo ctl: No setting has the key 'loudness'; Keys lists the 27 keys.\n"},
+             {{"set", "scrollHaptics", "true"},
+              "kivo ctl: No setting has the key 'scrollHaptics'; Keys lists the 27 keys.\n"}}) {
+        const auto result = ctl(args);
+        EXPECT_EQ(result.status, std::optional<int>(2)) << args[1];
+        EXPECT_EQ(result.err, err);
+    }
+    const auto voice = ctl({"set", "voice", "banana"});
+    EXPECT_EQ(voice.status, std::optional<int>(2));
+    EXPECT_NE(voice.err.find("'voice' takes one of \"Wub\", "), std::string::npos) << voice.err;
+    EXPECT_EQ(get("volume"), "0.25\n");
+    EXPECT_EQ(get("hapticPattern"), "2\n");
+    EXPECT_EQ(get("voice"), "Tok\n");
+    EXPECT_EQ(get("masterEnabled"), "true\n");
+
+    // Muting: both switches off; unmuting restores what muting replaced.
+    ASSERT_EQ(ctl({"set", "hapticsMasterEnabled", "false"}).status, std::optional<int>(0));
+    EXPECT_EQ(ctl({"mute"}).status, std::optional<int>(0));
+    EXPECT_EQ(get("masterEnabled"), "false\n");
+    EXPECT_EQ(get("hapticsMasterEnabled"), "false\n");
+    EXPECT_EQ(mutedProperty(), std::optional<bool>(true));
+    EXPECT_EQ(ctl({"mute"}).status, std::optional<int>(0)); // twice: still restores the first
+    EXPECT_EQ(ctl({"unmute"}).status, std::optional<int>(0));
+    EXPECT_EQ(get("masterEnabled"), "true\n");
+    EXPECT_EQ(get("hapticsMasterEnabled"), "false\n");
+    EXPECT_EQ(mutedProperty(), std::optional<bool>(false));
+    auto toggled = ctl({"toggle-mute"});
+    EXPECT_EQ(toggled.status, std::optional<int>(0));
+    EXPECT_EQ(toggled.out, "muted\n");
+    toggled = ctl({"toggle-mute"});
+    EXPECT_EQ(toggled.out, "unmuted\n");
+    EXPECT_EQ(get("masterEnabled"), "true\n");
+
+    // test-click: heard on the sink.
+    ASSERT_TRUE(desktop.waitForSilence(kHeard, 200ms));
+    const auto mark = desktop.recordedFrames();
+    EXPECT_EQ(ctl({"test-click"}).status, std::optional<int>(0));
+    EXPECT_GE(desktop.peakAfter(mark, kHeard, 3000ms), kHeard) << "no test click heard";
+
+    // The windows.
+    X11Windows x11(desktop.display());
+    ASSERT_TRUE(x11.connected());
+    EXPECT_EQ(ctl({"open-settings"}).status, std::optional<int>(0));
+    EXPECT_TRUE(waitUntil([&] { return x11.mapped("Kivo").size() == 1; }, 10s)) << kivoLog();
+    EXPECT_EQ(ctl({"open-about"}).status, std::optional<int>(0));
+    EXPECT_TRUE(waitUntil([&] { return x11.mapped("About Kivo").size() == 1; }, 10s)) << kivoLog();
+
+    // Everything assigned over the bus was persisted like any other change.
+    kivo->stop();
+    QSettings file(QString::fromStdString(kivoSettingsPath(desktop).string()),
+                   QSettings::IniFormat);
+    EXPECT_DOUBLE_EQ(file.value(QStringLiteral("volume")).toDouble(), 0.25);
+    EXPECT_EQ(file.value(QStringLiteral("voice")).toString(), QStringLiteral("Tok"));
+    EXPECT_EQ(file.value(QStringLiteral("hapticsMasterEnabled")).toString(),
+              QStringLiteral("false"));
+}
+
+TEST_F(KivoCtl, WatchPrintsAChangeMadeFromTheTrayMenuAndEndsWithKivo) {
+    startKivo();
+    const auto out = desktop.root() / "watch.out";
+    const auto err = desktop.root() / "watch.err";
+    ChildProcess watch({KIVO_EXECUTABLE, "ctl", "watch"},
+                       environmentWith(desktop.sessionEnvironment()), out, err);
+    // Once a change made over the bus shows, the watcher is listening.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            ctl({"set", "dragVolume", "0.5"});
+            return readAll(out).find("dragVolume 0.5\n") != std::string::npos || !watch.running();
+        },
+        20s))
+        << readAll(err);
+    ASSERT_TRUE(watch.running()) << readAll(err);
+
+    DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
+    ASSERT_TRUE(client.menuPath().has_value()) << client.lastError().toStdString();
+    auto root = openMenu(client);
+    const MenuNode* sounds = root.child(QStringLiteral("Interaction Sounds"));
+    ASSERT_NE(sounds, nullptr);
+    const auto before = readAll(out).size();
+    ASSERT_TRUE(client.click(sounds->id)) << client.lastError().toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return readAll(out).substr(before).find("masterEnabled false\n") != std::string::npos;
+        },
+        10s))
+        << readAll(out);
+
+    kivo->stop();
+    EXPECT_EQ(watch.waitForExit(10s), std::optional<int>(1)) << readAll(err);
+    EXPECT_EQ(readAll(err), "kivo ctl: Kivo is no longer running\n");
+}
+
+TEST_F(KivoCtl, IntrospectionIsTheInstalledInterfaceFile) {
+    startKivo();
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("io.kivo.Kivo"), QStringLiteral("/io/kivo/Kivo"),
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    const QDBusMessage reply = bus->call(call, QDBus::Block, 5000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const QString live = reply.arguments().value(0).toString();
+    QString shipped = QString::fromStdString(readAll(KIVO_DBUS_INTERFACE_FILE));
+    // The file's one interface, compared without the layout.
+    const auto start = shipped.indexOf(QStringLiteral("<interface"));
+    const auto end = shipped.indexOf(QStringLiteral("</interface>"));
+    ASSERT_GE(start, 0);
+    ASSERT_GT(end, start);
+    const auto squeeze = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("\\s+")));
+    };
+    const QString interface = squeeze(shipped.mid(start, end - start + 12));
+    EXPECT_TRUE(squeeze(live).contains(interface)) << live.toStdString();
+}
+
+TEST_F(KivoCtl, SettingsStartsKivoWithItsSettingsOpenAndThenShowsTheSameWindow) {
+    X11Windows x11(desktop.display());
+    ASSERT_TRUE(x11.connected());
+    kivo = std::make_unique<ChildProcess>(std::vector<std::string>{KIVO_EXECUTABLE, "settings"},
+                                          environmentWith(desktop.sessionEnvironment()),
+                                          desktop.root() / "kivo.log");
+    ASSERT_TRUE(waitUntil([&] { return x11.mapped("Kivo").size() == 1 || !kivo->running(); }, 20s))
+        << kivoLog();
+    ASSERT_TRUE(kivo->running()) << kivoLog();
+    EXPECT_TRUE(bus->interface()->isServiceRegistered(QStringLiteral("io.kivo.Kivo")));
+    // A second `kivo settings` asks the running one and ends.
+    const auto again = run({"settings"});
+    EXPECT_EQ(again.status, std::optional<int>(0)) << again.err;
+    EXPECT_FALSE(waitUntil([&] { return x11.mapped("Kivo").size() > 1; }, 1s));
+    EXPECT_TRUE(kivo->running());
+}
+
+} // namespace
+} // namespace kivo::test
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,198 @@
+// Guards the hand-over of a selected pack to the typing sounds: the key plays the pack's sound,
+// the pack's default, then the built-in profile; a missing or broken pack falls back to the
+// built-in profile with one log line; the previous set keeps playing until the new one is in
+// the cache; and `typingPack` is stored beside the 25 settings without touching them.
+#include "PackFixtures.h"
+#include "core/feedback/InteractionController.h"
+#include "core/settings/AppSettings.h"
+#include "core/soundpack/TypingPackSelection.h"
+#include "support/kivo_test/InMemoryKeyValueStore.h"
+#include "unit/core/feedback/FeedbackRig.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kivo {
+namespace {
+
+using test::TempDir;
+
+class MapCache final : public SampleCache {
+public:
+    bool contains(std::string_view name) override { return buffers.count(std::string(name)) > 0; }
+    void store(std::string_view name, PcmBuffer buffer) override {
+        buffers.insert_or_assign(std::string(name), std::move(buffer));
+    }
+    std::map<std::string, PcmBuffer> buffers;
+};
+
+struct LoaderRig {
+    TempDir packs;
+    MapCache cache;
+    TypingPackSelection selection;
+    test::CapturingLog log;
+    TypingPackLoader loader{packs.path(), cache, selection, log, TypingPackLoader::Mode::inlined};
+};
+
+TEST(TypingPackLoader, SelectingAPackStoresItsSoundsThenPublishesItsKeys) {
+    LoaderRig rig;
+    test::writeSinglePack(rig.packs.path() / "tiny");
+    rig.loader.select("tiny");
+    const PackKeyMap* keys = rig.selection.current();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->nameFor(49), "pack/tiny/2"); // sounds are numbered in key-code order
+    for (const std::int64_t key : {0, 49, 36}) {
+        EXPECT_TRUE(rig.cache.contains(keys->nameFor(key))) << key;
+    }
+    EXPECT_EQ(rig.log.lines(),
+              std::vector<std::string>{"[Purlo] Sound pack \"tiny\" ready: 3 sounds."});
+
+    rig.loader.select("");
+    EXPECT_EQ(rig.selection.current(), nullptr);
+    EXPECT_EQ(rig.log.lines().size(), 1U); // the built-in profile needs no line
+}
+
+TEST(TypingPackLoader, AMissingOrBrokenPackFallsBackWithOneLine) {
+    LoaderRig rig;
+    test::writeSinglePack(rig.packs.path() / "tiny");
+    rig.loader.select("tiny");
+    ASSERT_NE(rig.selection.current(), nullptr);
+
+    std::filesystem::remove_all(rig.packs.path() / "tiny");
+    rig.loader.select("tiny"); // as at the next launch, or a reselection
+    EXPECT_EQ(rig.selection.current(), nullptr);
+    ASSERT_EQ(rig.log.lines().size(), 2U);
+    EXPECT_EQ(rig.log.lines()[1], "[Purlo] Sound pack \"tiny\" not found — built-in profile used.");
+
+    test::writeMultiPack(rig.packs.path() / "broken");
+    std::filesystem::remove(rig.packs.path() / "broken" / "a.wav");
+    rig.loader.select("broken");
+    EXPECT_EQ(rig.selection.current(), nullptr);
+    EXPECT_EQ(rig.log.lines().back(), "[Purlo] Sound pack \"broken\" refused (a.wav: missing) — "
+                                      "built-in profile used.");
+    rig.loader.select("../tiny"); // never a path
+    EXPECT_EQ(rig.log.lines().back(),
+              "[Purlo] Sound pack \"../tiny\" not found — built-in profile used.");
+}
+
+TEST(TypingPackLoader, ARecheckFallsBackOnceWhenTheSelectedPackIsRemovedAndReloadsItsReturn) {
+    LoaderRig rig;
+    test::writeSinglePack(rig.packs.path() / "tiny");
+    test::writeSinglePack(rig.packs.path() / "other");
+    rig.loader.select("tiny");
+    ASSERT_NE(rig.selection.current(), nullptr);
+    const std::string notFound = "[Purlo] Sound pack \"tiny\" not found — built-in profile used.";
+
+    std::filesystem::remove_all(rig.packs.path() / "other"); // another pack: nothing happens
+    rig.loader.recheck();
+    EXPECT_NE(rig.selection.current(), nullptr);
+    EXPECT_EQ(rig.log.lines().size(), 1U);
+
+    std::filesystem::remove_all(rig.packs.path() / "tiny");
+    rig.loader.recheck();
+    EXPECT_EQ(rig.selection.current(), nullptr);
+    ASSERT_EQ(rig.log.lines().size(), 2U);
+    EXPECT_EQ(rig.log.lines()[1], notFound);
+    rig.loader.recheck(); // still gone: no second line
+    EXPECT_EQ(rig.log.lines().size(), 2U);
+
+    test::writeSinglePack(rig.packs.path() / "tiny"); // imported again
+    rig.loader.recheck();
+    EXPECT_NE(rig.selection.current(), nullptr);
+    EXPECT_EQ(rig.log.lines().back(), "[Purlo] Sound pack \"tiny\" ready: 3 sounds.");
+
+    rig.loader.select("");
+    std::filesystem::remove_all(rig.packs.path() / "tiny");
+    rig.loader.recheck(); // the built-in profile never falls back
+    EXPECT_EQ(rig.log.lines().size(), 3U);
+}
+
+TEST(TypingPackLoader, BackgroundLoadKeepsThePreviousSetUntilTheNewOneIsReady) {
+    TempDir packs;
+    test::writeSinglePack(packs.path() / "tiny");
+    MapCache cache;
+    TypingPackSelection selection;
+    test::CapturingLog log;
+    TypingPackLoader loader(packs.path(), cache, selection, log,
+                            TypingPackLoader::Mode::background);
+    loader.select("tiny");
+    // Whatever the worker has done so far, a published map only names sounds already cached.
+    if (const PackKeyMap* keys = selection.current()) {
+        EXPECT_TRUE(cache.contains(keys->nameFor(0)));
+    }
+    loader.waitUntilSettled();
+    ASSERT_NE(selection.current(), nullptr);
+    EXPECT_TRUE(cache.contains(selection.current()->nameFor(49)));
+}
+
+TEST(InteractionControllerWithPack, PlaysThePackSoundThenItsDefaultThenTheProfile) {
+    test::FeedbackRig rig;
+    Random random(7);
+    TypingPackSelection selection;
+    InteractionController controller(rig.player, rig.haptics, rig.settings, random, &selection);
+    auto keyDown = [](std::int64_t code) { return InteractionEvent::keyDown(code, false); };
+
+    controller.handle(keyDown(49)); // nothing selected: the profile
+    auto keys = std::make_unique<PackKeyMap>();
+    keys->names[49] = "pack/p/space";
+    keys->defaultName = "pack/p/default";
+    selection.publish(std::move(keys));
+    controller.handle(keyDown(49));
+    controller.handle(keyDown(0));
+    controller.handle(InteractionEvent::specialKeyDown());
+    auto noDefault = std::make_unique<PackKeyMap>();
+    noDefault->names[49] = "pack/q/space";
+    selection.publish(std::move(noDefault));
+    controller.handle(keyDown(0));
+
+    const auto plays = rig.player.plays();
+    ASSERT_EQ(plays.size(), 5U);
+    EXPECT_EQ(plays[0].name.rfind("space_modern_", 0), 0U) << plays[0].name;
+    EXPECT_EQ(plays[1].name, "pack/p/space");
+    EXPECT_EQ(plays[2].name, "pack/p/default");
+    EXPECT_EQ(plays[3].name, "pack/p/default");
+    EXPECT_EQ(plays[4].name.rfind("key_modern_", 0), 0U) << plays[4].name;
+    for (const auto& play : plays) {
+        EXPECT_EQ(play.category, SoundCategory::typing);
+        EXPECT_EQ(play.volume, static_cast<float>(rig.settings.read().typingVolume));
+    }
+}
+
+TEST(TypingPackSetting, IsStoredBesideThe25WithoutASnapshotRefresh) {
+    test::FakeClock clock;
+    test::ManualMainQueue queue{clock};
+    test::InMemoryKeyValueStore store;
+    SettingsSnapshot snapshot;
+    test::CapturingLog log;
+    store.persist("typingPack", std::string("nk-cream"));
+    auto settings = std::make_unique<AppSettings>(store, queue, snapshot, log);
+    EXPECT_EQ(settings->typingPack(), "nk-cream");
+    queue.drain();
+    const SoundSettings before = snapshot.read();
+
+    std::vector<std::string> seen;
+    auto subscription =
+        settings->typingPackChanges([&](const std::string& id) { seen.push_back(id); });
+    settings->typingPack("");
+    EXPECT_EQ(store.persisted("typingPack"), StoredValue(std::string()));
+    EXPECT_EQ(queue.drain(), 0); // no snapshot refresh: none of the 25 changed
+    EXPECT_EQ(snapshot.read(), before);
+    EXPECT_EQ(seen, (std::vector<std::string>{"nk-cream", ""}));
+
+    settings->typingPack("nk-cream");
+    store.clearWrites();
+    settings->restoreDefaults(); // the 25 only: the pack stays as chosen
+    EXPECT_EQ(store.writes().size(), 25U);
+    for (const auto& write : store.writes()) {
+        EXPECT_NE(write.key, "typingPack");
+    }
+    EXPECT_EQ(settings->typingPack(), "nk-cream");
+    // An unreadable stored value (not a string) loads the built-in profile.
+    store.persist("typingPack", std::int64_t{3});
+    EXPECT_EQ(AppSettings(store, queue, snapshot, log).typingPack(), "");
+    EXPECT_TRUE(log.lines().empty());
+}
+
+} // namespace
+} // namespace kivo
