@@ -1,0 +1,52 @@
+#include "kivo/tray/DisplayStartup.h"
+
+#include "kivo/Context.h"
+
+#include <unistd.h>
+
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kivo::cli {
+
+namespace {
+
+QString gFirstQtComplaint;
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const QString reason = gFirstQtComplaint.isEmpty() ? message : gFirstQtComplaint;
+        std::fprintf(stderr, "kivo: cannot open the display (DISPLAY=%s, WAYLAND_DISPLAY=%s): %s\n",
+                     display != nullptr ? display : "", wayland != nullptr ? wayland : "",
+                     qPrintable(reason.trimmed()));
+        std::fflush(stderr);
+        _exit(kExitFailure);
+    }
+    if (gFirstQtComplaint.isEmpty() && type != QtDebugMsg && type != QtInfoMsg) {
+        gFirstQtComplaint = message;
+    }
+}
+
+} // namespace
+
+bool displayConfigured() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+DisplayStartupMessages::DisplayStartupMessages()
+    : previous_(qInstallMessageHandler(startupMessageHandler)) {}
+
+DisplayStartupMessages::~DisplayStartupMessages() {
+    qInstallMessageHandler(previous_);
+}
+
+} // namespace kivo::cli

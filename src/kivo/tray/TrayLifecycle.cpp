@@ -1,0 +1,94 @@
+#include "kivo/tray/TrayLifecycle.h"
+
+#include "platform/linux/packs/PackStore.h"
+
+#include <QDBusConnection>
+#include <QScreen>
+#include <algorithm>
+#include <string>
+
+namespace kivo::cli {
+
+namespace {
+
+// A typingPack Set over the bus is checked against the packs folder as it is at that moment,
+// so a pack imported or removed since launch is seen.
+bool packIsImported(const std::string& id) {
+    const auto packs = PackStore(defaultPacksDirectory()).list();
+    return std::any_of(packs.begin(), packs.end(), [&id](const ListedPack& pack) {
+        return pack.id == id && pack.problem.empty();
+    });
+}
+
+} // namespace
+
+void followDesktopWidth(QApplication& app, GlobalInputDetector& detector) {
+    auto update = [&detector] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            detector.setDesktopWidth(screen->virtualGeometry().width() *
+                                     screen->devicePixelRatio());
+        }
+    };
+    auto watch = [update](QScreen* screen) {
+        QObject::connect(screen, &QScreen::virtualGeometryChanged, screen, update);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    QObject::connect(&app, &QGuiApplication::screenAdded, &app, [update, watch](QScreen* screen) {
+        watch(screen);
+        update();
+    });
+    QObject::connect(&app, &QGuiApplication::screenRemoved, &app, update);
+    update();
+}
+
+TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleInstance& instance)
+    : instance_(instance),
+      sleepWatcher_(QDBusConnection::systemBus(), [&delegate] { delegate.systemDidWake(); }),
+      settingsControl_(delegate.settings(), packIsImported) {
+    // A pack removed (or imported again) while Kivo runs: the selection follows at once instead
+    // of playing the removed pack from memory until the next launch.
+    if (TypingPackLoader* loader = delegate.pipeline().packLoader()) {
+        packsWatcher_.emplace(defaultPacksDirectory(), [loader] { loader->recheck(); });
+    }
+
+    // Becoming active re-checks the gate, waking repairs input and sound (the sleep watcher),
+    // and every way of ending (a signal, the session's end, Quit) leaves through aboutToQuit.
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
+                     [&delegate](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) {
+                             delegate.appDidBecomeActive();
+                         }
+                     });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [] { QCoreApplication::quit(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+
+    // The session-bus control (kivo ctl, desktop shortcuts): the windows, the test click and
+    // the settings, nothing else.
+    if (KivoBusObject* bus = instance_.busObject()) {
+        bus->setOpenSettings([&delegate] { delegate.openSettingsWindow(); });
+        bus->setOpenAbout([&delegate] { delegate.openAboutWindow(); });
+        bus->setPlayTestClick([&delegate] {
+            if (delegate.environment().testClick) {
+                delegate.environment().testClick();
+            }
+        });
+        bus->setSettingsControl(&settingsControl_, QDBusConnection::sessionBus());
+    }
+}
+
+TrayLifecycle::~TrayLifecycle() {
+    detachBus();
+}
+
+void TrayLifecycle::detachBus() {
+    if (KivoBusObject* bus = instance_.busObject()) {
+        bus->setSettingsControl(nullptr, QDBusConnection::sessionBus());
+    }
+}
+
+} // namespace kivo::cli

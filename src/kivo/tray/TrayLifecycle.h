@@ -1,0 +1,45 @@
+#pragma once
+
+// The tray application's lifecycle, connected once the delegate has launched: the desktop's
+// width for placing mouse sounds, the packs folder watch, becoming active, waking from sleep,
+// the ways of ending, and the session-bus control (`kivo ctl`, desktop shortcuts). Main thread
+// only; lives until the event loop has returned.
+
+#include "app/delegate/AppDelegate.h"
+#include "app/instance/SettingsControl.h"
+#include "app/instance/SingleInstance.h"
+#include "app/lifecycle/LogindSleepWatcher.h"
+#include "app/packs/PacksFolderWatcher.h"
+
+#include <QApplication>
+#include <optional>
+
+namespace kivo::cli {
+
+// Keeps the input detector told the desktop's width in device pixels, so mouse sounds from
+// relative-only input (evdev) are placed across the real desktop; follows screens coming,
+// going and changing size.
+void followDesktopWidth(QApplication& app, GlobalInputDetector& detector);
+
+class TrayLifecycle {
+public:
+    // Connects `app`'s signals to `delegate` and hands `instance`'s bus object the delegate's
+    // windows, test click and settings. Both must outlive this object.
+    TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleInstance& instance);
+    // Takes the settings off the bus first: no Get or Set reaches a delegate that is ending.
+    ~TrayLifecycle();
+    TrayLifecycle(const TrayLifecycle&) = delete;
+    TrayLifecycle& operator=(const TrayLifecycle&) = delete;
+
+    // Takes the settings off the bus (also done by the destructor); call once the event loop
+    // has returned.
+    void detachBus();
+
+private:
+    SingleInstance& instance_;
+    std::optional<PacksFolderWatcher> packsWatcher_;
+    LogindSleepWatcher sleepWatcher_;
+    SettingsControl settingsControl_;
+};
+
+} // namespace kivo::cli
