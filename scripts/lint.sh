@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# The code gates: clang-format over src, tests and bench (any difference fails), then
-# clang-tidy with the root .clang-tidy over every translation unit under src/ (the core, the
-# adapters, the tools and the Qt application and windows), warnings as errors. clang-tidy reads
-# the release preset's compile_commands.json, so run scripts/build.sh release first (CI does).
-# Usage: scripts/lint.sh [format|tidy]...  (default: both)
+# The code gates: the folder floors (scripts/include-graph.py prints the include graph of src/
+# and src/core/ and fails on a folder cycle or an include that runs up a floor), clang-format
+# over src, tests and bench (any difference fails), then clang-tidy with the root .clang-tidy
+# over every translation unit under src/ (the core, the adapters, the executable, the tools and
+# the Qt application and windows), warnings as errors. clang-tidy reads the release preset's
+# compile_commands.json, so run scripts/build.sh release first (CI does).
+# Usage: scripts/lint.sh [graph|format|tidy]...  (default: all three)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 steps=("$@")
-[ ${#steps[@]} -gt 0 ] || steps=(format tidy)
+[ ${#steps[@]} -gt 0 ] || steps=(graph format tidy)
 for step in "${steps[@]}"; do
     case "$step" in
+    graph)
+        scripts/include-graph.py
+        ;;
     format)
         find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
             xargs -0 clang-format --dry-run --Werror
@@ -27,7 +32,7 @@ for step in "${steps[@]}"; do
         echo "lint: clang-tidy clean"
         ;;
     *)
-        echo "lint: unknown step '$step' (format or tidy)" >&2
+        echo "lint: unknown step '$step' (graph, format or tidy)" >&2
         exit 2
         ;;
     esac
