@@ -32,7 +32,7 @@ public:
 // Counts the start calls that reach the real output.
 class CountingOutput final : public AudioOutput {
 public:
-    explicit CountingOutput(LogSink& log) : inner_(log) {}
+    CountingOutput() = default;
     void attach(AudioRenderSource& source, EventHandler handler) override {
         inner_.attach(source, std::move(handler));
     }
@@ -59,7 +59,7 @@ void BM_PlayWhileTheServerIsGone(benchmark::State& state) {
     test::ManualMainQueue mainQueue{clock};
     test::ManualTimerQueue idleQueue{clock};
     test::ManualTimerQueue fadeQueue{clock};
-    CountingOutput output(log);
+    CountingOutput output;
     SamplePlayer player(
         SamplePlayerSetup{output, clock, log, mainQueue, idleQueue, fadeQueue, dir.path(), 1, {}});
     const int startsBefore = output.starts.load();

@@ -240,8 +240,7 @@ LivePlayback playTrace(const std::vector<TraceEvent>& events, const ReplayOption
     if (!pulsesFile.open(options.pulsesFile, err)) {
         return LivePlayback::failed;
     }
-    StderrLog outputLog;
-    const auto output = makeSystemAudioOutput(outputLog);
+    const auto output = makeSystemAudioOutput();
     MonotonicClock clock;
     TimedTaskQueue mainQueue(clock);
     BackgroundTimerQueue idleQueue({"kivo.AudioIdle", 10, 1.0});

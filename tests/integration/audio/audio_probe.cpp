@@ -85,19 +85,19 @@ private:
     std::deque<std::string> messages_;
 };
 
-std::unique_ptr<AudioOutput> makeOutput(const std::string& kind, LogSink& log, int period) {
+std::unique_ptr<AudioOutput> makeOutput(const std::string& kind, int period) {
     if (kind == "sdl") {
-        return std::make_unique<SdlAudioOutput>(log, period);
+        return std::make_unique<SdlAudioOutput>(period);
     }
     if (kind == "pipewire") {
-        return std::make_unique<PipeWireOutput>(log, period);
+        return std::make_unique<PipeWireOutput>(period);
     }
-    return std::make_unique<PulseAudioOutput>(log, period);
+    return std::make_unique<PulseAudioOutput>(period);
 }
 
 int play(const std::string& kind, int period, const std::vector<float>& levels, int spacing) {
     StderrLog log;
-    std::unique_ptr<AudioOutput> output = makeOutput(kind, log, period);
+    std::unique_ptr<AudioOutput> output = makeOutput(kind, period);
     AudioEngine engine(*output, log);
     MixerNode& sub = engine.createMixer();
     PlayerNode& node = engine.createPlayer(sub);
@@ -389,7 +389,7 @@ int latency(const std::string& kind, int period, int count, int pauses, double i
         std::cerr << "cannot record the monitor\n";
         return 1;
     }
-    auto output = makeOutput(kind, log, period);
+    auto output = makeOutput(kind, period);
     AudioEngine engine(*output, log);
     PlayerNode& node = engine.createPlayer(engine.createMixer());
     std::string error;
@@ -453,7 +453,7 @@ int latency(const std::string& kind, int period, int count, int pauses, double i
 // same with it running on silence for comparison.
 int idleCpu(const std::string& kind, int period, double seconds) {
     StderrLog log;
-    auto output = makeOutput(kind, log, period);
+    auto output = makeOutput(kind, period);
     AudioEngine engine(*output, log);
     PlayerNode& node = engine.createPlayer(engine.createMixer());
     std::string error;

@@ -150,7 +150,7 @@ int run(int presses, const std::string& display) {
     std::shared_ptr<GlobalInputDetector> detector;
     std::unique_ptr<FeedbackPipeline> pipeline;
     if (display.empty()) {
-        output = makeSystemAudioOutput(log);
+        output = makeSystemAudioOutput();
         detector =
             std::make_shared<GlobalInputDetector>(source, clock, log, "io.kivo.Kivo.InputTap");
         pipeline = std::make_unique<FeedbackPipeline>(

@@ -1,6 +1,7 @@
 #include "platform/linux/audio/PipeWireOutput.h"
 
 #include <pipewire/pipewire.h>
+#include <pthread.h>
 #include <spa/param/audio/format-utils.h>
 
 // PipeWire's and SPA's C macros (listeners, pod builders) expand to C casts in this file.
@@ -14,11 +15,6 @@
 
 namespace kivo {
 namespace {
-
-constexpr long kRetryIntervalNs = 500'000'000;
-constexpr long kWatchIntervalNs = 100'000'000;
-constexpr int kQuietChecksForLoss = 2; // no process call for 200 ms while active
-constexpr int kOpenTimeoutSeconds = 2;
 
 void initOnce() {
     static std::once_flag once;
@@ -36,8 +32,27 @@ private:
     pw_thread_loop* loop_;
 };
 
-timespec nanoseconds(long ns) {
-    return timespec{ns / 1'000'000'000, ns % 1'000'000'000};
+ReconnectPolicy pipeWirePolicy() {
+    ReconnectPolicy policy;
+    policy.retryInterval = 0.5;
+    policy.openTimeout = 2.0;
+    policy.watchInterval = 0.1; // no process call for 2 checks, 200 ms, while active: lost
+    policy.quietChecksForLoss = 2;
+    policy.retryingText = "pipewire: server unavailable, retrying";
+    policy.noAnswerText = "pipewire: no answer from the server";
+    policy.stalledText = "pipewire: the stream stopped being called";
+    return policy;
+}
+
+// Each connection's context runs its own real-time data thread, which PipeWire leaves with the
+// process's name; it gets ours, so that every thread of Kivo says what it is. PipeWire's thread
+// utilities hand out the thread as its pthread_t.
+void nameDataThread(pw_context* context) {
+    pw_data_loop* loop = pw_context_get_data_loop(context);
+    spa_thread* thread = loop != nullptr ? pw_data_loop_get_thread(loop) : nullptr;
+    if (thread != nullptr) {
+        pthread_setname_np(reinterpret_cast<pthread_t>(thread), "kivo-audio-rt");
+    }
 }
 
 } // namespace
@@ -51,11 +66,8 @@ struct PipeWireOutput::Hooks {
     static void coreError(void* self, uint32_t id, int /*seq*/, int res, const char* message) {
         static_cast<PipeWireOutput*>(self)->onCoreError(id, res, message);
     }
-    static void retry(void* self, uint64_t /*expirations*/) {
-        static_cast<PipeWireOutput*>(self)->onRetryTimer();
-    }
-    static void watchdog(void* self, uint64_t /*expirations*/) {
-        static_cast<PipeWireOutput*>(self)->onWatchdogTimer();
+    static void wakeUp(void* self, uint64_t /*expirations*/) {
+        static_cast<PipeWireOutput*>(self)->machine_.onWakeUp();
     }
 
     static const pw_stream_events& streamEvents() {
@@ -79,18 +91,17 @@ struct PipeWireOutput::Hooks {
     }
 };
 
-PipeWireOutput::PipeWireOutput(LogSink& log, int periodFrames, std::string clientName)
-    : log_(log), periodFrames_(periodFrames), clientName_(std::move(clientName)) {
+PipeWireOutput::PipeWireOutput(int periodFrames, std::string clientName)
+    : periodFrames_(periodFrames), clientName_(std::move(clientName)),
+      machine_(*this, clock_, pipeWirePolicy()) {
     initOnce();
     loop_ = pw_thread_loop_new("kivo-audio", nullptr);
-    pw_loop* loop = pw_thread_loop_get_loop(loop_);
-    retryTimer_ = pw_loop_add_timer(loop, &Hooks::retry, this);
-    watchdogTimer_ = pw_loop_add_timer(loop, &Hooks::watchdog, this);
+    wakeUp_ = pw_loop_add_timer(pw_thread_loop_get_loop(loop_), &Hooks::wakeUp, this);
 }
 
 PipeWireOutput::~PipeWireOutput() {
     close();
-    pw_thread_loop_destroy(loop_); // frees the timers with the loop
+    pw_thread_loop_destroy(loop_); // frees the timer with the loop
 }
 
 bool PipeWireOutput::serverAnswers() {
@@ -114,7 +125,7 @@ bool PipeWireOutput::serverAnswers() {
 
 void PipeWireOutput::attach(AudioRenderSource& source, EventHandler handler) {
     source_ = &source;
-    handler_ = std::move(handler);
+    machine_.attach(std::move(handler));
 }
 
 bool PipeWireOutput::start(std::string& error) {
@@ -126,32 +137,8 @@ bool PipeWireOutput::start(std::string& error) {
         loopRunning_ = true;
     }
     LoopLock guard(loop_);
-    wantRunning_ = true;
-    if (phase_ == Phase::open) {
-        setActive(true);
-        return true;
-    }
-    if (phase_ == Phase::opening || retrying_) {
-        error = "pipewire: server unavailable, retrying";
-        return false;
-    }
-    // Open now and wait for the outcome; a local server answers within milliseconds.
-    syncOpen_ = true;
-    beginOpen();
-    while (phase_ == Phase::opening) {
-        if (pw_thread_loop_timed_wait(loop_, kOpenTimeoutSeconds) != 0 &&
-            phase_ == Phase::opening) {
-            onConnectionFailed("pipewire: no answer from the server");
-        }
-    }
-    syncOpen_ = false;
-    if (phase_ != Phase::open) {
-        error = failure_;
-        restorePending_ = true; // the retry's success is news to the caller
-        armRetry();
-        return false;
-    }
-    return true;
+    // An open waits for its outcome; a local server answers within milliseconds.
+    return machine_.start(error);
 }
 
 bool PipeWireOutput::resume() {
@@ -159,12 +146,7 @@ bool PipeWireOutput::resume() {
         return false;
     }
     LoopLock guard(loop_);
-    if (phase_ != Phase::open) {
-        return false; // lost, opening or closed: a start (on a thread that may wait) reopens
-    }
-    wantRunning_ = true;
-    setActive(true);
-    return true;
+    return machine_.resume();
 }
 
 void PipeWireOutput::pause() {
@@ -172,11 +154,7 @@ void PipeWireOutput::pause() {
         return;
     }
     LoopLock guard(loop_);
-    wantRunning_ = false;
-    disarmRetry();
-    if (phase_ == Phase::open) {
-        setActive(false);
-    }
+    machine_.pause();
 }
 
 void PipeWireOutput::close() {
@@ -185,10 +163,7 @@ void PipeWireOutput::close() {
     }
     {
         LoopLock guard(loop_);
-        wantRunning_ = false;
-        disarmRetry();
-        disposeConnection();
-        phase_ = Phase::closed;
+        machine_.close();
     }
     pw_thread_loop_stop(loop_); // joins the loop thread; the stream is gone, so no process call
     loopRunning_ = false;
@@ -199,7 +174,7 @@ bool PipeWireOutput::isRunning() const {
         return false;
     }
     LoopLock guard(loop_);
-    return phase_ == Phase::open && active_;
+    return machine_.isRunning();
 }
 
 AudioStreamFormat PipeWireOutput::format() const {
@@ -207,7 +182,7 @@ AudioStreamFormat PipeWireOutput::format() const {
     f.periodFrames = periodFrames_;
     if (loopRunning_) {
         LoopLock guard(loop_);
-        if (phase_ == Phase::open) {
+        if (machine_.state() == StreamState::open) {
             // PipeWire converts to the device; the stream runs at the engine's rate.
             f.deviceSampleRate = kEngineSampleRate;
             f.deviceChannels = kEngineChannels;
@@ -218,14 +193,15 @@ AudioStreamFormat PipeWireOutput::format() const {
 
 // ---- thread-loop lock held from here on ----
 
-void PipeWireOutput::beginOpen() {
-    disposeConnection();
-    phase_ = Phase::opening;
-    failure_.clear();
+void PipeWireOutput::open() {
+    dispose();
     context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
+    if (context_ != nullptr) {
+        nameDataThread(context_);
+    }
     core_ = context_ != nullptr ? pw_context_connect(context_, nullptr, 0) : nullptr;
     if (core_ == nullptr) {
-        onConnectionFailed(std::string("pipewire: ") + std::strerror(errno));
+        machine_.failed(std::string("pipewire: ") + std::strerror(errno));
         return;
     }
     auto* coreHook = new spa_hook{};
@@ -240,7 +216,7 @@ void PipeWireOutput::beginOpen() {
                           clientName_.c_str(), PW_KEY_NODE_LATENCY, latency.c_str(), nullptr);
     stream_ = pw_stream_new(core_, "Feedback sounds", props);
     if (stream_ == nullptr) {
-        onConnectionFailed(std::string("pipewire: ") + std::strerror(errno));
+        machine_.failed(std::string("pipewire: ") + std::strerror(errno));
         return;
     }
     auto* streamHook = new spa_hook{};
@@ -256,17 +232,21 @@ void PipeWireOutput::beginOpen() {
     info.position[0] = SPA_AUDIO_CHANNEL_FL;
     info.position[1] = SPA_AUDIO_CHANNEL_FR;
     const spa_pod* params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
-    active_ = wantRunning_;
+    active_ = machine_.runningWanted();
     const auto flags = static_cast<pw_stream_flags>(
         PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS |
         (active_ ? 0 : PW_STREAM_FLAG_INACTIVE));
     if (pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) < 0) {
-        onConnectionFailed("pipewire: cannot connect the stream");
+        machine_.failed("pipewire: cannot connect the stream");
     }
 }
 
-void PipeWireOutput::disposeConnection() {
-    armWatchdog(false);
+void PipeWireOutput::abandon() {
+    // The objects may be inside their own callbacks: they are freed by the next open or close.
+    active_ = false;
+}
+
+void PipeWireOutput::dispose() {
     if (stream_ != nullptr) {
         // Unhooked first, so that destroying reports no "unconnected" state as a loss.
         spa_hook_remove(static_cast<spa_hook*>(streamListener_));
@@ -289,27 +269,48 @@ void PipeWireOutput::disposeConnection() {
     active_ = false;
 }
 
+void PipeWireOutput::setFlowing(bool flowing) {
+    if (stream_ != nullptr && flowing != active_) {
+        active_ = flowing;
+        pw_stream_set_active(stream_, flowing);
+    }
+}
+
+std::uint64_t PipeWireOutput::renderCalls() const {
+    return processCalls_.load(std::memory_order_relaxed);
+}
+
+void PipeWireOutput::scheduleWakeUp(std::optional<double> at) {
+    timespec value{0, 0}; // all zero: disarmed
+    timespec once{0, 0};  // no repeat interval
+    if (at) {
+        const auto ns = std::max<long long>(static_cast<long long>((*at - clock_.now()) * 1e9),
+                                            1); // 0 would disarm
+        value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+        value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    }
+    pw_loop_update_timer(pw_thread_loop_get_loop(loop_), wakeUp_, &value, &once, false);
+}
+
+void PipeWireOutput::waitForOutcome() {
+    pw_thread_loop_wait(loop_);
+}
+
+void PipeWireOutput::wakeWaiter() {
+    pw_thread_loop_signal(loop_, false);
+}
+
 void PipeWireOutput::onStreamState(int state, const char* error) {
     switch (static_cast<pw_stream_state>(state)) {
     case PW_STREAM_STATE_PAUSED:
     case PW_STREAM_STATE_STREAMING:
-        if (phase_ == Phase::opening) {
-            phase_ = Phase::open;
-            setActive(wantRunning_);
-            if (restorePending_ && !syncOpen_) {
-                notify(AudioOutputEvent::deviceRestored);
-            }
-            restorePending_ = false;
-            pw_thread_loop_signal(loop_, false);
-        }
+        machine_.opened(); // the first of these completes an open; later ones change nothing
         return;
     case PW_STREAM_STATE_ERROR:
-        onConnectionFailed(std::string("pipewire: ") + (error != nullptr ? error : "stream error"));
+        machine_.failed(std::string("pipewire: ") + (error != nullptr ? error : "stream error"));
         return;
     case PW_STREAM_STATE_UNCONNECTED:
-        if (phase_ == Phase::open || phase_ == Phase::opening) {
-            onConnectionFailed("pipewire: stream disconnected");
-        }
+        machine_.failed("pipewire: stream disconnected");
         return;
     default:
         return;
@@ -317,92 +318,9 @@ void PipeWireOutput::onStreamState(int state, const char* error) {
 }
 
 void PipeWireOutput::onCoreError(std::uint32_t id, int res, const char* message) {
-    if (id == PW_ID_CORE && (res == -EPIPE || phase_ == Phase::opening)) {
-        onConnectionFailed(std::string("pipewire: ") + (message != nullptr ? message : "error"));
+    if (id == PW_ID_CORE && (res == -EPIPE || machine_.state() == StreamState::opening)) {
+        machine_.failed(std::string("pipewire: ") + (message != nullptr ? message : "error"));
     }
-}
-
-void PipeWireOutput::onConnectionFailed(const std::string& reason) {
-    if (phase_ == Phase::failed || phase_ == Phase::closed) {
-        return;
-    }
-    const Phase before = phase_;
-    failure_ = reason;
-    phase_ = Phase::failed;
-    active_ = false;
-    armWatchdog(false);
-    // The objects may be inside their own callbacks: they are freed by the next open.
-    if (before == Phase::open) {
-        restorePending_ = true;
-        notify(AudioOutputEvent::deviceLost);
-    }
-    if (syncOpen_) {
-        pw_thread_loop_signal(loop_, false);
-        return; // start() reports the failure and arms the retry itself
-    }
-    armRetry();
-}
-
-void PipeWireOutput::armRetry() {
-    if (!wantRunning_) {
-        return; // a paused output tries again at the next start
-    }
-    retrying_ = true;
-    timespec value = nanoseconds(kRetryIntervalNs);
-    timespec interval = nanoseconds(0);
-    pw_loop_update_timer(pw_thread_loop_get_loop(loop_), retryTimer_, &value, &interval, false);
-}
-
-void PipeWireOutput::disarmRetry() {
-    retrying_ = false;
-    timespec zero = nanoseconds(0);
-    pw_loop_update_timer(pw_thread_loop_get_loop(loop_), retryTimer_, &zero, &zero, false);
-}
-
-void PipeWireOutput::onRetryTimer() {
-    retrying_ = false;
-    if (wantRunning_ && phase_ == Phase::failed) {
-        beginOpen(); // on failure it arms the next retry
-        if (phase_ == Phase::failed) {
-            return;
-        }
-        retrying_ = phase_ == Phase::opening; // a retry in flight still refuses start()
-    }
-}
-
-void PipeWireOutput::armWatchdog(bool on) {
-    timespec zero = nanoseconds(0);
-    if (!on) {
-        pw_loop_update_timer(pw_thread_loop_get_loop(loop_), watchdogTimer_, &zero, &zero, false);
-        return;
-    }
-    quietChecks_ = 0;
-    callsAtLastCheck_ = processCalls_.load(std::memory_order_relaxed);
-    timespec every = nanoseconds(kWatchIntervalNs);
-    pw_loop_update_timer(pw_thread_loop_get_loop(loop_), watchdogTimer_, &every, &every, false);
-}
-
-void PipeWireOutput::onWatchdogTimer() {
-    if (phase_ != Phase::open || !active_) {
-        return;
-    }
-    const std::uint64_t calls = processCalls_.load(std::memory_order_relaxed);
-    quietChecks_ = calls == callsAtLastCheck_ ? quietChecks_ + 1 : 0;
-    callsAtLastCheck_ = calls;
-    if (quietChecks_ >= kQuietChecksForLoss) {
-        onConnectionFailed("pipewire: the stream stopped being called");
-    }
-}
-
-void PipeWireOutput::setActive(bool active) {
-    if (stream_ == nullptr) {
-        return;
-    }
-    if (active != active_) {
-        active_ = active;
-        pw_stream_set_active(stream_, active);
-    }
-    armWatchdog(active);
 }
 
 void PipeWireOutput::onProcess() {
@@ -431,12 +349,6 @@ void PipeWireOutput::onProcess() {
     data.chunk->stride = static_cast<std::int32_t>(kFrameBytes);
     data.chunk->size = static_cast<std::uint32_t>(frames * kFrameBytes);
     pw_stream_queue_buffer(stream_, buffer);
-}
-
-void PipeWireOutput::notify(AudioOutputEvent event) {
-    if (handler_) {
-        handler_(event);
-    }
 }
 
 } // namespace kivo

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/ports/AudioOutput.h"
-#include "core/ports/LogSink.h"
+#include "platform/linux/audio/ReconnectingStream.h"
+#include "platform/linux/system/MonotonicClock.h"
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct pw_thread_loop;
@@ -24,20 +26,17 @@ namespace kivo {
 // Threads: attach/start/pause/close/isRunning/format from one control thread at a time, resume
 // from any thread; they take the thread-loop lock briefly and wait only while start opens a
 // stream (resume never opens: it reactivates an open stream or returns false). The source
-// renders in the stream's process callback on PipeWire's real-time data thread. Stream and core
-// events, the 100 ms watchdog and the 0.5 s reopen retries run on the thread loop's thread,
-// which also calls the event handler (with the loop lock held).
+// renders in the stream's process callback on PipeWire's real-time data thread (renamed
+// "kivo-audio-rt" when each connection begins). Stream and core events, the 2 s open timeout,
+// the 100 ms watchdog and the 0.5 s reopen retries run on the thread loop's thread
+// ("kivo-audio"), which also calls the event handler (with the loop lock held).
 //
-// States (phase_):
-//   closed  --start--> opening --stream paused/streaming--> open (active unless paused)
-//   opening --connect refused, error, or no answer in 2 s--> failed (retry in 0.5 s if wanted)
-//   open    --core connection lost, stream error, or no process call for 200 ms while
-//             active--> failed (deviceLost; retry in 0.5 s if wanted running)
-//   failed  --retry--> opening --ok--> open (deviceRestored)
-//   any     --close--> closed
-class PipeWireOutput final : public AudioOutput {
+// When the stream opens, counts as lost and is reopened is ReconnectingStream's (see its state
+// diagram); this class opens, activates and frees PipeWire's context, core and stream for it.
+// Its watchdog is on: an active stream that PipeWire stops calling for 200 ms counts as lost.
+class PipeWireOutput final : public AudioOutput, private StreamConnection {
 public:
-    explicit PipeWireOutput(LogSink& log, int periodFrames = 128, std::string clientName = "Kivo");
+    explicit PipeWireOutput(int periodFrames = 128, std::string clientName = "Kivo");
     ~PipeWireOutput() override;
     PipeWireOutput(const PipeWireOutput&) = delete;
     PipeWireOutput& operator=(const PipeWireOutput&) = delete;
@@ -56,50 +55,40 @@ public:
     struct Hooks; // the C callbacks, defined with the implementation
 
 private:
-    enum class Phase { closed, opening, open, failed };
     friend struct Hooks;
 
-    // Thread-loop lock held for all of these.
-    void beginOpen();
-    void disposeConnection();
+    // StreamConnection, called by machine_ with the thread-loop lock held.
+    void open() override;
+    void abandon() override;
+    void dispose() override;
+    void setFlowing(bool flowing) override;
+    std::uint64_t renderCalls() const override;
+    void scheduleWakeUp(std::optional<double> at) override;
+    void waitForOutcome() override;
+    void wakeWaiter() override;
+
+    // PipeWire's callbacks: thread-loop lock held, except onProcess (data thread, no lock).
     void onStreamState(int state, const char* error);
     void onCoreError(std::uint32_t id, int res, const char* message);
-    void onProcess(); // data thread, no loop lock
-    void onConnectionFailed(const std::string& reason);
-    void armRetry();
-    void disarmRetry();
-    void onRetryTimer();
-    void armWatchdog(bool on);
-    void onWatchdogTimer();
-    void setActive(bool active);
-    void notify(AudioOutputEvent event);
+    void onProcess();
 
-    [[maybe_unused]] LogSink& log_; // for the outage lines this output will report
     const int periodFrames_;
     const std::string clientName_;
+    MonotonicClock clock_;
     pw_thread_loop* loop_ = nullptr;
     std::atomic<bool> loopRunning_{false}; // read by resume on any thread
 
     AudioRenderSource* source_ = nullptr;
-    EventHandler handler_;
 
     // Guarded by the thread-loop lock.
+    ReconnectingStream machine_;
     pw_context* context_ = nullptr;
     pw_core* core_ = nullptr;
     pw_stream* stream_ = nullptr;
     void* coreListener_ = nullptr;   // spa_hook, allocated with the connection
     void* streamListener_ = nullptr; // spa_hook
-    spa_source* retryTimer_ = nullptr;
-    spa_source* watchdogTimer_ = nullptr;
-    Phase phase_ = Phase::closed;
-    bool wantRunning_ = false;
+    spa_source* wakeUp_ = nullptr;   // the machine's one wake-up
     bool active_ = false;
-    bool syncOpen_ = false;
-    bool restorePending_ = false; // the caller saw a loss or a failed start: report success
-    bool retrying_ = false;       // a retry is armed or in flight: start() refuses at once
-    std::string failure_;
-    std::uint64_t callsAtLastCheck_ = 0;
-    int quietChecks_ = 0;
 
     std::atomic<std::uint64_t> processCalls_{0};
 };

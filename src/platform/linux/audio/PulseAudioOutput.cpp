@@ -9,9 +9,6 @@
 namespace kivo {
 namespace {
 
-constexpr pa_usec_t kRetryInterval = 500'000; // reopen attempts after a loss
-constexpr pa_usec_t kOpenTimeout = 2'000'000; // a server that accepts but never answers
-
 // A mainloop-lock guard for the control thread.
 class LoopLock {
 public:
@@ -24,11 +21,11 @@ private:
     pa_threaded_mainloop* loop_;
 };
 
-timeval deadlineIn(pa_usec_t usec) {
+timeval deadlineIn(double seconds) {
     // Wall-clock deadline, as the mainloop API takes without a context.
     timeval tv{};
     pa_gettimeofday(&tv);
-    pa_timeval_add(&tv, usec);
+    pa_timeval_add(&tv, seconds > 0.0 ? static_cast<pa_usec_t>(seconds * 1e6) : 0);
     return tv;
 }
 
@@ -36,11 +33,24 @@ std::string contextError(pa_context* c) {
     return c != nullptr ? pa_strerror(pa_context_errno(c)) : "no context";
 }
 
+ReconnectPolicy pulsePolicy() {
+    ReconnectPolicy policy;
+    policy.retryInterval = 0.5; // reopen attempts after a loss
+    policy.openTimeout = 2.0;   // a server that accepts but never answers
+    policy.watchInterval = 0.0; // no render watchdog (see the header)
+    policy.retryingText = "pulse: sound server unavailable, retrying";
+    policy.noAnswerText = "pulse: no answer from the server";
+    return policy;
+}
+
 } // namespace
 
-PulseAudioOutput::PulseAudioOutput(LogSink& log, int periodFrames, std::string clientName)
-    : log_(log), periodFrames_(periodFrames), clientName_(std::move(clientName)),
-      loop_(pa_threaded_mainloop_new()), api_(pa_threaded_mainloop_get_api(loop_)) {}
+PulseAudioOutput::PulseAudioOutput(int periodFrames, std::string clientName)
+    : periodFrames_(periodFrames), clientName_(std::move(clientName)),
+      loop_(pa_threaded_mainloop_new()), api_(pa_threaded_mainloop_get_api(loop_)),
+      machine_(*this, clock_, pulsePolicy()) {
+    pa_threaded_mainloop_set_name(loop_, "kivo-pulse");
+}
 
 PulseAudioOutput::~PulseAudioOutput() {
     close();
@@ -50,7 +60,7 @@ PulseAudioOutput::~PulseAudioOutput() {
 void PulseAudioOutput::attach(AudioRenderSource& source, EventHandler handler) {
     LoopLock guard(loop_);
     source_ = &source;
-    handler_ = std::move(handler);
+    machine_.attach(std::move(handler));
 }
 
 bool PulseAudioOutput::start(std::string& error) {
@@ -62,29 +72,8 @@ bool PulseAudioOutput::start(std::string& error) {
         loopRunning_ = true;
     }
     LoopLock guard(loop_);
-    wantRunning_ = true;
-    if (phase_ == Phase::open) {
-        setCorked(false);
-        return true;
-    }
-    if (retryTimer_ != nullptr || phase_ == Phase::opening) {
-        error = "pulse: sound server unavailable, retrying";
-        return false;
-    }
-    // Open now and wait for the outcome; the connection is local, so this takes a few ms.
-    syncOpen_ = true;
-    beginOpen();
-    while (phase_ == Phase::opening) {
-        pa_threaded_mainloop_wait(loop_);
-    }
-    syncOpen_ = false;
-    if (phase_ != Phase::open) {
-        error = failure_;
-        restorePending_ = true; // the retry's success is news to the caller
-        armRetry();
-        return false;
-    }
-    return true;
+    // An open waits for its outcome; the connection is local, so this takes a few ms.
+    return machine_.start(error);
 }
 
 bool PulseAudioOutput::resume() {
@@ -92,12 +81,7 @@ bool PulseAudioOutput::resume() {
         return false;
     }
     LoopLock guard(loop_);
-    if (phase_ != Phase::open) {
-        return false; // lost, opening or closed: a start (on a thread that may wait) reopens
-    }
-    wantRunning_ = true;
-    setCorked(false);
-    return true;
+    return machine_.resume();
 }
 
 void PulseAudioOutput::pause() {
@@ -105,11 +89,7 @@ void PulseAudioOutput::pause() {
         return;
     }
     LoopLock guard(loop_);
-    wantRunning_ = false;
-    cancelRetry();
-    if (phase_ == Phase::open) {
-        setCorked(true);
-    }
+    machine_.pause();
 }
 
 void PulseAudioOutput::close() {
@@ -118,10 +98,7 @@ void PulseAudioOutput::close() {
     }
     {
         LoopLock guard(loop_);
-        wantRunning_ = false;
-        cancelRetry();
-        disposeConnection();
-        phase_ = Phase::closed;
+        machine_.close();
     }
     pa_threaded_mainloop_stop(loop_); // joins the thread: no render call after this
     loopRunning_ = false;
@@ -132,7 +109,7 @@ bool PulseAudioOutput::isRunning() const {
         return false;
     }
     LoopLock guard(loop_);
-    return phase_ == Phase::open && !corked_;
+    return machine_.isRunning();
 }
 
 AudioStreamFormat PulseAudioOutput::format() const {
@@ -148,36 +125,26 @@ AudioStreamFormat PulseAudioOutput::format() const {
 
 // ---- mainloop lock held from here on ----
 
-void PulseAudioOutput::beginOpen() {
-    disposeConnection();
-    phase_ = Phase::opening;
-    failure_.clear();
-    const timeval deadline = deadlineIn(kOpenTimeout);
-    openTimer_ = api_->time_new(
-        api_, &deadline,
-        [](pa_mainloop_api* /*api*/, pa_time_event* /*e*/, const timeval* /*tv*/, void* self) {
-            auto* out = static_cast<PulseAudioOutput*>(self);
-            if (out->phase_ == Phase::opening) {
-                out->onConnectionFailed("pulse: no answer from the server");
-            }
-        },
-        this);
+void PulseAudioOutput::open() {
+    dispose();
     context_ = pa_context_new(api_, clientName_.c_str());
     if (context_ == nullptr) {
-        onConnectionFailed("pulse: cannot create a context");
+        machine_.failed("pulse: cannot create a context");
         return;
     }
     pa_context_set_state_callback(context_, &PulseAudioOutput::contextStateThunk, this);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        onConnectionFailed("pulse: " + contextError(context_));
+        machine_.failed("pulse: " + contextError(context_));
     }
 }
 
-void PulseAudioOutput::disposeConnection() {
-    if (openTimer_ != nullptr) {
-        api_->time_free(openTimer_);
-        openTimer_ = nullptr;
-    }
+void PulseAudioOutput::abandon() {
+    dispose();
+    deviceRate_ = 0;
+    deviceChannels_ = 0;
+}
+
+void PulseAudioOutput::dispose() {
     if (stream_ != nullptr) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
@@ -192,6 +159,50 @@ void PulseAudioOutput::disposeConnection() {
         context_ = nullptr;
     }
     corked_ = true;
+}
+
+void PulseAudioOutput::setFlowing(bool flowing) {
+    if (stream_ == nullptr) {
+        return;
+    }
+    if (flowing == corked_) {
+        corked_ = !flowing;
+        if (pa_operation* op = pa_stream_cork(stream_, corked_ ? 1 : 0, nullptr, nullptr)) {
+            pa_operation_unref(op);
+        }
+    }
+}
+
+std::uint64_t PulseAudioOutput::renderCalls() const {
+    return renderCalls_.load(std::memory_order_relaxed);
+}
+
+void PulseAudioOutput::scheduleWakeUp(std::optional<double> at) {
+    if (wakeUp_ != nullptr) {
+        api_->time_free(wakeUp_);
+        wakeUp_ = nullptr;
+    }
+    if (!at) {
+        return;
+    }
+    const timeval when = deadlineIn(*at - clock_.now());
+    wakeUp_ = api_->time_new(
+        api_, &when,
+        [](pa_mainloop_api* /*api*/, pa_time_event* /*e*/, const timeval* /*tv*/, void* self) {
+            auto* out = static_cast<PulseAudioOutput*>(self);
+            out->api_->time_free(out->wakeUp_); // one-shot: the machine asks for the next one
+            out->wakeUp_ = nullptr;
+            out->machine_.onWakeUp();
+        },
+        this);
+}
+
+void PulseAudioOutput::waitForOutcome() {
+    pa_threaded_mainloop_wait(loop_);
+}
+
+void PulseAudioOutput::wakeWaiter() {
+    pa_threaded_mainloop_signal(loop_, 0);
 }
 
 void PulseAudioOutput::contextStateThunk(pa_context* /*c*/, void* self) {
@@ -215,7 +226,7 @@ void PulseAudioOutput::onContextState() {
                                     static_cast<std::uint8_t>(kEngineChannels)};
         stream_ = pa_stream_new(context_, "Feedback sounds", &sampleFormat, nullptr);
         if (stream_ == nullptr) {
-            onConnectionFailed("pulse: " + contextError(context_));
+            machine_.failed("pulse: " + contextError(context_));
             return;
         }
         pa_stream_set_state_callback(stream_, &PulseAudioOutput::streamStateThunk, this);
@@ -230,17 +241,18 @@ void PulseAudioOutput::onContextState() {
         attr.prebuf = static_cast<std::uint32_t>(-1);
         attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(-1);
-        const auto flags = static_cast<pa_stream_flags_t>(
-            PA_STREAM_ADJUST_LATENCY | (wantRunning_ ? 0 : PA_STREAM_START_CORKED));
-        corked_ = !wantRunning_;
+        const bool flowing = machine_.runningWanted();
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY |
+                                                          (flowing ? 0 : PA_STREAM_START_CORKED));
+        corked_ = !flowing;
         if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-            onConnectionFailed("pulse: " + contextError(context_));
+            machine_.failed("pulse: " + contextError(context_));
         }
         return;
     }
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        onConnectionFailed("pulse: " + contextError(context_));
+        machine_.failed("pulse: " + contextError(context_));
         return;
     default:
         return;
@@ -257,24 +269,10 @@ void PulseAudioOutput::sinkInfoThunk(pa_context* /*c*/, const pa_sink_info* info
     }
     // The end of the answer (or a failed query): the open is complete, unless the connection
     // went away meanwhile.
-    if (out->phase_ == Phase::opening && out->stream_ != nullptr &&
+    if (out->machine_.state() == StreamState::opening && out->stream_ != nullptr &&
         pa_stream_get_state(out->stream_) == PA_STREAM_READY) {
-        out->finishOpen();
+        out->machine_.opened();
     }
-}
-
-void PulseAudioOutput::finishOpen() {
-    phase_ = Phase::open;
-    if (openTimer_ != nullptr) {
-        api_->time_free(openTimer_);
-        openTimer_ = nullptr;
-    }
-    setCorked(!wantRunning_);
-    if (restorePending_ && !syncOpen_) {
-        notify(AudioOutputEvent::deviceRestored);
-    }
-    restorePending_ = false;
-    pa_threaded_mainloop_signal(loop_, 0);
 }
 
 void PulseAudioOutput::onStreamState() {
@@ -282,86 +280,22 @@ void PulseAudioOutput::onStreamState() {
     case PA_STREAM_READY: {
         // The open completes once the device's own format is known, so whoever the open
         // answers (start, the restore event) reads the device's rate rather than 0. The open
-        // timer still runs meanwhile and fails a server that never answers.
+        // timeout still runs meanwhile and fails a server that never answers.
         if (pa_operation* op =
                 pa_context_get_sink_info_by_index(context_, pa_stream_get_device_index(stream_),
                                                   &PulseAudioOutput::sinkInfoThunk, this)) {
             pa_operation_unref(op);
             return;
         }
-        finishOpen();
+        machine_.opened();
         return;
     }
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
-        onConnectionFailed("pulse: " + contextError(context_));
+        machine_.failed("pulse: " + contextError(context_));
         return;
     default:
         return;
-    }
-}
-
-void PulseAudioOutput::onConnectionFailed(const std::string& reason) {
-    if (phase_ == Phase::failed || phase_ == Phase::closed) {
-        return; // already handled (libpulse may report a failure twice); keep the first reason
-    }
-    const Phase before = phase_;
-    failure_ = reason;
-    disposeConnection();
-    phase_ = Phase::failed;
-    deviceRate_ = 0;
-    deviceChannels_ = 0;
-    if (before == Phase::open) {
-        restorePending_ = true;
-        notify(AudioOutputEvent::deviceLost);
-    }
-    if (syncOpen_) {
-        pa_threaded_mainloop_signal(loop_, 0);
-        return; // start() reports the failure and arms the retry itself
-    }
-    armRetry();
-}
-
-void PulseAudioOutput::armRetry() {
-    if (!wantRunning_) {
-        return; // a paused output tries again at the next start
-    }
-    const timeval when = deadlineIn(kRetryInterval);
-    if (retryTimer_ != nullptr) {
-        api_->time_restart(retryTimer_, &when);
-        return;
-    }
-    retryTimer_ = api_->time_new(
-        api_, &when,
-        [](pa_mainloop_api* /*api*/, pa_time_event* /*e*/, const timeval* /*tv*/, void* self) {
-            static_cast<PulseAudioOutput*>(self)->onRetryTimer();
-        },
-        this);
-}
-
-void PulseAudioOutput::cancelRetry() {
-    if (retryTimer_ != nullptr) {
-        api_->time_free(retryTimer_);
-        retryTimer_ = nullptr;
-    }
-}
-
-void PulseAudioOutput::onRetryTimer() {
-    cancelRetry();
-    if (wantRunning_ && phase_ != Phase::open && phase_ != Phase::opening) {
-        beginOpen();
-    }
-}
-
-void PulseAudioOutput::setCorked(bool corked) {
-    if (stream_ == nullptr) {
-        return;
-    }
-    if (corked != corked_) {
-        corked_ = corked;
-        if (pa_operation* op = pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr)) {
-            pa_operation_unref(op);
-        }
     }
 }
 
@@ -381,12 +315,6 @@ void PulseAudioOutput::onWrite(std::size_t bytes) {
         std::fill(out, out + frames * kEngineChannels, 0.0F);
     }
     pa_stream_write(stream_, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
-}
-
-void PulseAudioOutput::notify(AudioOutputEvent event) {
-    if (handler_) {
-        handler_(event);
-    }
 }
 
 } // namespace kivo

@@ -15,8 +15,7 @@ constexpr int kQuietChecksForLoss = 2; // no callback for 200 ms while running
 
 } // namespace
 
-SdlAudioOutput::SdlAudioOutput(LogSink& log, int periodFrames)
-    : log_(log), periodFrames_(periodFrames) {}
+SdlAudioOutput::SdlAudioOutput(int periodFrames) : periodFrames_(periodFrames) {}
 
 SdlAudioOutput::~SdlAudioOutput() {
     close();

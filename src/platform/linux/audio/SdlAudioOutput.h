@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/ports/AudioOutput.h"
-#include "core/ports/LogSink.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -28,7 +27,7 @@ namespace kivo {
 // start fails, or loss while running --> retrying --reopened--> running; any --close--> closed.
 class SdlAudioOutput final : public AudioOutput {
 public:
-    explicit SdlAudioOutput(LogSink& log, int periodFrames = 128);
+    explicit SdlAudioOutput(int periodFrames = 128);
     ~SdlAudioOutput() override;
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
@@ -55,7 +54,6 @@ private:
     void watch();                        // the watchdog thread
     static void callback(void* self, std::uint8_t* stream, int bytes);
 
-    LogSink& log_;
     const int periodFrames_;
     AudioRenderSource* source_ = nullptr;
     EventHandler handler_;

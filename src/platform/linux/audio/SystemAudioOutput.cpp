@@ -50,8 +50,7 @@ bool pulseServerAnswers(int timeoutMs) {
     return ready;
 }
 
-std::unique_ptr<AudioOutput> makeSystemAudioOutput(LogSink& log, int periodFrames,
-                                                   SystemOutputKind* chosen) {
+std::unique_ptr<AudioOutput> makeSystemAudioOutput(int periodFrames, SystemOutputKind* chosen) {
     auto choose = [chosen](SystemOutputKind kind) {
         if (chosen != nullptr) {
             *chosen = kind;
@@ -60,19 +59,19 @@ std::unique_ptr<AudioOutput> makeSystemAudioOutput(LogSink& log, int periodFrame
     // PipeWire first: through its pulse server every sound would be ~15 ms later.
     if (PipeWireOutput::serverAnswers()) {
         choose(SystemOutputKind::pipewire);
-        return std::make_unique<PipeWireOutput>(log, periodFrames);
+        return std::make_unique<PipeWireOutput>(periodFrames);
     }
     if (!pulseServerAnswers()) {
         // No server we speak to directly; SDL may know another way (e.g. ALSA). If it finds
         // nothing either, stay with libpulse, which waits for a server to appear.
-        auto sdl = std::make_unique<SdlAudioOutput>(log, periodFrames);
+        auto sdl = std::make_unique<SdlAudioOutput>(periodFrames);
         if (sdl->probe()) {
             choose(SystemOutputKind::sdl);
             return sdl;
         }
     }
     choose(SystemOutputKind::pulse);
-    return std::make_unique<PulseAudioOutput>(log, periodFrames);
+    return std::make_unique<PulseAudioOutput>(periodFrames);
 }
 
 } // namespace kivo

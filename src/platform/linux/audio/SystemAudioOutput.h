@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/ports/AudioOutput.h"
-#include "core/ports/LogSink.h"
 
 #include <memory>
 
@@ -19,7 +18,7 @@ bool pulseServerAnswers(int timeoutMs = 1000);
 // while paused), a libpulse stream on PulseAudio (corked while paused) — both pause at no cost
 // and resume within a period —, else SDL2 audio (a pause closes its device). With no server at
 // all it is the libpulse output, which keeps retrying every 0.5 s until one appears.
-std::unique_ptr<AudioOutput> makeSystemAudioOutput(LogSink& log, int periodFrames = 128,
+std::unique_ptr<AudioOutput> makeSystemAudioOutput(int periodFrames = 128,
                                                    SystemOutputKind* chosen = nullptr);
 
 } // namespace kivo
