@@ -5,6 +5,8 @@
 #include "platform/linux/packs/PackStore.h"
 #include "settings_ui/EngineContext.h"
 
+#include <pthread.h>
+
 #include <QIcon>
 #include <QMetaObject>
 #include <QVariantMap>
@@ -219,6 +221,7 @@ bool SettingsBinding::importPack(const QUrl& location) {
     // The worker gets copies only; its result comes back as a queued call, which Qt drops
     // should the binding be gone by then (the destructor joins the worker first).
     importer_ = std::thread([this, packsDir = packsDir_, source = std::move(source)] {
+        pthread_setname_np(pthread_self(), "kivo.PackImport");
         std::string packId;
         std::string refusal;
         if (packsDir.empty()) {

@@ -216,8 +216,8 @@ private:
     BuildInfo build_;
     Random random_;
     std::filesystem::path packsDir_;
-    // The running import, joined when its result is back on the main thread (or at
-    // destruction). Main thread only; the worker touches nothing of the binding.
+    // The running import (thread "kivo.PackImport"), joined when its result is back on the main
+    // thread (or at destruction). Main thread only; the worker touches nothing of the binding.
     std::thread importer_;
     void finishImport(const std::string& packId, const std::string& refusal);
     struct Subscriptions; // the store's change streams, kept for the binding's lifetime

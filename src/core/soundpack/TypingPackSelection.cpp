@@ -3,9 +3,16 @@
 #include "core/soundpack/PackFolder.h"
 #include "core/soundpack/PackNames.h"
 
+#include <pthread.h>
+
 #include <system_error>
 
 namespace kivo {
+namespace {
+
+constexpr const char* kThreadName = "kivo.PackLoader"; // 15 bytes, all the OS keeps
+
+} // namespace
 
 void TypingPackSelection::publish(std::unique_ptr<const PackKeyMap> keys) {
     const PackKeyMap* raw = keys.get();
@@ -54,10 +61,13 @@ void TypingPackLoader::select(const std::string& id) {
     }
     {
         std::lock_guard guard(lock_);
-        pending_ = id;
         if (!worker_.joinable()) {
+            if (id.empty()) {
+                return; // nothing loaded yet: the built-in profile is what is selected
+            }
             worker_ = std::thread([this] { run(); });
         }
+        pending_ = id; // the worker takes the latest, after any load under way
     }
     wake_.notify_all();
 }
@@ -68,6 +78,7 @@ void TypingPackLoader::waitUntilSettled() {
 }
 
 void TypingPackLoader::run() {
+    pthread_setname_np(pthread_self(), kThreadName);
     std::unique_lock guard(lock_);
     while (true) {
         wake_.wait(guard, [this] { return stopping_ || pending_.has_value(); });

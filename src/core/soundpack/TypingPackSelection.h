@@ -6,10 +6,11 @@
 // - TypingPackSelection::current: the input thread, on every key press — one acquire load, no
 //   lock, no allocation. publish/clear: the loader's thread.
 // - TypingPackLoader::select: the main thread. Loading (reading, decoding, converting, storing
-//   into the sample cache) runs on the loader's own worker thread, or inline when asked to
-//   (offline renders must be deterministic). The key map is published only after every sound it
-//   names is in the cache, so the previous pack (or the built-in profile) keeps playing until
-//   the new one is complete.
+//   into the sample cache) runs on the loader's own worker thread ("kivo.PackLoader", started by
+//   the first selection of a pack: the built-in profile alone never starts it), or inline when
+//   asked to (offline renders must be deterministic). The key map is published only after every
+//   sound it names is in the cache, so the previous pack (or the built-in profile) keeps playing
+//   until the new one is complete.
 
 #include "core/audio/library/SampleCache.h"
 #include "core/ports/LogSink.h"
@@ -88,7 +89,7 @@ private:
     std::optional<std::string> pending_; // the latest selection not yet taken by the worker
     bool busy_ = false;
     bool stopping_ = false;
-    std::thread worker_; // started on the first background selection
+    std::thread worker_; // started by the first background selection of a pack
 };
 
 } // namespace kivo

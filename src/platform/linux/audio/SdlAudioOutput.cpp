@@ -1,6 +1,7 @@
 #include "platform/linux/audio/SdlAudioOutput.h"
 
 #include <SDL2/SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -163,6 +164,7 @@ void SdlAudioOutput::callback(void* self, std::uint8_t* stream, int bytes) {
 }
 
 void SdlAudioOutput::watch() {
+    pthread_setname_np(pthread_self(), "kivo.SdlWatch");
     std::unique_lock guard(lock_);
     std::uint64_t lastCount = 0;
     int quiet = 0;

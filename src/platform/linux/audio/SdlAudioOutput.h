@@ -18,10 +18,10 @@ namespace kivo {
 // output prefers a libpulse stream where a pulse server answers (see SystemAudioOutput.h).
 //
 // Threads: attach/start/pause/close/isRunning/format from one control thread at a time. SDL's
-// audio thread runs the render callback. A watchdog thread of ours, asleep while paused, checks
-// every 100 ms that the device is alive (and, on SDL's pipewire driver, which reports no
-// removal, that it called back within 200 ms), reports a loss and reopens every 0.5 s until it
-// works (then reports deviceRestored).
+// audio thread runs the render callback. A watchdog thread of ours ("kivo.SdlWatch"), asleep
+// while paused, checks every 100 ms that the device is alive (and, on SDL's pipewire driver,
+// which reports no removal, that it called back within 200 ms), reports a loss and reopens
+// every 0.5 s until it works (then reports deviceRestored).
 //
 // States: closed --start ok--> running --pause--> paused (device closed) --start--> running;
 // start fails, or loss while running --> retrying --reopened--> running; any --close--> closed.

@@ -124,6 +124,12 @@ TEST(TypingPackLoader, BackgroundLoadKeepsThePreviousSetUntilTheNewOneIsReady) {
     loader.waitUntilSettled();
     ASSERT_NE(selection.current(), nullptr);
     EXPECT_TRUE(cache.contains(selection.current()->nameFor(49)));
+
+    // Back to the built-in profile right behind a new load: the later choice wins.
+    loader.select("tiny");
+    loader.select("");
+    loader.waitUntilSettled();
+    EXPECT_EQ(selection.current(), nullptr);
 }
 
 TEST(InteractionControllerWithPack, PlaysThePackSoundThenItsDefaultThenTheProfile) {
