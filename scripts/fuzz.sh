@@ -11,7 +11,7 @@ other_seconds="${2:-30}"
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKIVO_BUILD_ADAPTERS=OFF -DKIVO_BUILD_BENCH=OFF -DKIVO_BUILD_FUZZ=ON \
+    -DKIVO_BUILD_ADAPTERS=OFF -DKIVO_BUILD_BENCH=OFF -DKIVO_BUILD_FUZZ=ON -DKIVO_WERROR=ON \
     -DKIVO_SANITIZE="address;undefined" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" \
