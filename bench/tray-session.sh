@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sourced by the tray benchmarks: a private PulseAudio with a null sink (pulse-server.sh), a
-# private Xvfb and a private session bus with a tray host on it (kivo_tray_host), and the real
+# Sourced by the tray benchmarks: a private PulseAudio with a null sink (pulse-server.sh), or
+# with KIVO_SOUND_SERVER=pipewire PipeWire with WirePlumber and pipewire-pulse
+# (scripts/pipewire-session.sh), a private Xvfb and a private session bus with a tray host on it (kivo_tray_host), and the real
 # kivo started in them with a fresh settings directory. Everything is stopped by its PID in
 # tray_cleanup.
 #
@@ -13,10 +14,18 @@ kivo="${KIVO_EXECUTABLE:-$here/build/release/bin/kivo}"
 tray_host="${KIVO_TRAY_HOST:-$here/build/release/tests/integration/kivo/tray/kivo_tray_host}"
 # shellcheck source=../tests/integration/audio/pulse-server.sh
 source "$here/tests/integration/audio/pulse-server.sh"
+# shellcheck source=../scripts/pipewire-session.sh
+source "$here/scripts/pipewire-session.sh"
 
 tray_setup() {
-    pulse_setup
-    pulse_start
+    if [ "${KIVO_SOUND_SERVER:-pulseaudio}" = pipewire ]; then
+        pw_session_setup
+        pw_session_start
+        KIVO_PULSE_DIR="$KIVO_PW_SESSION_DIR" # the session's files go beside the server's
+    else
+        pulse_setup
+        pulse_start
+    fi
     KIVO_BENCH_PIDS=()
     Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$KIVO_PULSE_DIR/display" \
         >"$KIVO_PULSE_DIR/xvfb.log" 2>&1 &
@@ -78,5 +87,9 @@ tray_cleanup() {
         [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
         [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
     done
-    pulse_cleanup
+    if [ "${KIVO_SOUND_SERVER:-pulseaudio}" = pipewire ]; then
+        pw_session_cleanup
+    else
+        pulse_cleanup
+    fi
 }
