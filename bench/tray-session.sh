@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sourced by the tray benchmarks: a private PulseAudio with a null sink (pulse-server.sh), or
 # with KIVO_SOUND_SERVER=pipewire PipeWire with WirePlumber and pipewire-pulse
-# (scripts/pipewire-session.sh), a private Xvfb and a private session bus with a tray host on it (kivo_tray_host), and the real
-# kivo started in them with a fresh settings directory. Everything is stopped by its PID in
+# (scripts/pipewire-session.sh), a private Xvfb and a private session bus with a tray host on
+# it (kivo_tray_host), and the real kivo started in them with a fresh settings directory. Everything is stopped by its PID in
 # tray_cleanup.
 #
 #   tray_setup       the sound server, the display and the bus; exports what kivo needs

@@ -17,6 +17,8 @@
 # kept. KIVO_FRESH_ROOT_REFRESH=1 bootstraps anew locally.
 #
 # Prints "fresh-root: N passed, N failed"; exits non-zero when a step failed, naming it.
+# KIVO_XFAIL='TEXT|TEXT' marks the steps whose names contain TEXT as known failures: printed as
+# XFAIL and not counted; such a step that passes counts as a failure (XPASS).
 set -euo pipefail
 
 # ---------------------------------------------------------------------------------------------
@@ -30,16 +32,24 @@ if [ "${1:-}" = "--inside" ]; then
     passed=0
     failed=0
 
-    check() { # check NAME COMMAND...
-        local name="$1"
+    check() { # check NAME COMMAND...; KIVO_XFAIL='TEXT|TEXT' marks known failures (XFAIL, not counted)
+        local name="$1" status=0
         shift
-        if "$@"; then
+        "$@" || status=$?
+        if [ -n "${KIVO_XFAIL:-}" ] && [[ "$name" =~ $KIVO_XFAIL ]]; then
+            if [ "$status" -ne 0 ]; then
+                echo "fresh-root: XFAIL $name (a known fault; not counted)"
+                return 0
+            fi
+            echo "fresh-root: XPASS $name (fixed: take it out of KIVO_XFAIL)"
+            status=1
+        fi
+        if [ "$status" -eq 0 ]; then
             echo "fresh-root: ok   $name"
             passed=$((passed + 1))
         else
             echo "fresh-root: FAIL $name"
             failed=$((failed + 1))
-
         fi
     }
     installed_packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Installed-Size}\n' |
@@ -138,7 +148,7 @@ PA
         for _ in $(seq 1 200); do
             for id in $(as_user xwininfo -root -tree | awk -v title="\"$2\":" \
                 'index($0, title) { print $1 }'); do
-                if as_user xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+                if as_user xwininfo -id "$id" | grep 'Map State: IsViewable' >/dev/null; then
                     echo "fresh-root: \"$2\" mapped: $(as_user xwininfo -id "$id" |
                         awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')"
                     return 0
@@ -162,7 +172,7 @@ PA
 
     pack_import() {
         as_user kivo pack import "$t/pack" || return 1
-        as_user kivo pack list | grep -q 'fresh-root-fixture'
+        as_user kivo pack list | grep 'fresh-root-fixture' >/dev/null
     }
     check "kivo pack import of a small pack" pack_import
 
@@ -220,10 +230,19 @@ fi
 passed=0
 failed=0
 failed_steps=()
-check() {
-    local name="$1"
+check() { # check NAME COMMAND...; KIVO_XFAIL='TEXT|TEXT' marks known failures (XFAIL, not counted)
+    local name="$1" status=0
     shift
-    if "$@"; then
+    "$@" || status=$?
+    if [ -n "${KIVO_XFAIL:-}" ] && [[ "$name" =~ $KIVO_XFAIL ]]; then
+        if [ "$status" -ne 0 ]; then
+            echo "fresh-root: XFAIL $name (a known fault; not counted)"
+            return 0
+        fi
+        echo "fresh-root: XPASS $name (fixed: take it out of KIVO_XFAIL)"
+        status=1
+    fi
+    if [ "$status" -eq 0 ]; then
         echo "fresh-root: ok   $name"
         passed=$((passed + 1))
     else

@@ -68,7 +68,7 @@ pw_session_start() {
     pipewire-pulse >>"$KIVO_PW_SESSION_DIR/pipewire-pulse.log" 2>&1 &
     KIVO_PW_SESSION_PIDS[2]=$!
     for i in $(seq 1 500); do
-        if pactl info 2>/dev/null | grep -q '^Default Sink: kivo_null'; then
+        if pactl info 2>/dev/null | grep '^Default Sink: kivo_null' >/dev/null; then
             return 0
         fi
         sleep 0.01
@@ -227,9 +227,8 @@ for o in objects:
         break'
 }
 wait_line() { # wait_line TEXT SECONDS [FROM_LINE]: kivo logs a line containing TEXT
-    local i
-    for i in $(seq 1 $(($2 * 100))); do
-        tail -n +"${3:-1}" "$work/kivo.log" | grep -qF -- "$1" && return 0
+    for _ in $(seq 1 $(($2 * 100))); do
+        tail -n +"${3:-1}" "$work/kivo.log" | grep -F -- "$1" >/dev/null && return 0
         sleep 0.01
     done
     return 1
@@ -287,7 +286,7 @@ for mode in native pulse; do
             return 0
         fi
         local relinked=no
-        pw-link -l | grep -q '^pw-play' && relinked=yes
+        pw-link -l | grep '^pw-play' >/dev/null && relinked=yes
         kill "$reference"; wait "$reference" 2>/dev/null || true
         echo "pipewire: after the restart pw-play is relinked: $relinked"
         [ "$relinked" = no ] && return 2
@@ -296,7 +295,7 @@ for mode in native pulse; do
     xfail_check "$label: sound after wireplumber restarted" restarted_wireplumber
 
     back_after_restart() {
-        local from start line
+        local from start
         from=$(($(wc -l <"$work/kivo.log") + 1))
         pw_session_stop
         # The outage as Kivo sees it: its output lost, a sound asked for meanwhile.
@@ -339,7 +338,7 @@ latency() {
     out="$(KIVO_SOUND_SERVER=pipewire "${pin[@]}" "$repo/bench/tray-latency.sh" "$presses" 2>"$work/latency.err")" ||
         { cat "$work/latency.err"; return 1; }
     echo "pipewire: $out (load: $(cut -d' ' -f1-3 /proc/loadavg))"
-    echo "$out" | grep -q 'median'
+    echo "$out" | grep 'median' >/dev/null
 }
 check "key -> sound latency on PipeWire ($presses presses)" latency
 

@@ -61,8 +61,8 @@ check "the welcome window is an xdg-toplevel io.kivo.Kivo" shown_as_kivo "Welcom
 check "Settings opens at launch without a tray, as io.kivo.Kivo" shown_as_kivo "Kivo"
 
 no_tray_notice() {
-    local i
-    for i in $(seq 1 100); do
+    local _
+    for _ in $(seq 1 100); do
         wl_texts "Kivo" >"$WL_SESSION_DIR/settings.txt" 2>/dev/null &&
             grep -qF "This desktop shows no tray" "$WL_SESSION_DIR/settings.txt" && {
             echo "wayland: Settings says: $(grep -F -A1 'This desktop shows no tray' "$WL_SESSION_DIR/settings.txt" | tail -1 | cut -c1-100)…"

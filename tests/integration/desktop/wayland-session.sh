@@ -88,9 +88,8 @@ walk(json.load(sys.stdin))'
 }
 
 wl_wait_view() {
-    local i
-    for i in $(seq 1 $((${3:-10} * 20))); do
-        wl_views | grep -qxF "$1	$2" && return 0
+    for _ in $(seq 1 $((${3:-10} * 20))); do
+        wl_views | grep -xF "$1	$2" >/dev/null && return 0
         sleep 0.05
     done
     return 1
