@@ -5,7 +5,7 @@
 #include "core/feedback/DetentEngine.h"
 #include "core/feedback/HapticEngine.h"
 #include "core/feedback/InteractionController.h"
-#include "core/feedback/PurloController.h"
+#include "core/feedback/ScrollController.h"
 #include "core/settings/SettingsSnapshot.h"
 
 #include <benchmark/benchmark.h>
@@ -20,9 +20,9 @@ using namespace kivo;
 using namespace kivo::bench;
 
 struct Rig : FeedbackDoubles {
-    std::shared_ptr<PurloController> scrollPipeline() {
-        return PurloController::create(std::make_shared<StubScrollDetector>(), DetentEngine{},
-                                       player, haptics, settings);
+    std::shared_ptr<ScrollController> scrollPipeline() {
+        return ScrollController::create(std::make_shared<StubScrollDetector>(), DetentEngine{},
+                                        player, haptics, settings);
     }
 };
 
@@ -74,7 +74,7 @@ void BM_DetentEngineTrackpadStream(benchmark::State& state) {
 }
 BENCHMARK(BM_DetentEngineTrackpadStream);
 
-void BM_PurloHandleNoDetent(benchmark::State& state) {
+void BM_ScrollControllerHandleNoDetent(benchmark::State& state) {
     Rig rig;
     const auto controller = rig.scrollPipeline();
     // Slow scrolling, one point per frame, a new touch every 20 frames: never a detent.
@@ -88,9 +88,9 @@ void BM_PurloHandleNoDetent(benchmark::State& state) {
     }
     state.counters["plays"] = static_cast<double>(rig.player.plays);
 }
-BENCHMARK(BM_PurloHandleNoDetent);
+BENCHMARK(BM_ScrollControllerHandleNoDetent);
 
-void BM_PurloHandleWithDetent(benchmark::State& state) {
+void BM_ScrollControllerHandleWithDetent(benchmark::State& state) {
     Rig rig;
     const auto controller = rig.scrollPipeline();
     // A fast fling, 0.05 s apart: every event is a detent with a sound and an accepted pulse.
@@ -105,7 +105,7 @@ void BM_PurloHandleWithDetent(benchmark::State& state) {
     state.counters["pulsesPerEvent"] = benchmark::Counter(static_cast<double>(rig.performer.pulses),
                                                           benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PurloHandleWithDetent);
+BENCHMARK(BM_ScrollControllerHandleWithDetent);
 
 void BM_InteractionDragMoveBelow40(benchmark::State& state) {
     Rig rig;

@@ -6,7 +6,7 @@
 #include "BenchDoubles.h"
 #include "core/feedback/HapticEngine.h"
 #include "core/feedback/InteractionController.h"
-#include "core/feedback/PurloController.h"
+#include "core/feedback/ScrollController.h"
 #include "core/input/RawInputConverter.h"
 #include "core/settings/SettingsSnapshot.h"
 
@@ -25,8 +25,8 @@ struct Path : FeedbackDoubles {
     Random random{1};
     InteractionController interaction{player, haptics, settings, random};
     std::shared_ptr<StubScrollDetector> detector = std::make_shared<StubScrollDetector>();
-    std::shared_ptr<PurloController> scroll =
-        PurloController::create(detector, DetentEngine{}, player, haptics, settings);
+    std::shared_ptr<ScrollController> scroll =
+        ScrollController::create(detector, DetentEngine{}, player, haptics, settings);
     InteractionCallback onInteraction = [this](const InteractionEvent& e) {
         interaction.handle(e);
     };

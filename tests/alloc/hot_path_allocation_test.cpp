@@ -3,7 +3,7 @@
 // thread long enough for the system to drop events).
 #include "AllocationCounter.h"
 #include "core/feedback/InteractionController.h"
-#include "core/feedback/PurloController.h"
+#include "core/feedback/ScrollController.h"
 #include "unit/core/feedback/FeedbackRig.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST(HotPathAllocation, ScrollEventWithoutDetentAllocatesNothing) {
     FeedbackRig rig;
     auto detector = std::make_shared<IdleScrollDetector>();
     auto controller =
-        PurloController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
+        ScrollController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
     // Slow trackpad motion, 1 point per event at 120 Hz: never reaches a detent distance.
     long total = 0;
     {
@@ -69,7 +69,7 @@ TEST(HotPathAllocation, ScrollEventWithFeedbackOffAllocatesNothing) {
     rig.change([](SoundSettings& s) { s.scrollEnabled = s.scrollHaptics = false; });
     auto detector = std::make_shared<IdleScrollDetector>();
     auto controller =
-        PurloController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
+        ScrollController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
     test::CountAllocations scope;
     detector->onScroll({1000.0, 0.0, 400.0, true, 2, 0});
     EXPECT_EQ(scope.count(), 0);

@@ -81,8 +81,8 @@ void FeedbackPipeline::wireControllers(AppSettings* settings) {
 
     // Created here rather than on first use: nothing observable depends on the moment, and
     // eager creation needs no guard against two threads racing to create them.
-    scrollController_ = PurloController::create(scrollDetector_, DetentEngine(DetentConfig{}),
-                                                *player_, haptics_, setup_.snapshot);
+    scrollController_ = ScrollController::create(scrollDetector_, DetentEngine(DetentConfig{}),
+                                                 *player_, haptics_, setup_.snapshot);
     interactionController_ = std::make_unique<InteractionController>(
         *player_, haptics_, setup_.snapshot, interactionRandom_, &typingPack_);
     gestureController_ =

@@ -17,7 +17,7 @@
 #include "core/feedback/GestureController.h"
 #include "core/feedback/HapticEngine.h"
 #include "core/feedback/InteractionController.h"
-#include "core/feedback/PurloController.h"
+#include "core/feedback/ScrollController.h"
 #include "core/input/MultitouchGestureDetector.h"
 #include "core/ports/AudioOutput.h"
 #include "core/ports/Clock.h"
@@ -118,7 +118,7 @@ private:
     HapticEngine haptics_;
     MultitouchGestureDetector multitouch_;
     Random interactionRandom_;
-    std::shared_ptr<PurloController> scrollController_;
+    std::shared_ptr<ScrollController> scrollController_;
     std::unique_ptr<InteractionController> interactionController_;
     std::unique_ptr<GestureController> gestureController_;
     std::vector<Subscription> subscriptions_;

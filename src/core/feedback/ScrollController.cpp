@@ -1,4 +1,4 @@
-#include "core/feedback/PurloController.h"
+#include "core/feedback/ScrollController.h"
 
 #include "core/settings/Catalog.h"
 
@@ -6,16 +6,16 @@
 
 namespace kivo {
 
-std::shared_ptr<PurloController> PurloController::create(std::shared_ptr<ScrollDetector> detector,
-                                                         DetentEngine detent, SoundPlayer& audio,
-                                                         HapticEngine& haptics,
-                                                         const SettingsSnapshot& settings) {
+std::shared_ptr<ScrollController> ScrollController::create(std::shared_ptr<ScrollDetector> detector,
+                                                           DetentEngine detent, SoundPlayer& audio,
+                                                           HapticEngine& haptics,
+                                                           const SettingsSnapshot& settings) {
     ScrollDetector& source = *detector;
-    auto controller = std::make_shared<PurloController>(Passkey{}, std::move(detector), detent,
-                                                        audio, haptics, settings);
+    auto controller = std::make_shared<ScrollController>(Passkey{}, std::move(detector), detent,
+                                                         audio, haptics, settings);
     // Weak, so the detector (owned by the controller) does not keep the controller alive; the
     // lock keeps it alive for the length of one call if it is being released meanwhile.
-    std::weak_ptr<PurloController> weak = controller;
+    std::weak_ptr<ScrollController> weak = controller;
     source.onScroll = [weak](const ScrollEvent& event) {
         if (const auto self = weak.lock()) {
             self->handle(event);
@@ -24,13 +24,13 @@ std::shared_ptr<PurloController> PurloController::create(std::shared_ptr<ScrollD
     return controller;
 }
 
-PurloController::PurloController(Passkey, std::shared_ptr<ScrollDetector> detector,
-                                 DetentEngine detent, SoundPlayer& audio, HapticEngine& haptics,
-                                 const SettingsSnapshot& settings)
+ScrollController::ScrollController(Passkey, std::shared_ptr<ScrollDetector> detector,
+                                   DetentEngine detent, SoundPlayer& audio, HapticEngine& haptics,
+                                   const SettingsSnapshot& settings)
     : detector_(std::move(detector)), detent_(detent), audio_(audio), haptics_(haptics),
       settings_(settings) {}
 
-void PurloController::handle(const ScrollEvent& event) {
+void ScrollController::handle(const ScrollEvent& event) {
     // One locked copy: every field used below belongs to the same settings state.
     const SoundSettings s = settings_.read();
 

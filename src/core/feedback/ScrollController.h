@@ -19,7 +19,7 @@ namespace kivo {
 // event at a time, and is the only caller of the detent engine. It holds the snapshot lock only
 // for the copy of the settings; play and fire take their own locks afterwards. Creation and
 // destruction belong to the main thread. No allocation when no detent is due.
-class PurloController {
+class ScrollController {
     struct Passkey {};
 
 public:
@@ -27,15 +27,15 @@ public:
     // installed before. The callback holds the controller weakly: once the controller is
     // destroyed, events that still arrive do nothing. Settings are read from `settings` (the
     // application passes SettingsSnapshot::shared()).
-    static std::shared_ptr<PurloController> create(std::shared_ptr<ScrollDetector> detector,
-                                                   DetentEngine detent, SoundPlayer& audio,
-                                                   HapticEngine& haptics,
-                                                   const SettingsSnapshot& settings);
+    static std::shared_ptr<ScrollController> create(std::shared_ptr<ScrollDetector> detector,
+                                                    DetentEngine detent, SoundPlayer& audio,
+                                                    HapticEngine& haptics,
+                                                    const SettingsSnapshot& settings);
 
-    PurloController(Passkey, std::shared_ptr<ScrollDetector> detector, DetentEngine detent,
-                    SoundPlayer& audio, HapticEngine& haptics, const SettingsSnapshot& settings);
-    PurloController(const PurloController&) = delete;
-    PurloController& operator=(const PurloController&) = delete;
+    ScrollController(Passkey, std::shared_ptr<ScrollDetector> detector, DetentEngine detent,
+                     SoundPlayer& audio, HapticEngine& haptics, const SettingsSnapshot& settings);
+    ScrollController(const ScrollController&) = delete;
+    ScrollController& operator=(const ScrollController&) = delete;
 
     // Consumes one scroll event. Input thread only.
     void handle(const ScrollEvent& event);

@@ -1,7 +1,7 @@
 // Guards the scroll pipeline's decisions: which switches gate the voice and the pulse, when the
 // detent engine is reset, and that a destroyed controller is never called through the detector.
 #include "FeedbackRig.h"
-#include "core/feedback/PurloController.h"
+#include "core/feedback/ScrollController.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,11 @@ ScrollEvent fling(double t) {
     return {t, 0.0, 400.0, true, scroll_phase::changed, 0};
 }
 
-struct PurloFixture : ::testing::Test {
+struct ScrollControllerTest : ::testing::Test {
     FeedbackRig rig;
     std::shared_ptr<FakeScrollDetector> detector = std::make_shared<FakeScrollDetector>();
-    std::shared_ptr<PurloController> controller =
-        PurloController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
+    std::shared_ptr<ScrollController> controller =
+        ScrollController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
 
     // Delivers the event the way the input thread does, through the detector's callback.
     void scrollAt(double t) {
@@ -36,7 +36,7 @@ struct PurloFixture : ::testing::Test {
     }
 };
 
-TEST_F(PurloFixture, SwitchMatrix) {
+TEST_F(ScrollControllerTest, SwitchMatrix) {
     struct Case {
         bool master, scroll, hapticsMaster, scrollHaptics;
         bool sound, pulse;
@@ -58,8 +58,8 @@ TEST_F(PurloFixture, SwitchMatrix) {
             s.scrollHaptics = c.scrollHaptics;
         });
         auto source = std::make_shared<FakeScrollDetector>();
-        auto pipeline = PurloController::create(source, DetentEngine{}, local.player, local.haptics,
-                                                local.settings);
+        auto pipeline = ScrollController::create(source, DetentEngine{}, local.player,
+                                                 local.haptics, local.settings);
         source->onScroll(fling(1000.0));
         EXPECT_EQ(local.player.plays().size(), c.sound ? 1U : 0U);
         EXPECT_EQ(local.pulses(), c.pulse ? 1U : 0U);
@@ -68,7 +68,7 @@ TEST_F(PurloFixture, SwitchMatrix) {
     }
 }
 
-TEST_F(PurloFixture, PlaysTheVoiceAtScrollVolumeWithTheDetentGain) {
+TEST_F(ScrollControllerTest, PlaysTheVoiceAtScrollVolumeWithTheDetentGain) {
     rig.change([](SoundSettings& s) {
         s.voice = Voice::tok;
         s.scrollVolume = 0.8;
@@ -81,7 +81,7 @@ TEST_F(PurloFixture, PlaysTheVoiceAtScrollVolumeWithTheDetentGain) {
     EXPECT_EQ(rig.performer.performed(), std::vector{HapticPattern::levelChange});
 }
 
-TEST_F(PurloFixture, NoDetentNoOutput) {
+TEST_F(ScrollControllerTest, NoDetentNoOutput) {
     rig.clock.set(1000.0);
     detector->onScroll({1000.0, 0.0, 5.0, true, scroll_phase::began, 0});
     EXPECT_TRUE(rig.player.calls().empty());
@@ -89,7 +89,7 @@ TEST_F(PurloFixture, NoDetentNoOutput) {
     EXPECT_EQ(controller->detent().accumulated(), 5.0);
 }
 
-TEST_F(PurloFixture, EverySwitchOffResetsTheEngineAndRestartsFresh) {
+TEST_F(ScrollControllerTest, EverySwitchOffResetsTheEngineAndRestartsFresh) {
     detector->onScroll({1000.0, 0.0, 10.0, true, scroll_phase::changed, 0});
     ASSERT_EQ(controller->detent().accumulated(), 10.0);
 
@@ -106,7 +106,7 @@ TEST_F(PurloFixture, EverySwitchOffResetsTheEngineAndRestartsFresh) {
     EXPECT_EQ(controller->detent().accumulated(), 3.0);
 }
 
-TEST_F(PurloFixture, AtTheMaximumDetentRateEverySecondDetentPulses) {
+TEST_F(ScrollControllerTest, AtTheMaximumDetentRateEverySecondDetentPulses) {
     int detents = 0;
     for (int i = 0; i < 10; ++i) {
         scrollAt(1000.0 + 0.033 * i);
@@ -117,14 +117,14 @@ TEST_F(PurloFixture, AtTheMaximumDetentRateEverySecondDetentPulses) {
     EXPECT_EQ(rig.pulses(), 5U);
 }
 
-TEST_F(PurloFixture, DetentAndKeyPressShareOneRateLimit) {
+TEST_F(ScrollControllerTest, DetentAndKeyPressShareOneRateLimit) {
     scrollAt(1000.0);
     rig.clock.set(1000.02);
     EXPECT_FALSE(rig.haptics.fire(HapticPattern::generic)); // the key press's pulse
     EXPECT_EQ(rig.pulses(), 1U);
 }
 
-TEST_F(PurloFixture, EventAfterTheControllerIsGoneDoesNothing) {
+TEST_F(ScrollControllerTest, EventAfterTheControllerIsGoneDoesNothing) {
     ASSERT_TRUE(detector->onScroll);
     controller.reset();
     detector->onScroll(fling(1000.0));
@@ -132,12 +132,12 @@ TEST_F(PurloFixture, EventAfterTheControllerIsGoneDoesNothing) {
     EXPECT_EQ(rig.pulses(), 0U);
 }
 
-TEST_F(PurloFixture, ReplacesAPreviouslyInstalledCallback) {
+TEST_F(ScrollControllerTest, ReplacesAPreviouslyInstalledCallback) {
     auto source = std::make_shared<FakeScrollDetector>();
     int oldCalls = 0;
     source->onScroll = [&](const ScrollEvent&) { ++oldCalls; };
     auto pipeline =
-        PurloController::create(source, DetentEngine{}, rig.player, rig.haptics, rig.settings);
+        ScrollController::create(source, DetentEngine{}, rig.player, rig.haptics, rig.settings);
     source->onScroll(fling(1000.0));
     EXPECT_EQ(oldCalls, 0);
     EXPECT_EQ(rig.player.plays().size(), 1U);
