@@ -23,7 +23,7 @@ namespace {
 
 class NullLog final : public LogSink {
 public:
-    void write(std::string_view /*line*/) override {}
+    void writeLine(std::string_view /*line*/) override {}
 };
 
 void renderPeriod(benchmark::State& state) {

@@ -29,7 +29,7 @@ public:
 
 class QuietLog final : public LogSink {
 public:
-    void write(std::string_view) override {}
+    void writeLine(std::string_view) override {}
 };
 
 void BM_X11InjectToCallback(benchmark::State& state) {

@@ -33,7 +33,7 @@ public:
 
 class NullLog final : public kivo::LogSink {
 public:
-    void write(std::string_view) override {}
+    void writeLine(std::string_view) override {}
 };
 
 void writeWav(const fs::path& path, double seconds, int rate, int channels) {

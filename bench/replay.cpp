@@ -26,7 +26,7 @@ using namespace kivo;
 
 class QuietLog final : public LogSink {
 public:
-    void write(std::string_view) override {}
+    void writeLine(std::string_view) override {}
 };
 
 constexpr std::size_t kQuantum = 128;

@@ -29,7 +29,7 @@ using bench::SteadyClock;
 
 class CountingLog final : public LogSink {
 public:
-    void write(std::string_view line) override {
+    void writeLine(std::string_view line) override {
         ++lines;
         last = std::string(line);
     }

@@ -25,7 +25,7 @@ using bench::SteadyClock;
 
 class CountingLog final : public LogSink {
 public:
-    void write(std::string_view /*line*/) override { lines.fetch_add(1); }
+    void writeLine(std::string_view /*line*/) override { lines.fetch_add(1); }
     std::atomic<int> lines{0};
 };
 

@@ -29,7 +29,7 @@ namespace {
 
 class StderrLog final : public kivo::LogSink {
 public:
-    void write(std::string_view line) override {
+    void writeLine(std::string_view line) override {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     }
 };

@@ -41,7 +41,7 @@ bool QmlWindow::load() {
         for (const QQmlError& error : component.errors()) {
             reasons += (reasons.empty() ? "" : "; ") + error.toString().toStdString();
         }
-        log_.write("[Purlo] " + fileName_.toStdString() + " could not be loaded: " +
+        log_.write(fileName_.toStdString() + " could not be loaded: " +
                    (reasons.empty() ? std::string("not a window") : reasons));
         return false;
     }

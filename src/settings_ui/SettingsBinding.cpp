@@ -252,7 +252,7 @@ void SettingsBinding::finishImport(const std::string& packId, const std::string&
     Q_EMIT packImportingChanged();
     if (packId.empty()) {
         if (!packsDir_.empty()) {
-            log_.write("[Purlo] Sound pack refused: " + refusal);
+            log_.write("Sound pack refused: " + refusal);
         }
         Q_EMIT packImportFinished(qs(refusal));
         return;
@@ -302,7 +302,7 @@ void SettingsBinding::assign(SettingId id, const SettingValue& value, const QStr
     if (settings_.setValue(id, value)) {
         return; // the change stream notifies
     }
-    log_.write("[Purlo] Settings window: " + text.toStdString() + " is no value of \"" +
+    log_.write("Settings window: " + text.toStdString() + " is no value of \"" +
                std::string(settingInfo(id).property) + "\" — kept " +
                describe(settings_.value(id)) + ".");
     notify(id); // the control shows the kept value again
@@ -341,8 +341,7 @@ void SettingsBinding::setBuildVersion(std::optional<std::string> shortVersion,
 void SettingsBinding::previewVoice(const QString& voice) const {
     const auto chosen = fromRawValue<Voice>(voice.toStdString());
     if (!chosen) {
-        log_.write("[Purlo] Settings window: no voice \"" + voice.toStdString() +
-                   "\" — preview skipped.");
+        log_.write("Settings window: no voice \"" + voice.toStdString() + "\" — preview skipped.");
         return;
     }
     environment_.invokePreviewVoice(*chosen);
@@ -352,7 +351,7 @@ void SettingsBinding::previewSample(const QString& name, const QString& category
                                     double volume) const {
     const auto chosen = fromRawValue<SoundCategory>(category.toStdString());
     if (!chosen) {
-        log_.write("[Purlo] Settings window: no sound category \"" + category.toStdString() +
+        log_.write("Settings window: no sound category \"" + category.toStdString() +
                    "\" — preview of " + name.toStdString() + " skipped.");
         return;
     }

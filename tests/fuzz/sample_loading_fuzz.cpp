@@ -16,7 +16,7 @@ namespace {
 
 class DiscardingLog final : public kivo::LogSink {
 public:
-    void write(std::string_view) override {}
+    void writeLine(std::string_view) override {}
 };
 
 struct Fixture {

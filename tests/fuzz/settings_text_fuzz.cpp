@@ -20,7 +20,7 @@ namespace {
 
 class DiscardingLog final : public kivo::LogSink {
 public:
-    void write(std::string_view) override {}
+    void writeLine(std::string_view) override {}
 };
 
 class StillClock final : public kivo::Clock {

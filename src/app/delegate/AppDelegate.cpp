@@ -10,7 +10,7 @@ namespace kivo {
 
 namespace {
 
-constexpr const char* kTapReenabledLine = "[Purlo] Input tap re-enabled after wake.";
+constexpr const char* kTapReenabledLine = "Input tap re-enabled after wake.";
 
 // The updater of a build without a feed: every check logs that and shows nothing.
 class UnconfiguredUpdateChecker final : public UpdateChecker {
@@ -18,7 +18,7 @@ public:
     explicit UnconfiguredUpdateChecker(LogSink& log) : log_(log) {}
     bool feedConfigured() const override { return false; }
     void checkForUpdates() override {
-        log_.write("[Purlo] Update feed not configured yet — skipping check.");
+        log_.write("Update feed not configured yet — skipping check.");
     }
     void systemDidWake() override {}
 

@@ -13,10 +13,10 @@ bool setLaunchAtLogin(LoginItemService& service, LogSink& log, bool enabled) {
         outcome = service.unregisterItem();
     }
     if (!outcome.ok()) {
-        log.write("[Purlo] Launch at Login toggle failed: " + outcome.error);
+        log.write("Launch at Login toggle failed: " + outcome.error);
         return false;
     }
-    log.write(enabled ? "[Purlo] Launch at Login enabled." : "[Purlo] Launch at Login disabled.");
+    log.write(enabled ? "Launch at Login enabled." : "Launch at Login disabled.");
     return true;
 }
 
@@ -29,7 +29,7 @@ void setUpLoginItemOnFirstRun(LoginItemService& service, KeyValueStore& settings
     setLaunchAtLogin(service, log, true);
     const auto written = settingsFile.setBool(kDidSetupLoginItemKey, true);
     if (!written.saved) {
-        log.write("[Purlo] Could not record the first-run login item set-up: " + written.problem);
+        log.write("Could not record the first-run login item set-up: " + written.problem);
     }
 }
 

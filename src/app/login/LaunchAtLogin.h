@@ -16,8 +16,8 @@ inline constexpr const char* kDidSetupLoginItemKey = "didSetupLoginItem";
 
 // Makes the registration match `enabled`. Registers only when enabling and the status is not
 // enabled, unregisters only when disabling and the status is enabled. True when the
-// registration now matches (or already did); false, with "[Purlo] Launch at Login toggle
-// failed: <error>" logged, when the system refused. On success logs "[Purlo] Launch at Login
+// registration now matches (or already did); false, with "Launch at Login toggle
+// failed: <error>" logged, when the system refused. On success logs "Launch at Login
 // enabled." or "... disabled.", also when no call was needed.
 bool setLaunchAtLogin(LoginItemService& service, LogSink& log, bool enabled);
 

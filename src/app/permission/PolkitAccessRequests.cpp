@@ -103,7 +103,7 @@ bool PolkitAccessRequests::isRunning(Grant grant) const {
 void PolkitAccessRequests::request(Grant grant) {
     const std::string word = wordOf(grant);
     if (isRunning(grant)) {
-        log_.write("[Purlo] Input access request (" + word + ") already waiting for an answer.");
+        log_.write("Input access request (" + word + ") already waiting for an answer.");
         return;
     }
     // Without the helper pkexec would still ask for a password, then fail.
@@ -159,21 +159,20 @@ void PolkitAccessRequests::finish(Grant grant, const QString& outcome, bool gran
     }
     // One sentence: a helper's or pkexec's message may already end in a full stop.
     const std::string text = outcome.toStdString();
-    log_.write("[Purlo] Input access request (" + std::string(wordOf(grant)) + "): " + text +
+    log_.write("Input access request (" + std::string(wordOf(grant)) + "): " + text +
                (text.ends_with('.') ? "" : "."));
     Q_EMIT requestFinished(grant, granted);
 }
 
 void PolkitAccessRequests::openHelpPage(const char* section) {
     if (!QFileInfo(paths_.helpPage).isFile()) {
-        log_.write("[Purlo] Input access help page missing: " + paths_.helpPage.toStdString());
+        log_.write("Input access help page missing: " + paths_.helpPage.toStdString());
         return;
     }
     QUrl url = QUrl::fromLocalFile(paths_.helpPage);
     url.setFragment(QString::fromLatin1(section));
     if (!opener_(url)) {
-        log_.write("[Purlo] Could not open the input access help page: " +
-                   url.toString().toStdString());
+        log_.write("Could not open the input access help page: " + url.toString().toStdString());
     }
 }
 

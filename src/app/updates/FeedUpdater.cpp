@@ -141,7 +141,7 @@ void FeedUpdater::onSignature(FetchResult result) {
                  .toStdString());
         return;
     case FeedVerdict::Kind::upToDate:
-        log_.write("[Purlo] Update check: Kivo " + running + " is up to date (the feed offers " +
+        log_.write("Update check: Kivo " + running + " is up to date (the feed offers " +
                    verdict.release->version.describe() + ").");
         if (byUser_) {
             notifier_->showUpToDate(settings_.running);
@@ -149,8 +149,8 @@ void FeedUpdater::onSignature(FetchResult result) {
         finish();
         return;
     case FeedVerdict::Kind::updateAvailable:
-        log_.write("[Purlo] Update available: Kivo " + verdict.release->version.describe() +
-                   " (running " + running + ").");
+        log_.write("Update available: Kivo " + verdict.release->version.describe() + " (running " +
+                   running + ").");
         notifier_->showUpdateAvailable(*verdict.release, settings_.running);
         finish();
         return;
@@ -158,7 +158,7 @@ void FeedUpdater::onSignature(FetchResult result) {
 }
 
 void FeedUpdater::fail(const std::string& logText, const std::string& userText) {
-    log_.write("[Purlo] Update check " + logText + ".");
+    log_.write("Update check " + logText + ".");
     if (byUser_) {
         notifier_->showCheckFailed(userText);
     }

@@ -6,7 +6,7 @@
 // counts only time awake: after a system wake, a check overdue by the wall clock runs once. A newer
 // release is shown by the notifier; it never downloads or runs anything.
 //
-// Everything that goes wrong is one "[Purlo] Update check …" log line. An automatic check shows
+// Everything that goes wrong is one "Update check …" log line. An automatic check shows
 // nothing else; a user-initiated one also tells the user (up to date, or could not check).
 //
 // Threads: main thread only (needs a running Qt event loop).
@@ -71,7 +71,7 @@ private:
     std::chrono::system_clock::time_point wallNow() const;
     void onFeed(FetchResult result);
     void onSignature(FetchResult result);
-    // Logs "[Purlo] Update check <logText>." and, for a user-initiated check, shows `userText`.
+    // Logs "Update check <logText>." and, for a user-initiated check, shows `userText`.
     void fail(const std::string& logText, const std::string& userText);
     void finish();
 

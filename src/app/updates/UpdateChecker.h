@@ -11,7 +11,7 @@ public:
     virtual ~UpdateChecker() = default;
     // True when the build carries a usable feed address and signing key.
     virtual bool feedConfigured() const = 0;
-    // The user-initiated check: with no configured feed it logs "[Purlo] Update feed not
+    // The user-initiated check: with no configured feed it logs "Update feed not
     // configured yet — skipping check." and shows nothing.
     virtual void checkForUpdates() = 0;
     // The system resumed from sleep: with a configured feed, an overdue automatic check runs.

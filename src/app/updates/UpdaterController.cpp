@@ -14,7 +14,7 @@ UpdaterController::UpdaterController(const FeedEntries& entries, std::unique_ptr
 
 void UpdaterController::checkForUpdates() {
     if (!feedConfigured_ || !updater_) {
-        log_.write("[Purlo] Update feed not configured yet — skipping check.");
+        log_.write("Update feed not configured yet — skipping check.");
         return;
     }
     updater_->checkForUpdatesByUser();

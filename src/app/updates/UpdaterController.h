@@ -22,7 +22,7 @@ public:
     UpdaterController(const FeedEntries& entries, std::unique_ptr<Updater> updater, LogSink& log);
 
     bool feedConfigured() const override { return feedConfigured_; }
-    // Configured: the updater's user-initiated check. Otherwise logs "[Purlo] Update feed not
+    // Configured: the updater's user-initiated check. Otherwise logs "Update feed not
     // configured yet — skipping check." and shows nothing.
     void checkForUpdates() override;
     // Configured: hands the wake to the updater (an overdue check runs); otherwise nothing.

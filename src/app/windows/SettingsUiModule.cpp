@@ -58,8 +58,8 @@ const SettingsUiModuleApi* SettingsUiModule::api() {
 
 void SettingsUiModule::fail(std::string_view reason) {
     state_ = State::failed;
-    log_.write("[Purlo] Settings and About windows unavailable: cannot load " +
-               path_.toStdString() + ": " + std::string(reason));
+    log_.write("Settings and About windows unavailable: cannot load " + path_.toStdString() + ": " +
+               std::string(reason));
 }
 
 std::unique_ptr<AppWindow>

@@ -12,10 +12,10 @@
 namespace kivo {
 namespace {
 
-constexpr std::string_view kStartedLine = "[Purlo] Input event tap started on background thread.";
+constexpr std::string_view kStartedLine = "Input event tap started on background thread.";
 constexpr std::string_view kFailedLine =
-    "[Purlo] Failed to create input event tap (Accessibility not granted?).";
-constexpr std::string_view kStoppedLine = "[Purlo] Input event tap stopped.";
+    "Failed to create input event tap (Accessibility not granted?).";
+constexpr std::string_view kStoppedLine = "Input event tap stopped.";
 constexpr std::string_view kSuffix = ".InputTap";
 constexpr std::size_t kOsNameBytes = 15;
 
@@ -130,7 +130,7 @@ bool GlobalInputDetector::installSource(int epollFd) {
     converter_.reset();
     std::string whyNot;
     if (!source_.install(converter_, whyNot)) {
-        log_.write("[Purlo] Input source " + std::string(source_.name()) + " failed: " + whyNot);
+        log_.write("Input source " + std::string(source_.name()) + " failed: " + whyNot);
         return false;
     }
     epoll_event wake{};
@@ -142,7 +142,7 @@ bool GlobalInputDetector::installSource(int epollFd) {
     if (epoll_ctl(epollFd, EPOLL_CTL_ADD, wake_.fd(), &wake) != 0 ||
         epoll_ctl(epollFd, EPOLL_CTL_ADD, input.data.fd, &input) != 0) {
         source_.uninstall();
-        log_.write("[Purlo] Input source " + std::string(source_.name()) +
+        log_.write("Input source " + std::string(source_.name()) +
                    " failed: its descriptor cannot be watched");
         return false;
     }

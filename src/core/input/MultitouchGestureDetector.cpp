@@ -10,11 +10,11 @@ namespace kivo {
 namespace {
 
 constexpr std::string_view kUnavailableLine =
-    "[Purlo] MultitouchSupport dlopen failed — gestures unavailable.";
+    "MultitouchSupport dlopen failed — gestures unavailable.";
 constexpr std::string_view kIncompleteLine =
-    "[Purlo] MultitouchSupport symbols missing — gestures unavailable.";
+    "MultitouchSupport symbols missing — gestures unavailable.";
 constexpr std::string_view kNoDeviceListLine =
-    "[Purlo] MultitouchSupport device list unavailable — gestures off.";
+    "MultitouchSupport device list unavailable — gestures off.";
 
 } // namespace
 
@@ -59,8 +59,8 @@ bool MultitouchGestureDetector::start() {
         return false;
     }
     running_ = *devices > 0;
-    log_.write("[Purlo] MultitouchSupport gesture engine started (devices=" +
-               std::to_string(*devices) + ").");
+    log_.write("MultitouchSupport gesture engine started (devices=" + std::to_string(*devices) +
+               ").");
     return running_;
 }
 

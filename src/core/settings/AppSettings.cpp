@@ -21,7 +21,7 @@ AppSettings::AppSettings(KeyValueStore& store, MainQueue& mainQueue, SettingsSna
     }};
     store_.registerDefaults(defaults);
     if (const auto reason = store_.unreadableReason()) {
-        log_.write("[Purlo] Settings file ignored: " + *reason + " — using the defaults.");
+        log_.write("Settings file ignored: " + *reason + " — using the defaults.");
     }
 
     // Initial values: no notification, no write-back.
@@ -90,7 +90,7 @@ template <typename T> T AppSettings::load(std::string_view key, T fallback) {
         return *loaded;
     }
     if (lookup != KeyValueStore::Lookup::absent) {
-        log_.write("[Purlo] Setting \"" + std::string(key) +
+        log_.write("Setting \"" + std::string(key) +
                    "\" holds a value that cannot be read — using " +
                    describe(encodeSetting<T>(fallback)) +
                    "; the stored value is kept until the setting is changed.");
@@ -115,7 +115,7 @@ void AppSettings::persist(std::string_view key, const SettingValue& value) {
     // One line per run of failures: a slider dragged over an unwritable file would otherwise
     // log every step.
     if (!outcome.saved && !lastWriteFailed_) {
-        log_.write("[Purlo] Settings could not be saved (" + outcome.problem +
+        log_.write("Settings could not be saved (" + outcome.problem +
                    ") — changes hold until Kivo quits.");
     }
     lastWriteFailed_ = !outcome.saved;

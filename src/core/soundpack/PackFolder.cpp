@@ -168,7 +168,7 @@ PcmBuffer cut(const PcmBuffer& sound, const PackSlice& slice) {
 // Only the conversion's own failure logs; packs load without a log sink of their own.
 class SilentLog final : public LogSink {
 public:
-    void write(std::string_view) override {}
+    void writeLine(std::string_view) override {}
 };
 
 } // namespace

@@ -103,7 +103,7 @@ void TypingPackLoader::load(const std::string& id) {
     }
     const auto fallBack = [&](const std::string& why) {
         selection_.clear();
-        log_.write("[Purlo] Sound pack \"" + id + "\" " + why + " — built-in profile used.");
+        log_.write("Sound pack \"" + id + "\" " + why + " — built-in profile used.");
     };
     std::error_code error;
     const std::filesystem::path folder = packsDir_ / id;
@@ -121,7 +121,7 @@ void TypingPackLoader::load(const std::string& id) {
         cache_.store(name, std::move(buffer));
     }
     selection_.publish(std::make_unique<const PackKeyMap>(std::move(sounds.keys)));
-    log_.write("[Purlo] Sound pack \"" + id + "\" ready: " + std::to_string(sounds.buffers.size()) +
+    log_.write("Sound pack \"" + id + "\" ready: " + std::to_string(sounds.buffers.size()) +
                " sounds.");
 }
 

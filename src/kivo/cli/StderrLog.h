@@ -9,14 +9,13 @@ namespace kivo::cli {
 
 // The command line's log: every "[Purlo] " line on stderr, whole lines only, from any thread.
 class StderrLog final : public LogSink {
-public:
-    void write(std::string_view line) override {
+private:
+    void writeLine(std::string_view line) override {
         std::lock_guard guard(lock_);
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
 
-private:
     std::mutex lock_;
 };
 

@@ -35,7 +35,7 @@ namespace {
 
 class StderrLog final : public LogSink {
 public:
-    void write(std::string_view line) override { std::cerr << line << '\n'; }
+    void writeLine(std::string_view line) override { std::cerr << line << '\n'; }
 };
 
 constexpr std::size_t kClickFrames = 240; // 5 ms of a 1 kHz sine; sample 12 is the crest

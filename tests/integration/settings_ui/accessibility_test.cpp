@@ -24,7 +24,7 @@ namespace {
 
 class NoLog final : public LogSink {
 public:
-    void write(std::string_view) override {}
+    void writeLine(std::string_view) override {}
 };
 
 // Every (name → role) below `node`, depth first.

@@ -30,7 +30,7 @@ namespace {
 
 class Lines final : public LogSink {
 public:
-    void write(std::string_view line) override { lines.emplace_back(line); }
+    void writeLine(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
 };
 

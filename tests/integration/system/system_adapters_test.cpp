@@ -53,8 +53,8 @@ std::vector<std::string> linesOf(std::FILE* f) {
     return lines;
 }
 
-std::string lineText(int thread, int index) {
-    return "[Purlo] test line " + std::to_string(thread) + "/" + std::to_string(index) +
+std::string messageText(int thread, int index) {
+    return "test line " + std::to_string(thread) + "/" + std::to_string(index) +
            " — with some length to it";
 }
 
@@ -69,7 +69,7 @@ TEST(SyslogLogSink, EchoesEachLineWholeWithANewline) {
         for (int t = 0; t < kThreads; ++t) {
             writers.emplace_back([&sink, t] {
                 for (int i = 0; i < kLines; ++i) {
-                    sink.write(lineText(t, i));
+                    sink.write(messageText(t, i));
                 }
             });
         }
@@ -82,7 +82,7 @@ TEST(SyslogLogSink, EchoesEachLineWholeWithANewline) {
     std::set<std::string> expected;
     for (int t = 0; t < kThreads; ++t) {
         for (int i = 0; i < kLines; ++i) {
-            expected.insert(lineText(t, i));
+            expected.insert("[Purlo] " + messageText(t, i));
         }
     }
     EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), expected);

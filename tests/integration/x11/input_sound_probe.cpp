@@ -43,7 +43,7 @@ constexpr std::size_t kQuietFrames = 9600; // 0.2 s of quiet before an onset cou
 
 class ErrLog final : public LogSink {
 public:
-    void write(std::string_view line) override { std::cerr << line << '\n'; }
+    void writeLine(std::string_view line) override { std::cerr << line << '\n'; }
 };
 
 class NoHaptics final : public HapticPerformer {

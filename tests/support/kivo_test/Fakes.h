@@ -94,12 +94,9 @@ private:
     long sequence_ = 0;
 };
 
+// Keeps every line as the log receives it, "[Purlo] " prefix included: what a user reads.
 class CapturingLog final : public LogSink {
 public:
-    void write(std::string_view line) override {
-        std::lock_guard guard(lock_);
-        lines_.emplace_back(line);
-    }
     std::vector<std::string> lines() const {
         std::lock_guard guard(lock_);
         return lines_;
@@ -110,6 +107,11 @@ public:
     }
 
 private:
+    void writeLine(std::string_view line) override {
+        std::lock_guard guard(lock_);
+        lines_.emplace_back(line);
+    }
+
     mutable std::mutex lock_;
     std::vector<std::string> lines_;
 };

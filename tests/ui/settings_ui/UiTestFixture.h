@@ -35,7 +35,7 @@ namespace kivo::test {
 
 class RecordingLog final : public LogSink {
 public:
-    void write(std::string_view line) override { lines.emplace_back(line); }
+    void writeLine(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
 };
 

@@ -129,8 +129,8 @@ void AudioEngine::refuse(const char* what) {
     const std::uint64_t count = dropped_.fetch_add(1, std::memory_order_relaxed) + 1;
     // Logged at 1, 2, 4, 8, ... refusals so that a stuck render thread cannot flood the log.
     if (std::has_single_bit(count)) {
-        log_.write(std::string("[Purlo] Audio ") + what + " — command dropped (" +
-                   std::to_string(count) + " dropped so far).");
+        log_.write(std::string("Audio ") + what + " — command dropped (" + std::to_string(count) +
+                   " dropped so far).");
     }
 }
 

@@ -85,7 +85,7 @@ std::optional<PcmBuffer> convertToCanonical(PcmBuffer buffer, AudioFormat target
         data.end_of_input = 1;
         const int error = src_simple(&data, SRC_SINC_BEST_QUALITY, 1);
         if (error != 0) {
-            log.write(std::string("[Purlo] Sample convert failed: ") + src_strerror(error));
+            log.write(std::string("Sample convert failed: ") + src_strerror(error));
             return std::nullopt;
         }
         out.frameLength = static_cast<std::uint32_t>(data.output_frames_gen);

@@ -16,7 +16,7 @@ namespace kivo {
 // produced. None when no conversion exists between the two formats (a rate that is not
 // positive, a channel layout other than "any → mono" or "same count"), when the capacity would
 // not fit an unsigned 32-bit count, or when the resampler reports an error; only the last logs
-// ("[Purlo] Sample convert failed: " + the resampler's description).
+// ("Sample convert failed: " + the resampler's description).
 std::optional<PcmBuffer> convertToCanonical(PcmBuffer buffer, AudioFormat target, LogSink& log);
 
 // True when convertToCanonical knows a way from `from` to `to` (both rates finite and positive;

@@ -31,8 +31,7 @@ SampleLibrary::SampleLibrary(std::filesystem::path resourceDir, LogSink& log)
 const BundleSoundIndex& SampleLibrary::index() {
     std::call_once(indexOnce_, [this] {
         index_ = std::make_unique<const BundleSoundIndex>(resourceDir_);
-        log_.write("[Purlo] Bundle sound index: " + std::to_string(index_->size()) +
-                   " wav files found.");
+        log_.write("Bundle sound index: " + std::to_string(index_->size()) + " wav files found.");
     });
     return *index_;
 }
@@ -85,10 +84,9 @@ void SampleLibrary::preload(std::span<const std::string_view> sampleNames, Sampl
         std::optional<PcmBuffer> buffer = loadSample(name, kCanonicalFormat, &whyNot);
         if (!buffer) {
             if (!whyNot.empty()) {
-                log_.write("[Purlo] Sample refused: " + std::string(name) + ".wav — " + whyNot +
-                           ".");
+                log_.write("Sample refused: " + std::string(name) + ".wav — " + whyNot + ".");
             }
-            log_.write("[Purlo] Sample missing: " + std::string(name) +
+            log_.write("Sample missing: " + std::string(name) +
                        ".wav (fallback click will be used).");
             continue;
         }

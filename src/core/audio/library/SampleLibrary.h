@@ -34,8 +34,8 @@ public:
                                         std::string* whyNot = nullptr);
 
     // For each name in order that `cache` does not hold yet: load it in the canonical format
-    // and store it, or log the reason ("[Purlo] Sample refused: <name>.wav — <reason>.") and
-    // "[Purlo] Sample missing: <name>.wav (fallback click will be used)." and go on with the
+    // and store it, or log the reason ("Sample refused: <name>.wav — <reason>.") and
+    // "Sample missing: <name>.wav (fallback click will be used)." and go on with the
     // next name.
     void preload(std::span<const std::string_view> sampleNames, SampleCache& cache);
 

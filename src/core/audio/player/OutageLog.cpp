@@ -22,7 +22,7 @@ std::optional<std::string> OutageLog::startFailed(double now, const std::string&
         dropped_ = 0;
     }
     lastLine_ = now;
-    return "[Purlo] AVAudioEngine failed to start: " + error;
+    return "AVAudioEngine failed to start: " + error;
 }
 
 std::optional<std::string> OutageLog::dropped(double now) {
@@ -34,7 +34,7 @@ std::optional<std::string> OutageLog::dropped(double now) {
         return std::nullopt;
     }
     lastLine_ = now;
-    return "[Purlo] Audio output still unavailable after " + wholeSeconds(now - *since_) + "s — " +
+    return "Audio output still unavailable after " + wholeSeconds(now - *since_) + "s — " +
            std::to_string(dropped_) + " sounds dropped so far.";
 }
 
@@ -42,8 +42,8 @@ std::optional<std::string> OutageLog::recovered(double now) {
     if (!since_) {
         return std::nullopt;
     }
-    std::string line = "[Purlo] Sound is back after " + wholeSeconds(now - *since_) +
-                       "s without output (" + std::to_string(dropped_) + " sounds dropped).";
+    std::string line = "Sound is back after " + wholeSeconds(now - *since_) + "s without output (" +
+                       std::to_string(dropped_) + " sounds dropped).";
     since_.reset();
     dropped_ = 0;
     return line;

@@ -256,8 +256,8 @@ void SamplePlayer::onEngineStarted() {
     if (std::optional<std::string> line = outage_.recovered(clock_.now())) {
         log_.write(*line);
     }
-    log_.write(std::string("[Purlo] Audio engine running=") +
-               (engine_.isRunning() ? "true" : "false") + ".");
+    log_.write(std::string("Audio engine running=") + (engine_.isRunning() ? "true" : "false") +
+               ".");
 }
 
 void SamplePlayer::onStartFailed(const std::string& error) {
@@ -283,8 +283,8 @@ void SamplePlayer::restartAfterRouteChange() {
     startEngine();
     // Read after the start: a reopened stream knows the rate its device really runs at.
     const AudioStreamFormat format = engine_.outputFormat();
-    log_.write("[Purlo] Audio route changed — restarted at " +
-               std::to_string(format.deviceSampleRate) + "Hz.");
+    log_.write("Audio route changed — restarted at " + std::to_string(format.deviceSampleRate) +
+               "Hz.");
 }
 
 // ---- views ---------------------------------------------------------------------------------

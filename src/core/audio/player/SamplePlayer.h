@@ -69,7 +69,7 @@ namespace kivo {
 struct SamplePlayerSetup {
     AudioOutput& output;               // outlives the player
     const Clock& clock;                // monotonic seconds, for activity and the idle check
-    LogSink& log;                      // every "[Purlo] " line of the player and its library
+    LogSink& log;                      // every log line of the player and its library
     MainQueue& mainQueue;              // restarts, starts a request asked for, outage reminders
     TimerQueue& idleQueue;             // the idle check (utility priority, 1 s leeway in the app)
     TimerQueue& fadeQueue;             // the drag-ambience fade steps

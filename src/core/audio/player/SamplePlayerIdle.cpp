@@ -49,7 +49,7 @@ void SamplePlayer::checkIdle() {
     engine_.pause();
     idleTimerArmed_ = false;
     ++idleTimerGeneration_;
-    log_.write("[Purlo] Audio engine idle " + std::to_string(static_cast<long long>(idle)) +
+    log_.write("Audio engine idle " + std::to_string(static_cast<long long>(idle)) +
                "s — paused to save power.");
 }
 

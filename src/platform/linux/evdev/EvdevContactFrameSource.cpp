@@ -55,7 +55,7 @@ EvdevContactFrameSource::~EvdevContactFrameSource() {
 
 void EvdevContactFrameSource::log(const std::string& line) {
     if (log_ != nullptr) {
-        log_->write("[Purlo] " + line);
+        log_->write(line);
     }
 }
 

@@ -133,7 +133,7 @@ void EvdevInputSource::logLibinput(const char* line) {
 
 void EvdevInputSource::log(const std::string& line) {
     if (log_ != nullptr) {
-        log_->write("[Purlo] " + line);
+        log_->write(line);
     }
 }
 

@@ -21,7 +21,7 @@ EvdevHapticPerformer::~EvdevHapticPerformer() {
 }
 
 void EvdevHapticPerformer::log(const std::string& line) {
-    log_.write("[Purlo] " + line);
+    log_.write(line);
 }
 
 std::size_t EvdevHapticPerformer::start() {

@@ -140,6 +140,7 @@ TEST(OutageLog, WritesTheStartAtMostOneLinePerTenSecondsAndTheEnd) {
         {K::fail, 33.0, "[Purlo] AVAudioEngine failed to start: gone"}, // a new outage
     };
     OutageLog log;
+    test::CapturingLog sink; // each message as the line a user reads
     for (const OutageStep& step : steps) {
         std::optional<std::string> line;
         switch (step.kind) {
@@ -156,7 +157,9 @@ TEST(OutageLog, WritesTheStartAtMostOneLinePerTenSecondsAndTheEnd) {
         if (step.expected == nullptr) {
             EXPECT_FALSE(line.has_value()) << "at " << step.at << ": " << line.value_or("");
         } else {
-            EXPECT_EQ(line.value_or("(none)"), step.expected) << "at " << step.at;
+            ASSERT_TRUE(line.has_value()) << "at " << step.at;
+            sink.write(*line);
+            EXPECT_EQ(sink.lines().back(), step.expected) << "at " << step.at;
         }
     }
     EXPECT_TRUE(log.inOutage());
