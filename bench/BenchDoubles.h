@@ -7,7 +7,6 @@
 #include "core/ports/Clock.h"
 #include "core/ports/HapticPerformer.h"
 #include "core/ports/MainQueue.h"
-#include "core/ports/ScrollDetector.h"
 #include "core/ports/SoundPlayer.h"
 #include "core/settings/SettingsSnapshot.h"
 
@@ -48,15 +47,6 @@ public:
     void startDragLoop(std::string_view, float, Placement = {}) override {}
     void stopDragLoop() override {}
     long plays = 0;
-};
-
-// A scroll detector that delivers nothing itself: the benchmark calls its onScroll, as the
-// input thread would.
-class StubScrollDetector final : public ScrollDetector {
-public:
-    bool isRunning() const override { return true; }
-    bool start() override { return true; }
-    void stop() override {}
 };
 
 // The output side every feedback benchmark shares: counting player and performer, the real

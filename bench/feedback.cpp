@@ -20,9 +20,8 @@ using namespace kivo;
 using namespace kivo::bench;
 
 struct Rig : FeedbackDoubles {
-    std::shared_ptr<ScrollController> scrollPipeline() {
-        return ScrollController::create(std::make_shared<StubScrollDetector>(), DetentEngine{},
-                                        player, haptics, settings);
+    std::unique_ptr<ScrollController> scrollPipeline() {
+        return std::make_unique<ScrollController>(DetentEngine{}, player, haptics, settings);
     }
 };
 

@@ -19,18 +19,17 @@ namespace {
 using namespace kivo;
 using namespace kivo::bench;
 
-// The scroll controller hangs its callback on the stub detector; the path under test is the
-// detector's converter calling that callback.
+// The handlers as the feedback pipeline installs them on the detector; the path under test is
+// the detector's converter calling them.
 struct Path : FeedbackDoubles {
     Random random{1};
     InteractionController interaction{player, haptics, settings, random};
-    std::shared_ptr<StubScrollDetector> detector = std::make_shared<StubScrollDetector>();
-    std::shared_ptr<ScrollController> scroll =
-        ScrollController::create(detector, DetentEngine{}, player, haptics, settings);
+    ScrollController scroll{DetentEngine{}, player, haptics, settings};
+    ScrollCallback onScroll = [this](const ScrollEvent& e) { scroll.handle(e); };
     InteractionCallback onInteraction = [this](const InteractionEvent& e) {
         interaction.handle(e);
     };
-    RawInputConverter converter{clock, detector->onScroll, onInteraction};
+    RawInputConverter converter{clock, onScroll, onInteraction};
 };
 
 // Two-finger touchpad scrolling, one pixel per frame at 120 Hz, a new touch every 20 frames

@@ -47,13 +47,13 @@ void BM_X11InjectToCallback(benchmark::State& state) {
     std::condition_variable arrived;
     long seen = 0;
     Steady::time_point at;
-    detector.onInteraction = [&](const InteractionEvent&) {
+    detector.setHandlers({}, [&](const InteractionEvent&) {
         const Steady::time_point now = Steady::now();
         std::lock_guard guard(lock);
         at = now;
         ++seen;
         arrived.notify_all();
-    };
+    });
     if (!detector.start()) {
         state.SkipWithError("the X11 source did not start");
         return;

@@ -9,7 +9,7 @@
 #include "core/pipeline/ManualClock.h"
 #include "core/pipeline/PulseLog.h"
 #include "core/pipeline/ReplayContactFrameSource.h"
-#include "core/pipeline/ReplayScrollDetector.h"
+#include "core/pipeline/ReplayInputDetector.h"
 #include "core/pipeline/TimedTaskQueue.h"
 #include "core/pipeline/TraceReplayer.h"
 #include "core/trace/TraceReader.h"
@@ -34,7 +34,7 @@ constexpr std::size_t kQuantum = 128;
 struct Replay {
     Replay() {
         pipeline.launch(nullptr);
-        detector->start();
+        detector.start();
         pipeline.startListening();
     }
     ManualClock clock{1000.0};
@@ -45,7 +45,7 @@ struct Replay {
     PulseLog pulses{clock};
     QuietLog log;
     SettingsSnapshot snapshot;
-    std::shared_ptr<ReplayScrollDetector> detector = std::make_shared<ReplayScrollDetector>();
+    ReplayInputDetector detector;
     ReplayContactFrameSource touchpad;
     FeedbackPipeline pipeline{FeedbackPipelineSetup{clock, main, idle, fade, output, pulses, log,
                                                     snapshot, KIVO_RESOURCE_DIR, detector, touchpad,
@@ -76,8 +76,8 @@ void BM_RenderDemoTrace(benchmark::State& state) {
         auto replay = std::make_unique<Replay>();
         TraceReplayer replayer(
             replay->input, replay->touch,
-            {[&r = *replay](const ScrollEvent& e) { r.detector->onScroll(e); },
-             [&r = *replay](const InteractionEvent& e) { r.pipeline.onInteraction(e); },
+            {[&r = *replay](const ScrollEvent& e) { r.detector.deliver(e); },
+             [&r = *replay](const InteractionEvent& e) { r.detector.deliver(e); },
              [&r = *replay](const ContactFrame& f) { r.touchpad.deliver(f); }},
             {&replay->main, &replay->idle, &replay->fade});
         TraceReplayer::Tail tail;

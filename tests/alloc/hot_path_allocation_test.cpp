@@ -4,6 +4,7 @@
 #include "AllocationCounter.h"
 #include "core/feedback/InteractionController.h"
 #include "core/feedback/ScrollController.h"
+#include "core/ports/InputDetector.h"
 #include "unit/core/feedback/FeedbackRig.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@ namespace kivo {
 namespace {
 
 using test::FeedbackRig;
-
-class IdleScrollDetector final : public ScrollDetector {
-public:
-    bool isRunning() const override { return false; }
-    bool start() override { return false; }
-    void stop() override {}
-};
 
 TEST(HotPathAllocation, TheCounterSeesEveryFormOfNew) {
     struct alignas(64) CacheLine {
@@ -46,32 +40,31 @@ TEST(HotPathAllocation, TheCounterSeesEveryFormOfNew) {
 
 TEST(HotPathAllocation, ScrollEventWithoutDetentAllocatesNothing) {
     FeedbackRig rig;
-    auto detector = std::make_shared<IdleScrollDetector>();
-    auto controller =
-        ScrollController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
+    ScrollController controller(DetentEngine{}, rig.player, rig.haptics, rig.settings);
+    // The handler the pipeline installs on the detector, called as the input thread calls it.
+    const ScrollCallback onScroll = [&controller](const ScrollEvent& e) { controller.handle(e); };
     // Slow trackpad motion, 1 point per event at 120 Hz: never reaches a detent distance.
     long total = 0;
     {
         test::CountAllocations scope;
         for (int i = 0; i < 30; ++i) {
             const double t = 1000.0 + i / 120.0;
-            detector->onScroll({t, 0.0, 1.0, true, i == 0 ? 1 : 2, 0});
+            onScroll({t, 0.0, 1.0, true, i == 0 ? 1 : 2, 0});
         }
         total = scope.count();
     }
     EXPECT_EQ(total, 0);
     EXPECT_TRUE(rig.player.calls().empty()); // the path really had no detent
-    EXPECT_DOUBLE_EQ(controller->detent().accumulated(), 30.0);
+    EXPECT_DOUBLE_EQ(controller.detent().accumulated(), 30.0);
 }
 
 TEST(HotPathAllocation, ScrollEventWithFeedbackOffAllocatesNothing) {
     FeedbackRig rig;
     rig.change([](SoundSettings& s) { s.scrollEnabled = s.scrollHaptics = false; });
-    auto detector = std::make_shared<IdleScrollDetector>();
-    auto controller =
-        ScrollController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
+    ScrollController controller(DetentEngine{}, rig.player, rig.haptics, rig.settings);
+    const ScrollCallback onScroll = [&controller](const ScrollEvent& e) { controller.handle(e); };
     test::CountAllocations scope;
-    detector->onScroll({1000.0, 0.0, 400.0, true, 2, 0});
+    onScroll({1000.0, 0.0, 400.0, true, 2, 0});
     EXPECT_EQ(scope.count(), 0);
 }
 

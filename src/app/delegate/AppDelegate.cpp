@@ -31,11 +31,11 @@ private:
 AppDelegate::AppDelegate(AppDelegateSetup setup)
     : setup_(std::move(setup)), settings_(std::make_unique<AppSettings>(
                                     setup_.settingsFile, setup_.mainQueue, snapshot_, setup_.log)),
-      detector_(std::make_shared<GlobalInputDetector>(setup_.inputSource, setup_.clock, setup_.log,
+      detector_(std::make_unique<GlobalInputDetector>(setup_.inputSource, setup_.clock, setup_.log,
                                                       std::string(kApplicationId) + ".InputTap")),
       pipeline_(std::make_unique<FeedbackPipeline>(FeedbackPipelineSetup{
           setup_.clock, setup_.mainQueue, setup_.idleQueue, setup_.fadeQueue, setup_.audioOutput,
-          setup_.haptics, setup_.log, snapshot_, setup_.resourceDir, detector_, setup_.touchpad,
+          setup_.haptics, setup_.log, snapshot_, setup_.resourceDir, *detector_, setup_.touchpad,
           setup_.randomSeed, setup_.packsDir})),
       self_(std::make_shared<AppDelegate*>(this)) {}
 
@@ -66,8 +66,10 @@ void AppDelegate::launch() {
     if (setup_.loginItems != nullptr) {
         setUpLoginItemOnFirstRun(*setup_.loginItems, setup_.settingsFile, setup_.log);
     }
-    // 4. The drag ambience stops when the master or drag sounds turn off; the controllers and
-    // the touchpad detector's callbacks come with it (created eagerly, see FeedbackPipeline).
+    // 4. The drag ambience stops when the master or drag sounds turn off; the controllers come
+    // with it (created eagerly, see FeedbackPipeline), and with them steps 7 and 8: scroll,
+    // keys and mouse buttons reach their controllers on the input thread, swipes the gesture
+    // controller on the touchpad thread.
     pipeline_->wireControllers(settings_.get());
     // 5. The bridge.
     installEnvironment();
@@ -84,13 +86,7 @@ void AppDelegate::launch() {
         actions.quit = setup_.quit;
         statusItem_ = setup_.makeStatusItem(services(), std::move(actions));
     }
-    // 7. Keys and mouse buttons reach the interaction controller on the input thread. The
-    // detector is stopped before the pipeline goes away, so the raw pointer cannot dangle.
-    FeedbackPipeline* pipeline = pipeline_.get();
-    detector_->onInteraction = [pipeline](const InteractionEvent& event) {
-        pipeline->onInteraction(event);
-    };
-    // 8. The touchpad detector's callbacks were installed by wireControllers().
+    // 7–8. Wired by wireControllers() in step 4.
     // 9. The gate.
     if (setup_.permissions.isTrusted()) {
         startListening();
@@ -156,7 +152,7 @@ void AppDelegate::startListening() {
     if (terminated_) {
         return; // nothing starts again on the way out
     }
-    // 1–2. The scroll controller exists since launch, so onScroll is wired before the start;
+    // 1–2. The controllers exist since launch, so the handlers are wired before the start;
     // both starts do nothing while running and their results are not needed (a failure is
     // logged and retried when the application next becomes active or the system wakes).
     detector_->start();

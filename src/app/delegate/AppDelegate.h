@@ -107,7 +107,8 @@ public:
     AppDelegate& operator=(const AppDelegate&) = delete;
 
     // The launch sequence, steps 1–10: samples, volumes, first-run login item, drag-ambience
-    // subscriptions, the bridge, the updater and status item, the input wiring, the gate.
+    // subscriptions and the input wiring (both by the pipeline), the bridge, the updater and
+    // status item, the gate.
     void launch();
 
     // The gate: start capture and leave onboarding / show onboarding and poll for trust.
@@ -155,9 +156,9 @@ private:
     AppDelegateSetup setup_;
     SettingsSnapshot snapshot_;
     std::unique_ptr<AppSettings> settings_;
-    // Created eagerly (its constructor starts no thread): the pipeline's scroll controller
-    // installs onScroll on it at launch, before it is ever started.
-    std::shared_ptr<GlobalInputDetector> detector_;
+    // Created eagerly (its constructor starts no thread): the pipeline installs its handlers
+    // at launch, before it is ever started. Declared before the pipeline, so it outlives it.
+    std::unique_ptr<GlobalInputDetector> detector_;
     // The sample player, the haptic engine, the three controllers and the touchpad detector.
     std::unique_ptr<FeedbackPipeline> pipeline_;
     std::unique_ptr<UpdateChecker> updater_;

@@ -2,11 +2,8 @@
 
 #include "core/feedback/DetentEngine.h"
 #include "core/feedback/HapticEngine.h"
-#include "core/ports/ScrollDetector.h"
 #include "core/ports/SoundPlayer.h"
 #include "core/settings/SettingsSnapshot.h"
-
-#include <memory>
 
 namespace kivo {
 
@@ -19,21 +16,15 @@ namespace kivo {
 // event at a time, and is the only caller of the detent engine. It holds the snapshot lock only
 // for the copy of the settings; play and fire take their own locks afterwards. Creation and
 // destruction belong to the main thread. No allocation when no detent is due.
+//
+// The controller knows no detector: the feedback pipeline hands it the scroll events
+// (FeedbackPipeline::wireControllers) and stops the detector before the controller goes away.
 class ScrollController {
-    struct Passkey {};
-
 public:
-    // Creates the controller and points `detector->onScroll` at it, replacing any callback
-    // installed before. The callback holds the controller weakly: once the controller is
-    // destroyed, events that still arrive do nothing. Settings are read from `settings` (the
-    // application passes SettingsSnapshot::shared()).
-    static std::shared_ptr<ScrollController> create(std::shared_ptr<ScrollDetector> detector,
-                                                    DetentEngine detent, SoundPlayer& audio,
-                                                    HapticEngine& haptics,
-                                                    const SettingsSnapshot& settings);
-
-    ScrollController(Passkey, std::shared_ptr<ScrollDetector> detector, DetentEngine detent,
-                     SoundPlayer& audio, HapticEngine& haptics, const SettingsSnapshot& settings);
+    // Settings are read from `settings` on every event; every reference must outlive the
+    // controller.
+    ScrollController(DetentEngine detent, SoundPlayer& audio, HapticEngine& haptics,
+                     const SettingsSnapshot& settings);
     ScrollController(const ScrollController&) = delete;
     ScrollController& operator=(const ScrollController&) = delete;
 
@@ -41,10 +32,8 @@ public:
     void handle(const ScrollEvent& event);
 
     const DetentEngine& detent() const { return detent_; }
-    ScrollDetector& detector() const { return *detector_; }
 
 private:
-    std::shared_ptr<ScrollDetector> detector_;
     DetentEngine detent_;
     SoundPlayer& audio_;
     HapticEngine& haptics_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <future>
@@ -43,10 +44,19 @@ std::string GlobalInputDetector::shortThreadName(const std::string& fullName) {
 GlobalInputDetector::GlobalInputDetector(InputSource& source, const Clock& clock, LogSink& log,
                                          std::string threadName)
     : source_(source), log_(log), threadName_(std::move(threadName)),
-      osThreadName_(shortThreadName(threadName_)), converter_(clock, onScroll, onInteraction) {}
+      osThreadName_(shortThreadName(threadName_)), converter_(clock, onScroll_, onInteraction_) {}
 
 GlobalInputDetector::~GlobalInputDetector() {
     stop();
+}
+
+void GlobalInputDetector::setHandlers(ScrollCallback scroll, InteractionCallback interaction) {
+    assert(!isRunning() && "handlers are replaced only while the detector is stopped");
+    if (isRunning()) {
+        return;
+    }
+    onScroll_ = std::move(scroll);
+    onInteraction_ = std::move(interaction);
 }
 
 bool GlobalInputDetector::start() {

@@ -3,9 +3,9 @@
 #include "core/input/DetectorState.h"
 #include "core/input/RawInputConverter.h"
 #include "core/ports/Clock.h"
+#include "core/ports/InputDetector.h"
 #include "core/ports/InputSource.h"
 #include "core/ports/LogSink.h"
-#include "core/ports/ScrollDetector.h"
 #include "core/util/EventFd.h"
 
 #include <atomic>
@@ -18,17 +18,17 @@ namespace kivo {
 
 // Listens, system-wide and read-only, to scroll, key and mouse input through an InputSource on a
 // dedicated input thread, converts each raw event (RawInputConverter) and hands the result
-// synchronously, on that thread, to onScroll or onInteraction.
+// synchronously, on that thread, to the scroll or the interaction handler.
 //
 // Threads:
-// - main thread: constructor, destructor, start, stop, isRunning, state, hasSource; onScroll and
-//   onInteraction are set there before start and not changed while running.
+// - main thread: constructor, destructor, setHandlers (while stopped), start, stop, isRunning,
+//   state, hasSource.
 // - input thread (named threadName(), OS name osThreadName()): installs the source, runs an
 //   epoll loop over the source's descriptor and a wake-up eventfd, runs every callback, one
 //   event at a time, and uninstalls the source.
 // `stopping_` is the only field both threads touch while the other may write; stateLock_
 // guards it. start and stop hand over through the ready promise and the thread's join.
-class GlobalInputDetector final : public ScrollDetector {
+class GlobalInputDetector final : public InputDetector {
 public:
     // `threadName` is the application identifier followed by ".InputTap". The source, clock and
     // log must outlive the detector (its destructor still stops the thread).
@@ -38,8 +38,10 @@ public:
     GlobalInputDetector(const GlobalInputDetector&) = delete;
     GlobalInputDetector& operator=(const GlobalInputDetector&) = delete;
 
-    // onScroll comes from ScrollDetector.
-    InteractionCallback onInteraction;
+    // The converter reads the handlers on the input thread without a lock, so they are only
+    // replaced while stopped; a call while running is a programming error (asserted in debug
+    // builds) and changes nothing.
+    void setHandlers(ScrollCallback scroll, InteractionCallback interaction) override;
 
     // Starts the input thread and blocks until it has installed the source (true) or failed
     // (false, after logging why). While running, returns true at once and starts nothing.
@@ -80,6 +82,8 @@ private:
 
     InputSource& source_;
     LogSink& log_;
+    ScrollCallback onScroll_;           // read by converter_ on the input thread
+    InteractionCallback onInteraction_; // read by converter_ on the input thread
     const std::string threadName_;
     const std::string osThreadName_;
     RawInputConverter converter_;

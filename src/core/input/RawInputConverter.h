@@ -4,6 +4,7 @@
 #include "core/model/InteractionEvent.h"
 #include "core/model/ScrollEvent.h"
 #include "core/ports/Clock.h"
+#include "core/ports/InputDetector.h"
 #include "core/ports/InputSource.h"
 
 #include <atomic>
@@ -12,9 +13,6 @@
 #include <vector>
 
 namespace kivo {
-
-using ScrollCallback = std::function<void(const ScrollEvent&)>;
-using InteractionCallback = std::function<void(const InteractionEvent&)>;
 
 // Turns the raw events of an input source into the ScrollEvent / InteractionEvent records the
 // controllers take, and hands each synchronously to the installed callback:

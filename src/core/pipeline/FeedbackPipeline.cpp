@@ -13,7 +13,7 @@ constexpr std::uint64_t kInteractionSeedOffset = 0x9e3779b97f4a7c15ULL;
 } // namespace
 
 FeedbackPipeline::FeedbackPipeline(FeedbackPipelineSetup setup)
-    : setup_(std::move(setup)), scrollDetector_(setup_.scrollDetector),
+    : setup_(std::move(setup)),
       player_(std::make_unique<SamplePlayer>(SamplePlayerSetup{
           setup_.output, setup_.clock, setup_.log, setup_.mainQueue, setup_.idleQueue,
           setup_.fadeQueue, setup_.resourceDir, setup_.randomSeed})),
@@ -22,6 +22,10 @@ FeedbackPipeline::FeedbackPipeline(FeedbackPipelineSetup setup)
       interactionRandom_(setup_.randomSeed + kInteractionSeedOffset) {}
 
 FeedbackPipeline::~FeedbackPipeline() {
+    // The handlers point at the controllers: no call may reach them once they are gone, and a
+    // later start of the detector (it may outlive the pipeline) must not find them.
+    setup_.detector.stop();
+    setup_.detector.setHandlers({}, {});
     stopListening();
 }
 
@@ -81,12 +85,20 @@ void FeedbackPipeline::wireControllers(AppSettings* settings) {
 
     // Created here rather than on first use: nothing observable depends on the moment, and
     // eager creation needs no guard against two threads racing to create them.
-    scrollController_ = ScrollController::create(scrollDetector_, DetentEngine(DetentConfig{}),
-                                                 *player_, haptics_, setup_.snapshot);
+    scrollController_ = std::make_unique<ScrollController>(DetentEngine(DetentConfig{}), *player_,
+                                                           haptics_, setup_.snapshot);
     interactionController_ = std::make_unique<InteractionController>(
         *player_, haptics_, setup_.snapshot, interactionRandom_, &typingPack_);
     gestureController_ =
         std::make_unique<GestureController>(setup_.clock, *player_, haptics_, setup_.snapshot);
+
+    // Plain pointers: the destructor stops the detector and takes these handlers back before
+    // the controllers are destroyed.
+    ScrollController* scroll = scrollController_.get();
+    InteractionController* interaction = interactionController_.get();
+    setup_.detector.setHandlers(
+        [scroll](const ScrollEvent& event) { scroll->handle(event); },
+        [interaction](const InteractionEvent& event) { interaction->handle(event); });
 
     GestureController* gestures = gestureController_.get();
     multitouch_.onGesture = [gestures](GestureDirection direction) { gestures->handle(direction); };
@@ -99,12 +111,6 @@ void FeedbackPipeline::startListening() {
 
 void FeedbackPipeline::stopListening() {
     multitouch_.stop();
-}
-
-void FeedbackPipeline::onInteraction(const InteractionEvent& event) {
-    if (interactionController_) {
-        interactionController_->handle(event);
-    }
 }
 
 bool FeedbackPipeline::isSounding() const {

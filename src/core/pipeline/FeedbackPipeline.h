@@ -1,15 +1,17 @@
 #pragma once
 
 // The launch wiring of Kivo without its tray: the one sample player and haptic engine, the
-// three feedback controllers over them, and the input entry points that feed the controllers.
-// The tray application and `kivo replay` both build it; what differs is only what they pass
-// in (clock, queues, audio output, haptic output, the scroll and touchpad sources).
+// three feedback controllers over them, and the input wiring that feeds the controllers: the
+// input detector's two handlers and the touchpad detector's callbacks are installed here and
+// nowhere else. The tray application and `kivo replay` both build it; what differs is only
+// what they pass in (clock, queues, audio output, haptic output, the input detector and the
+// touchpad source).
 //
 // Threads:
 // - main thread: construction, launch, startListening, stopListening, destruction, the
 //   accessors.
-// - input thread (the event-tap thread or its stand-in): onInteraction, and the scroll
-//   detector's onScroll, which the scroll controller installs at launch.
+// - input thread (the event-tap thread or its stand-in): the input detector's handlers, which
+//   call the scroll and the interaction controller.
 // - touchpad thread (the contact-frame reader or its stand-in): the multitouch detector's frame
 //   step, which calls the gesture controller.
 
@@ -23,9 +25,9 @@
 #include "core/ports/Clock.h"
 #include "core/ports/ContactFrameSource.h"
 #include "core/ports/HapticPerformer.h"
+#include "core/ports/InputDetector.h"
 #include "core/ports/LogSink.h"
 #include "core/ports/MainQueue.h"
-#include "core/ports/ScrollDetector.h"
 #include "core/ports/TimerQueue.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsSnapshot.h"
@@ -52,8 +54,9 @@ struct FeedbackPipelineSetup {
     LogSink& log;
     const SettingsSnapshot& snapshot; // what the controllers read on every event
     std::filesystem::path resourceDir;
-    // The scroll source; the scroll controller installs its onScroll at launch.
-    std::shared_ptr<ScrollDetector> scrollDetector;
+    // Scroll, keys and buttons; its handlers are installed by wireControllers. It must outlive
+    // the pipeline, which stops it and takes its handlers back when it goes.
+    InputDetector& detector;
     ContactFrameSource& touchpad;
     // Seeds the player's gain variation and the interaction controller's variant choice and
     // key gain; fixed for reproducible renders, from entropy in the application.
@@ -70,6 +73,8 @@ public:
     // Creates the sample player (which builds its graph and starts the engine) and the haptic
     // engine. Nothing is loaded and no controller exists until launch.
     explicit FeedbackPipeline(FeedbackPipelineSetup setup);
+    // Stops the input and touchpad detectors and empties the input detector's handlers before
+    // the controllers behind them go.
     ~FeedbackPipeline();
     FeedbackPipeline(const FeedbackPipeline&) = delete;
     FeedbackPipeline& operator=(const FeedbackPipeline&) = delete;
@@ -85,22 +90,21 @@ public:
     // Preloads the five launch batches and applies the six category volumes from the snapshot.
     void loadSamples();
     // The drag-ambience subscriptions and the sound-pack selection (when a settings store is
-    // given), the three controllers and the touchpad detector's callbacks.
+    // given), the three controllers, the input detector's handlers (scroll events to the
+    // scroll controller, key and mouse events to the interaction controller) and the touchpad
+    // detector's callbacks. Call once, while the input detector is stopped.
     void wireControllers(AppSettings* settings);
 
-    // Starts the touchpad detector (the scroll and key sources are started by their owner).
-    // Its result is not needed: a failure is logged and gestures stay silent.
+    // Starts the touchpad detector (the input detector is started by its owner, which also
+    // repairs it after a wake). Its result is not needed: a failure is logged and gestures stay
+    // silent.
     void startListening();
     void stopListening();
-
-    // Input thread: one key or mouse event.
-    void onInteraction(const InteractionEvent& event);
 
     SamplePlayer& player() { return *player_; }
     // The sound-pack loader; null until wired, and without a settings store or packs folder.
     TypingPackLoader* packLoader() { return packLoader_.get(); }
     HapticEngine& haptics() { return haptics_; }
-    ScrollDetector& scrollDetector() { return *scrollDetector_; }
     MultitouchGestureDetector& multitouch() { return multitouch_; }
 
     // True while any voice or the drag ambience still has something to play.
@@ -111,14 +115,13 @@ public:
 
 private:
     FeedbackPipelineSetup setup_;
-    std::shared_ptr<ScrollDetector> scrollDetector_;
     std::unique_ptr<SamplePlayer> player_;
     TypingPackSelection typingPack_;               // read by the interaction controller
     std::unique_ptr<TypingPackLoader> packLoader_; // stores into player_'s cache
     HapticEngine haptics_;
     MultitouchGestureDetector multitouch_;
     Random interactionRandom_;
-    std::shared_ptr<ScrollController> scrollController_;
+    std::unique_ptr<ScrollController> scrollController_;
     std::unique_ptr<InteractionController> interactionController_;
     std::unique_ptr<GestureController> gestureController_;
     std::vector<Subscription> subscriptions_;

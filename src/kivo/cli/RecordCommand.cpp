@@ -80,16 +80,17 @@ int runRecord(const Arguments& arguments, const Context& context) {
     XInput2Source x11Source;
     FirstAvailableInputSource source(chooseSources(which, evdevSource, x11Source));
     GlobalInputDetector detector(source, clock, log, std::string(kApplicationId) + ".InputTap");
-    detector.onScroll = [&](const ScrollEvent& e) {
-        if (TraceRecorder* r = live.load(std::memory_order_acquire)) {
-            r->record(e);
-        }
-    };
-    detector.onInteraction = [&](const InteractionEvent& e) {
-        if (TraceRecorder* r = live.load(std::memory_order_acquire)) {
-            r->record(e);
-        }
-    };
+    detector.setHandlers(
+        [&](const ScrollEvent& e) {
+            if (TraceRecorder* r = live.load(std::memory_order_acquire)) {
+                r->record(e);
+            }
+        },
+        [&](const InteractionEvent& e) {
+            if (TraceRecorder* r = live.load(std::memory_order_acquire)) {
+                r->record(e);
+            }
+        });
     if (!detector.start()) {
         context.err << "kivo record: no input source could start (see the lines above)\n";
         return kExitFailure;

@@ -7,7 +7,7 @@
 #include "core/pipeline/ManualClock.h"
 #include "core/pipeline/PulseLog.h"
 #include "core/pipeline/ReplayContactFrameSource.h"
-#include "core/pipeline/ReplayScrollDetector.h"
+#include "core/pipeline/ReplayInputDetector.h"
 #include "core/pipeline/TimedTaskQueue.h"
 #include "core/pipeline/TraceReplayer.h"
 #include "core/pipeline/WavFileWriter.h"
@@ -44,7 +44,7 @@ public:
     Session(const Clock& clock, TimedTaskQueue& mainQueue, TimerQueue& idleQueue,
             TimerQueue& fadeQueue, AudioOutput& output, const ReplayOptions& options,
             std::uint64_t seed)
-        : pulses_(clock), detector_(std::make_shared<ReplayScrollDetector>()) {
+        : pulses_(clock) {
         if (options.settingsFile.has_value()) {
             store_ = std::make_unique<QSettingsKeyValueStore>(
                 QString::fromStdString(options.settingsFile->string()));
@@ -56,19 +56,16 @@ public:
                                   // Loaded before the first event, so renders stay exact.
                                   defaultPacksDirectory(), TypingPackLoader::Mode::inlined});
         pipeline_->launch(settings_.get());
-        detector_->start();
+        detector_.start();
         pipeline_->startListening();
     }
 
     ~Session() { pipeline_->stopListening(); }
 
     TraceReplayer::Targets targets() {
-        return {[this](const ScrollEvent& event) {
-                    if (detector_->onScroll) {
-                        detector_->onScroll(event);
-                    }
-                },
-                [this](const InteractionEvent& event) { pipeline_->onInteraction(event); },
+        // Through the detector, to the handlers the pipeline installed, as live input goes.
+        return {[this](const ScrollEvent& event) { detector_.deliver(event); },
+                [this](const InteractionEvent& event) { detector_.deliver(event); },
                 [this](const ContactFrame& frame) { touchpad_.deliver(frame); }};
     }
 
@@ -83,7 +80,7 @@ private:
     std::unique_ptr<QSettingsKeyValueStore> store_;
     std::unique_ptr<AppSettings> settings_;
     PulseLog pulses_;
-    std::shared_ptr<ReplayScrollDetector> detector_;
+    ReplayInputDetector detector_;
     ReplayContactFrameSource touchpad_;
     std::unique_ptr<FeedbackPipeline> pipeline_;
     EventThread input_{kInputThreadName};

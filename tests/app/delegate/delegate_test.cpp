@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace kivo {
@@ -23,6 +24,7 @@ namespace {
 using Call = test::RecordingAccessRequests::Call;
 
 constexpr const char* kReenabledLine = "[Purlo] Input tap re-enabled after wake.";
+constexpr std::uint32_t kLeftButton = 0x110; // BTN_LEFT
 
 class DelegateTest : public testing::Test {
 protected:
@@ -416,8 +418,10 @@ TEST_F(DelegateTest, MasterOrDragOffStopsAPlayingLoopAndOnDoesNotRestartIt) {
     launch(true);
     for (auto setSwitch : {+[](AppSettings&s, bool on) { s.masterEnabled(on); },
                            +[](AppSettings&s, bool on) { s.dragEnabled(on); }}) {
-        delegate().pipeline().onInteraction(InteractionEvent::leftMouseDown(1));
-        delegate().pipeline().onInteraction(InteractionEvent::mouseDragged(5, 0));
+        // A left-button drag, through the detector's thread as live input comes.
+        source.push(RawButton{1, kLeftButton, true});
+        source.push(RawMotion{1, 5, 0});
+        source.waitDispatched();
         ASSERT_TRUE(delegate().pipeline().player().dragLoopPlaying());
         setSwitch(delegate().settings(), false);
         runUntil(elapsed() + 1.0); // the fade's steps
@@ -425,7 +429,8 @@ TEST_F(DelegateTest, MasterOrDragOffStopsAPlayingLoopAndOnDoesNotRestartIt) {
         setSwitch(delegate().settings(), true);
         runUntil(elapsed() + 1.0);
         EXPECT_FALSE(delegate().pipeline().player().dragLoopPlaying());
-        delegate().pipeline().onInteraction(InteractionEvent::leftMouseUp());
+        source.push(RawButton{1, kLeftButton, false});
+        source.waitDispatched();
         runUntil(elapsed() + 1.0);
     }
 }

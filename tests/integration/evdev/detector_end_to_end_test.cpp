@@ -33,8 +33,8 @@ struct Detector {
         }
         source = std::make_unique<EvdevInputSource>(options);
         detector = std::make_unique<GlobalInputDetector>(*source, clock, log, "app.kivo.InputTap");
-        detector->onScroll = [this](const ScrollEvent& e) { scrolls.put(e); };
-        detector->onInteraction = [this](const InteractionEvent& e) { interactions.put(e); };
+        detector->setHandlers([this](const ScrollEvent& e) { scrolls.put(e); },
+                              [this](const InteractionEvent& e) { interactions.put(e); });
     }
 
     FakeClock clock;

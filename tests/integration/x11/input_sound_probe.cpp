@@ -147,17 +147,16 @@ int run(int presses, const std::string& display) {
     NoHaptics haptics;
     ReplayContactFrameSource touchpad;
     XInput2Source source(target);
-    std::shared_ptr<GlobalInputDetector> detector;
+    std::unique_ptr<GlobalInputDetector> detector;
     std::unique_ptr<FeedbackPipeline> pipeline;
     if (display.empty()) {
         output = makeSystemAudioOutput();
         detector =
-            std::make_shared<GlobalInputDetector>(source, clock, log, "io.kivo.Kivo.InputTap");
+            std::make_unique<GlobalInputDetector>(source, clock, log, "io.kivo.Kivo.InputTap");
         pipeline = std::make_unique<FeedbackPipeline>(
             FeedbackPipelineSetup{clock, mainQueue, idleQueue, fadeQueue, *output, haptics, log,
-                                  snapshot, KIVO_RESOURCE_DIR, detector, touchpad, 7});
-        pipeline->launch(nullptr);
-        detector->onInteraction = [&](const InteractionEvent& e) { pipeline->onInteraction(e); };
+                                  snapshot, KIVO_RESOURCE_DIR, *detector, touchpad, 7});
+        pipeline->launch(nullptr); // wires the detector's handlers to the controllers
         if (!detector->start()) {
             return 1;
         }

@@ -65,11 +65,11 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
         ASSERT_TRUE(inject.connected());
-        detector.onScroll = [this](const ScrollEvent& e) { delivered.add(e); };
-        detector.onInteraction = [this](const InteractionEvent& e) {
-            controller.handle(e);
-            delivered.add(e);
-        };
+        detector.setHandlers([this](const ScrollEvent& e) { delivered.add(e); },
+                             [this](const InteractionEvent& e) {
+                                 controller.handle(e);
+                                 delivered.add(e);
+                             });
     }
     void TearDown() override { detector.stop(); }
     void key(unsigned evdevCode, bool down) { inject.key(evdevCode, down); }

@@ -1,5 +1,5 @@
-// Guards the scroll pipeline's decisions: which switches gate the voice and the pulse, when the
-// detent engine is reset, and that a destroyed controller is never called through the detector.
+// Guards the scroll pipeline's decisions: which switches gate the voice and the pulse, and when
+// the detent engine is reset.
 #include "FeedbackRig.h"
 #include "core/feedback/ScrollController.h"
 
@@ -10,14 +10,6 @@ namespace {
 
 using test::FeedbackRig;
 
-class FakeScrollDetector final : public ScrollDetector {
-public:
-    bool isRunning() const override { return running; }
-    bool start() override { return running = true; }
-    void stop() override { running = false; }
-    bool running = false;
-};
-
 // 400 points in one event: always a detent (gain 0.5) unless the 0.033 s interval blocks.
 ScrollEvent fling(double t) {
     return {t, 0.0, 400.0, true, scroll_phase::changed, 0};
@@ -25,14 +17,11 @@ ScrollEvent fling(double t) {
 
 struct ScrollControllerTest : ::testing::Test {
     FeedbackRig rig;
-    std::shared_ptr<FakeScrollDetector> detector = std::make_shared<FakeScrollDetector>();
-    std::shared_ptr<ScrollController> controller =
-        ScrollController::create(detector, DetentEngine{}, rig.player, rig.haptics, rig.settings);
+    ScrollController controller{DetentEngine{}, rig.player, rig.haptics, rig.settings};
 
-    // Delivers the event the way the input thread does, through the detector's callback.
     void scrollAt(double t) {
         rig.clock.set(t);
-        detector->onScroll(fling(t));
+        controller.handle(fling(t));
     }
 };
 
@@ -57,14 +46,13 @@ TEST_F(ScrollControllerTest, SwitchMatrix) {
             s.hapticsEnabled = c.hapticsMaster;
             s.scrollHaptics = c.scrollHaptics;
         });
-        auto source = std::make_shared<FakeScrollDetector>();
-        auto pipeline = ScrollController::create(source, DetentEngine{}, local.player,
-                                                 local.haptics, local.settings);
-        source->onScroll(fling(1000.0));
+        ScrollController localController(DetentEngine{}, local.player, local.haptics,
+                                         local.settings);
+        localController.handle(fling(1000.0));
         EXPECT_EQ(local.player.plays().size(), c.sound ? 1U : 0U);
         EXPECT_EQ(local.pulses(), c.pulse ? 1U : 0U);
         // With either output on, the engine counts; with both off it is reset on every event.
-        EXPECT_EQ(pipeline->detent().lastEventTime(), c.sound || c.pulse ? 1000.0 : 0.0);
+        EXPECT_EQ(localController.detent().lastEventTime(), c.sound || c.pulse ? 1000.0 : 0.0);
     }
 }
 
@@ -83,27 +71,27 @@ TEST_F(ScrollControllerTest, PlaysTheVoiceAtScrollVolumeWithTheDetentGain) {
 
 TEST_F(ScrollControllerTest, NoDetentNoOutput) {
     rig.clock.set(1000.0);
-    detector->onScroll({1000.0, 0.0, 5.0, true, scroll_phase::began, 0});
+    controller.handle({1000.0, 0.0, 5.0, true, scroll_phase::began, 0});
     EXPECT_TRUE(rig.player.calls().empty());
     EXPECT_EQ(rig.pulses(), 0U);
-    EXPECT_EQ(controller->detent().accumulated(), 5.0);
+    EXPECT_EQ(controller.detent().accumulated(), 5.0);
 }
 
 TEST_F(ScrollControllerTest, EverySwitchOffResetsTheEngineAndRestartsFresh) {
-    detector->onScroll({1000.0, 0.0, 10.0, true, scroll_phase::changed, 0});
-    ASSERT_EQ(controller->detent().accumulated(), 10.0);
+    controller.handle({1000.0, 0.0, 10.0, true, scroll_phase::changed, 0});
+    ASSERT_EQ(controller.detent().accumulated(), 10.0);
 
     rig.change([](SoundSettings& s) { s.scrollEnabled = s.scrollHaptics = false; });
-    detector->onScroll({1000.1, 0.0, 10.0, true, scroll_phase::changed, 0});
-    EXPECT_EQ(controller->detent().accumulated(), 0.0);
-    EXPECT_EQ(controller->detent().lastEventTime(), 0.0);
+    controller.handle({1000.1, 0.0, 10.0, true, scroll_phase::changed, 0});
+    EXPECT_EQ(controller.detent().accumulated(), 0.0);
+    EXPECT_EQ(controller.detent().lastEventTime(), 0.0);
     EXPECT_TRUE(rig.player.calls().empty());
 
     // Back on after a long pause: timed as if one frame after its predecessor (3 * 60 pt/s).
     rig.change([](SoundSettings& s) { s.scrollEnabled = true; });
-    detector->onScroll({1050.0, 0.0, 3.0, true, scroll_phase::changed, 0});
-    EXPECT_DOUBLE_EQ(controller->detent().velocity(), 180.0);
-    EXPECT_EQ(controller->detent().accumulated(), 3.0);
+    controller.handle({1050.0, 0.0, 3.0, true, scroll_phase::changed, 0});
+    EXPECT_DOUBLE_EQ(controller.detent().velocity(), 180.0);
+    EXPECT_EQ(controller.detent().accumulated(), 3.0);
 }
 
 TEST_F(ScrollControllerTest, AtTheMaximumDetentRateEverySecondDetentPulses) {
@@ -122,26 +110,6 @@ TEST_F(ScrollControllerTest, DetentAndKeyPressShareOneRateLimit) {
     rig.clock.set(1000.02);
     EXPECT_FALSE(rig.haptics.fire(HapticPattern::generic)); // the key press's pulse
     EXPECT_EQ(rig.pulses(), 1U);
-}
-
-TEST_F(ScrollControllerTest, EventAfterTheControllerIsGoneDoesNothing) {
-    ASSERT_TRUE(detector->onScroll);
-    controller.reset();
-    detector->onScroll(fling(1000.0));
-    EXPECT_TRUE(rig.player.calls().empty());
-    EXPECT_EQ(rig.pulses(), 0U);
-}
-
-TEST_F(ScrollControllerTest, ReplacesAPreviouslyInstalledCallback) {
-    auto source = std::make_shared<FakeScrollDetector>();
-    int oldCalls = 0;
-    source->onScroll = [&](const ScrollEvent&) { ++oldCalls; };
-    auto pipeline =
-        ScrollController::create(source, DetentEngine{}, rig.player, rig.haptics, rig.settings);
-    source->onScroll(fling(1000.0));
-    EXPECT_EQ(oldCalls, 0);
-    EXPECT_EQ(rig.player.plays().size(), 1U);
-    EXPECT_EQ(&pipeline->detector(), source.get());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Guards the detector's thread model: one input thread per start, start blocking until the
 // source is installed or failed, stop returning only after the stopped line with no callback
-// after it, and callbacks running on the input thread.
+// after it, and the handlers running on the input thread, replaced only between runs.
 
 #include "core/input/GlobalInputDetector.h"
 #include "support/kivo_test/Fakes.h"
@@ -41,10 +41,10 @@ TEST_F(DetectorTest, StartTwiceInstallsOnceOnOneThreadThatIsNotTheCaller) {
 TEST_F(DetectorTest, CallbacksRunOnTheNamedInputThread) {
     pid_t callbackThread = 0;
     char osName[16] = {};
-    detector.onInteraction = [&](const InteractionEvent&) {
+    detector.setHandlers({}, [&](const InteractionEvent&) {
         callbackThread = gettid();
         pthread_getname_np(pthread_self(), osName, sizeof osName);
-    };
+    });
     ASSERT_TRUE(detector.start());
     source.push(RawKey{1, 57, 1});
     source.waitDispatched();
@@ -55,7 +55,7 @@ TEST_F(DetectorTest, CallbacksRunOnTheNamedInputThread) {
 
 TEST_F(DetectorTest, StopReturnsAfterTheStoppedLineAndNoCallbackFollows) {
     std::atomic<int> calls{0};
-    detector.onScroll = [&](const ScrollEvent&) { ++calls; };
+    detector.setHandlers([&](const ScrollEvent&) { ++calls; }, {});
     ASSERT_TRUE(detector.start());
     source.push(RawScroll{1, ScrollSourceKind::wheel, 15, 0, 120, 0, false});
     source.waitDispatched();
@@ -89,7 +89,7 @@ TEST_F(DetectorTest, FailedInstallLogsOnceAndALaterStartSucceedsOnAFreshThread) 
 
 TEST_F(DetectorTest, RestartAfterStopUsesANewThreadAndForgetsHeldKeys) {
     std::vector<InteractionEvent> seen;
-    detector.onInteraction = [&](const InteractionEvent& e) { seen.push_back(e); };
+    detector.setHandlers({}, [&](const InteractionEvent& e) { seen.push_back(e); });
     ASSERT_TRUE(detector.start());
     source.push(RawKey{1, 42, 1}); // Shift down, then the detector stops
     source.waitDispatched();
@@ -100,6 +100,27 @@ TEST_F(DetectorTest, RestartAfterStopUsesANewThreadAndForgetsHeldKeys) {
     source.waitDispatched();
     EXPECT_EQ(seen.size(), 2U);
     EXPECT_EQ(source.installs(), 2);
+}
+
+TEST_F(DetectorTest, HandlersSetWhileStoppedServeTheNextStartAndEmptyOnesDropEvents) {
+    int first = 0;
+    int second = 0;
+    detector.setHandlers({}, [&](const InteractionEvent&) { ++first; });
+    ASSERT_TRUE(detector.start());
+    source.push(RawKey{1, 30, 1});
+    source.waitDispatched();
+    detector.stop();
+    detector.setHandlers({}, [&](const InteractionEvent&) { ++second; });
+    ASSERT_TRUE(detector.start());
+    source.push(RawKey{1, 30, 1});
+    source.waitDispatched();
+    detector.stop();
+    detector.setHandlers({}, {});
+    ASSERT_TRUE(detector.start());
+    source.push(RawKey{1, 30, 1});
+    source.waitDispatched();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
 }
 
 TEST_F(DetectorTest, ASourceThatDiesEndsTheThreadAndStopStillReturns) {

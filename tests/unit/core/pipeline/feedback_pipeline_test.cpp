@@ -1,11 +1,12 @@
 // Guards the launch wiring: all 99 launch samples loaded in the five batches, the category
-// volumes applied from the settings, every input path reaching its controller, and the drag
+// volumes applied from the settings, every input path reaching its controller through the
+// detector's handlers, no handler left pointing at a controller that is gone, and the drag
 // ambience stopped when the sound master or the drag sounds are switched off.
 #include "core/audio/engine/OfflineAudioOutput.h"
 #include "core/pipeline/FeedbackPipeline.h"
 #include "core/pipeline/ManualClock.h"
 #include "core/pipeline/ReplayContactFrameSource.h"
-#include "core/pipeline/ReplayScrollDetector.h"
+#include "core/pipeline/ReplayInputDetector.h"
 #include "core/pipeline/TimedTaskQueue.h"
 #include "support/kivo_test/Fakes.h"
 #include "support/kivo_test/InMemoryKeyValueStore.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kivo {
@@ -43,7 +45,7 @@ protected:
     SettingsSnapshot snapshot;
     test::InMemoryKeyValueStore store;
     AppSettings settings{store, main, snapshot, log};
-    std::shared_ptr<ReplayScrollDetector> detector = std::make_shared<ReplayScrollDetector>();
+    ReplayInputDetector detector;
     ReplayContactFrameSource touchpad;
     std::unique_ptr<FeedbackPipeline> pipeline_ = std::make_unique<FeedbackPipeline>(
         FeedbackPipelineSetup{clock, main, idle, fade, output, performer, log, snapshot,
@@ -79,8 +81,8 @@ TEST_F(FeedbackPipelineTest, LaunchLoadsEverySampleAndAppliesTheVolumesOfTheSett
 
 TEST_F(FeedbackPipelineTest, EveryInputPathReachesItsController) {
     pipeline().launch(&settings);
+    detector.start();
     pipeline().startListening();
-    ASSERT_TRUE(detector->onScroll);
     // Scroll: three -12 point events 0.016 s apart give one detent, one voice.
     for (int i = 0; i < 3; ++i) {
         runUntil(0.016 * i);
@@ -89,12 +91,12 @@ TEST_F(FeedbackPipelineTest, EveryInputPathReachesItsController) {
         event.pixelDelta = -12;
         event.isContinuous = true;
         event.phase = i == 0 ? 1 : 2;
-        detector->onScroll(event);
+        detector.deliver(event);
     }
     EXPECT_EQ(pipeline().player().cursor(SoundCategory::scroll), 1U);
     // Keys and buttons.
     runUntil(0.2);
-    pipeline().onInteraction(InteractionEvent::keyDown(0, false));
+    detector.deliver(InteractionEvent::keyDown(0, false));
     EXPECT_EQ(pipeline().player().cursor(SoundCategory::typing), 1U);
     // A three-finger swipe to the right through the touchpad detector.
     for (int i = 0; i <= 10; ++i) {
@@ -108,20 +110,68 @@ TEST_F(FeedbackPipelineTest, EveryInputPathReachesItsController) {
     EXPECT_GE(performer.performed().size(), 2U); // the detent's and the swipe's pulses at least
 }
 
+// Counts what the pipeline does to its detector and keeps the handlers it was given.
+class RecordingDetector final : public InputDetector {
+public:
+    void setHandlers(ScrollCallback s, InteractionCallback i) override {
+        ++installs;
+        scroll = std::move(s);
+        interaction = std::move(i);
+    }
+    bool isRunning() const override { return running; }
+    bool start() override { return running = true; }
+    void stop() override {
+        ++stops;
+        running = false;
+    }
+    ScrollCallback scroll;
+    InteractionCallback interaction;
+    int installs = 0;
+    int stops = 0;
+    bool running = false;
+};
+
+TEST_F(FeedbackPipelineTest, WiresBothHandlersOnceAndTakesThemBackWhenItGoes) {
+    RecordingDetector recording;
+    OfflineAudioOutput localOutput;
+    {
+        FeedbackPipeline local(FeedbackPipelineSetup{clock, main, idle, fade, localOutput,
+                                                     performer, log, snapshot, KIVO_RESOURCE_DIR,
+                                                     recording, touchpad, 7});
+        EXPECT_EQ(recording.installs, 0) << "nothing is wired before launch";
+        local.launch(&settings);
+        EXPECT_EQ(recording.installs, 1);
+        ASSERT_TRUE(recording.scroll);
+        ASSERT_TRUE(recording.interaction);
+        recording.start();
+        runUntil(0.2);
+        recording.interaction(InteractionEvent::keyDown(0, false));
+        EXPECT_EQ(local.player().cursor(SoundCategory::typing), 1U);
+    }
+    // Stopped first, so no event is in flight, then emptied: the detector outlives the
+    // controllers its handlers pointed at.
+    EXPECT_FALSE(recording.running);
+    EXPECT_GE(recording.stops, 1);
+    EXPECT_EQ(recording.installs, 2);
+    EXPECT_FALSE(recording.scroll);
+    EXPECT_FALSE(recording.interaction);
+}
+
 TEST_F(FeedbackPipelineTest, SwitchingMasterOrDragSoundsOffStopsTheAmbience) {
     pipeline().launch(&settings);
+    detector.start();
     for (auto switchOff : {+[](AppSettings& s) { s.dragEnabled(false); },
                            +[](AppSettings& s) { s.masterEnabled(false); }}) {
         settings.dragEnabled(true);
         settings.masterEnabled(true);
         runUntil(clock.now() - 1000.0);
-        pipeline().onInteraction(InteractionEvent::leftMouseDown(1));
-        pipeline().onInteraction(InteractionEvent::mouseDragged(5, 0));
+        detector.deliver(InteractionEvent::leftMouseDown(1));
+        detector.deliver(InteractionEvent::mouseDragged(5, 0));
         ASSERT_TRUE(pipeline().player().dragLoopPlaying());
         switchOff(settings);
         runUntil(clock.now() - 1000.0 + 0.2); // past the 0.16 s fade-out
         EXPECT_FALSE(pipeline().player().dragLoopPlaying());
-        pipeline().onInteraction(InteractionEvent::leftMouseUp());
+        detector.deliver(InteractionEvent::leftMouseUp());
     }
 }
 
