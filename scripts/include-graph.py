@@ -5,14 +5,16 @@ one that (directly or through others) includes it back, or when an include runs 
 Floors only look down. In src/: the executable (kivo/) and the side programs (tools/) on top,
 then the Qt shell (app/, settings_ui/), then the platform adapters (platform/), then core/. In
 src/core/: util/ and model/ at the bottom, ports/ above them, pipeline/ on top; the folders in
-between are peers that may include each other as long as no cycle forms.
+between are peers that may include each other as long as no cycle forms. A few arrows are
+refused although they look down (FORBIDDEN): the windows (settings_ui/) meet the platform only
+through what app/ hands them.
 
 An arrow is one folder's files including another folder's files with a quoted
 "folder/..." include (the spelling every file under src/ uses). Usage:
     scripts/include-graph.py [--quiet] [--root DIR]
 --quiet prints only problems; --root checks another tree laid out like src/ (the tests' own
-fixtures). Exit status: 0 clean, 1 a cycle or an upward arrow (each offending include listed),
-2 bad usage.
+fixtures). Exit status: 0 clean, 1 a cycle, an upward or a forbidden arrow (each offending
+include listed), 2 bad usage.
 """
 import os
 import re
@@ -25,6 +27,14 @@ SOURCE_SUFFIXES = (".h", ".cpp", ".h.in")
 
 # Floor of every folder: an include may go to the same floor or lower, never higher.
 SRC_FLOORS = {"kivo": 3, "tools": 3, "app": 2, "settings_ui": 2, "platform": 1, "core": 0}
+# Arrows refused at one level although they run down, with the reason.
+FORBIDDEN = {
+    "src": {
+        ("settings_ui", "platform"): "the windows reach the platform only through what app/ "
+        "hands them (AppEnvironment, PackLibrary)",
+    },
+    "core": {},
+}
 CORE_FLOORS = {
     "util": 0,
     "model": 1,
@@ -147,6 +157,10 @@ def check(root, title, level, floors, quiet):
         if a in floors and b in floors and floors[b] > floors[a]:
             problems.append(f"{title}: {a}/ includes {b}/, a floor above it:")
             problems.extend(f"    {w}" for w in where)
+        elif (a, b) in FORBIDDEN[level]:
+            problems.append(f"{title}: {a}/ includes {b}/, which it may not: "
+                            f"{FORBIDDEN[level][(a, b)]}:")
+            problems.extend(f"    {w}" for w in where)
     for component in cycles(nodes, edges):
         problems.append(f"{title}: these folders include each other: {', '.join(component)}")
         path = shortest_cycle(component[0], set(component), edges)
@@ -179,7 +193,7 @@ def main(arguments):
     if problems:
         print("include-graph: floors broken (see above)", file=sys.stderr)
         return 1
-    print("include-graph: no cycle, no include runs up a floor")
+    print("include-graph: no cycle, no include runs up a floor or is forbidden")
     return 0
 
 

@@ -2,8 +2,9 @@
 
 // The process-wide bridge through which the status menu and the settings window ask the
 // application for previews, the test click, an update check, the settings window and restoring
-// defaults. The delegate installs the six callbacks at launch and never replaces them; an
-// absent callback makes its invoker do nothing.
+// defaults, and reach the imported sound packs. The delegate installs the six callbacks and the
+// pack library at launch and never replaces them; an absent callback makes its invoker do
+// nothing, an absent library offers no packs.
 //
 // Threads: main thread only (installation and every invocation).
 
@@ -14,6 +15,8 @@
 
 namespace kivo {
 
+class PackLibrary;
+
 struct AppEnvironment {
     std::function<void(Voice)> previewVoice;
     // Sample name, category, volume 0…1 (clamped by the player); gain is 1.0.
@@ -22,6 +25,9 @@ struct AppEnvironment {
     std::function<void()> checkForUpdates;
     std::function<void()> openSettings;
     std::function<void()> restoreDefaults;
+    // The imported sound packs (list, import, remove, the folder's changes); owned by the
+    // composition root and alive as long as the windows.
+    PackLibrary* packs = nullptr;
     // Set by the delegate at launch when the desktop shows no tray at all: the settings window
     // it opens instead then says once how to get one.
     bool trayHostMissing = false;

@@ -1,14 +1,11 @@
 #include "settings_ui/SettingsBinding.h"
 
+#include "app/packs/PackLibrary.h"
 #include "core/ports/LogSink.h"
 #include "core/settings/AppSettings.h"
-#include "platform/linux/packs/PackStore.h"
 #include "settings_ui/EngineContext.h"
 
-#include <pthread.h>
-
 #include <QIcon>
-#include <QMetaObject>
 #include <QVariantMap>
 #include <array>
 #include <string>
@@ -160,8 +157,8 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
                                  BuildInfo build, QObject* parent)
     : QObject(parent), settings_(settings), environment_(environment),
       openInputMonitoringSettings_(std::move(openInputMonitoringSettings)), log_(log),
-      build_(std::move(build)), random_(Random::fromSystemEntropy()),
-      packsDir_(defaultPacksDirectory()), subscriptions_(std::make_unique<Subscriptions>()),
+      build_(std::move(build)), random_(Random::fromSystemEntropy()), packs_(environment.packs),
+      subscriptions_(std::make_unique<Subscriptions>()),
       hapticPatternOptions_(kivo::hapticPatternOptions()),
       hapticTickSoundOptions_(kivo::hapticTickSoundOptions()), voiceOptions_(kivo::voiceOptions()),
       typingProfileOptions_(kivo::typingProfileOptions()),
@@ -181,6 +178,7 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
         settings_.typingPackChanges([this](const std::string&) { Q_EMIT typingPackChanged(); }));
     subscriptions_->list.push_back(
         settings_.spatialSoundChanges([this](bool) { Q_EMIT spatialSoundChanged(); }));
+    connectPacks();
 }
 
 QString SettingsBinding::typingPack() const {
@@ -193,94 +191,60 @@ void SettingsBinding::set_typingPack(const QString& packId) {
 
 QVariantList SettingsBinding::typingPackOptions() const {
     QVariantList list;
-    if (packsDir_.empty()) {
+    if (packs_ == nullptr) {
         return list;
     }
-    for (const ListedPack& pack : PackStore(packsDir_).list()) {
-        if (pack.problem.empty()) {
-            list.append(option(qs(pack.id), pack.name, ""));
-        }
+    for (const LibraryPack& pack : packs_->packs()) {
+        list.append(option(qs(pack.id), pack.name, ""));
     }
     return list;
 }
 
-void SettingsBinding::setPacksDirectory(std::filesystem::path directory) {
-    packsDir_ = std::move(directory);
-    Q_EMIT typingPackOptionsChanged();
+bool SettingsBinding::packImporting() const {
+    return packs_ != nullptr && packs_->importing();
+}
+
+void SettingsBinding::connectPacks() {
+    if (packs_ == nullptr) {
+        return;
+    }
+    // The list follows every change of the packs folder, a terminal's `kivo pack` included.
+    connect(packs_, &PackLibrary::packsChanged, this,
+            [this] { Q_EMIT typingPackOptionsChanged(); });
+    connect(packs_, &PackLibrary::importingChanged, this,
+            [this] { Q_EMIT packImportingChanged(); });
+    connect(packs_, &PackLibrary::importFinished, this, &SettingsBinding::finishImport);
 }
 
 bool SettingsBinding::importPack(const QUrl& location) {
-    if (importer_.joinable()) {
+    if (packs_ == nullptr) {
         return false;
     }
-    std::filesystem::path source = location.isLocalFile() ? location.toLocalFile().toStdString()
-                                                          : location.toString().toStdString();
-    if (source.filename() == kPackConfigName) {
-        source = source.parent_path(); // the pack folder, chosen through its config.json
-    }
-    // The worker gets copies only; its result comes back as a queued call, which Qt drops
-    // should the binding be gone by then (the destructor joins the worker first).
-    importer_ = std::thread([this, packsDir = packsDir_, source = std::move(source)] {
-        pthread_setname_np(pthread_self(), "kivo.PackImport");
-        std::string packId;
-        std::string refusal;
-        if (packsDir.empty()) {
-            refusal = "no folder for the packs (neither XDG_DATA_HOME nor HOME is set)";
-        } else {
-            auto imported = PackStore(packsDir).importPack(source);
-            if (const auto* problem = std::get_if<PackProblem>(&imported)) {
-                refusal = problem->line();
-            } else {
-                packId = std::get<ImportedPack>(imported).id;
-            }
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, packId = std::move(packId), refusal = std::move(refusal)]() {
-                finishImport(packId, refusal);
-            },
-            Qt::QueuedConnection);
-    });
-    Q_EMIT packImportingChanged();
-    return true;
+    return packs_->startImport(location.isLocalFile() ? location.toLocalFile().toStdString()
+                                                      : location.toString().toStdString());
 }
 
-void SettingsBinding::finishImport(const std::string& packId, const std::string& refusal) {
-    if (importer_.joinable()) {
-        importer_.join(); // the worker's last step was posting this call
+void SettingsBinding::finishImport(const QString& packId, const QString& refusal) {
+    if (!packId.isEmpty()) {
+        settings_.typingPack(packId.toStdString()); // an imported pack is the one selected
     }
-    Q_EMIT packImportingChanged();
-    if (packId.empty()) {
-        if (!packsDir_.empty()) {
-            log_.write("Sound pack refused: " + refusal);
-        }
-        Q_EMIT packImportFinished(qs(refusal));
-        return;
-    }
-    Q_EMIT typingPackOptionsChanged();
-    settings_.typingPack(packId);
-    Q_EMIT packImportFinished(QString());
+    Q_EMIT packImportFinished(refusal);
 }
 
 QString SettingsBinding::removePack(const QString& packId) {
-    if (packsDir_.empty()) {
+    if (packs_ == nullptr) {
         return QStringLiteral("no folder for the packs");
     }
-    if (const auto error = PackStore(packsDir_).remove(packId.toStdString())) {
+    if (const auto error = packs_->remove(packId.toStdString())) {
         return qs(*error);
     }
     if (settings_.typingPack() == packId.toStdString()) {
         settings_.typingPack(std::string());
     }
-    Q_EMIT typingPackOptionsChanged();
     return {};
 }
 
-SettingsBinding::~SettingsBinding() {
-    if (importer_.joinable()) {
-        importer_.join();
-    }
-}
+SettingsBinding::~SettingsBinding() = default;
 
 SettingsBinding* SettingsBinding::create(QQmlEngine* engine, QJSEngine*) {
     return attachedSettingsBinding(engine);

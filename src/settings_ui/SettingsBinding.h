@@ -31,12 +31,10 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 class QJSEngine;
 class QQmlEngine;
@@ -52,6 +50,7 @@ namespace kivo {
 
 class AppSettings;
 class LogSink;
+class PackLibrary;
 
 class SettingsBinding : public QObject {
     Q_OBJECT
@@ -142,11 +141,7 @@ public:
     QString typingPack() const;
     void set_typingPack(const QString& packId);
     QVariantList typingPackOptions() const;
-    bool packImporting() const {
-        return importer_.joinable();
-    }
-    // Where the imported packs live; defaultPacksDirectory() until set (tests).
-    void setPacksDirectory(std::filesystem::path directory);
+    bool packImporting() const;
     bool spatialSound() const;
     void set_spatialSound(bool on);
 
@@ -176,9 +171,10 @@ public:
     // raw value that names no theme.
     Q_INVOKABLE QString mouseClickSample(const QString& theme);
     // Imports the pack at `location` (a .zip, a pack folder, or a pack folder's config.json)
-    // and selects it. The check and the copy run on a worker thread (a large pack takes a
-    // moment), so this returns at once; packImportFinished says how it went, always later, from
-    // the event loop. False, and nothing started, while an earlier import still runs.
+    // and selects it. The environment's pack library checks and copies it on its worker (a
+    // large pack takes a moment), so this returns at once; packImportFinished says how it went,
+    // always later, from the event loop. False, and nothing started, while an earlier import
+    // still runs or when the environment has no pack library.
     Q_INVOKABLE bool importPack(const QUrl& location);
     // Removes the imported pack `packId`; the built-in profile is selected when it was the
     // selected one. "" when done, else why not.
@@ -215,11 +211,10 @@ private:
     LogSink& log_;
     BuildInfo build_;
     Random random_;
-    std::filesystem::path packsDir_;
-    // The running import (thread "kivo.PackImport"), joined when its result is back on the main
-    // thread (or at destruction). Main thread only; the worker touches nothing of the binding.
-    std::thread importer_;
-    void finishImport(const std::string& packId, const std::string& refusal);
+    // The environment's imported sound packs; null: none are offered.
+    PackLibrary* packs_;
+    void connectPacks();
+    void finishImport(const QString& packId, const QString& refusal);
     struct Subscriptions; // the store's change streams, kept for the binding's lifetime
     std::unique_ptr<Subscriptions> subscriptions_;
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Guards the floor check CI relies on: on small trees laid out like src/ it must refuse a folder
 # cycle inside the core, an include that runs up a floor (ports/ into settings/, core/ into
-# app/), and a folder with no floor, naming the offending line; and pass a tree whose arrows
-# only look down. Usage: include_graph_test.sh SCRIPT
+# app/), a forbidden one that runs down (settings_ui/ into platform/), and a folder with no
+# floor, naming the offending line; and pass a tree whose arrows only look down. Usage: include_graph_test.sh SCRIPT
 set -euo pipefail
 script="$1"
 work="$(mktemp -d)"
@@ -39,7 +39,8 @@ put clean core/input/I.h core/model/Event.h core/util/U.h
 put clean core/ports/Port.h core/model/Event.h
 put clean core/model/Event.h core/util/U.h
 put clean core/util/U.h
-expect clean 0 "no cycle, no include runs up a floor"
+put clean settings_ui/W.cpp app/A.h core/model/Event.h
+expect clean 0 "no cycle, no include runs up a floor or is forbidden"
 
 put cycle core/feedback/F.h core/soundpack/S.h
 put cycle core/soundpack/S.h core/input/I.h
@@ -56,7 +57,12 @@ put core-up core/feedback/F.h app/A.h
 put core-up app/A.h
 expect core-up 1 "core/ includes app/, a floor above it"
 
+put windows-platform settings_ui/W.cpp platform/linux/x/X.h
+put windows-platform platform/linux/x/X.h
+expect windows-platform 1 "settings_ui/ includes platform/, which it may not"
+expect windows-platform 1 "settings_ui/W.cpp:1 includes \"platform/linux/x/X.h\""
+
 put unknown core/gadgets/G.h core/util/U.h
 put unknown core/util/U.h
 expect unknown 1 "folder gadgets/ has no floor"
-echo "include-graph: refuses cycles, upward includes and unknown folders; passes a clean tree"
+echo "include-graph: refuses cycles, upward and forbidden includes and unknown folders; passes a clean tree"

@@ -36,7 +36,8 @@ AppDelegate::AppDelegate(AppDelegateSetup setup)
       pipeline_(std::make_unique<FeedbackPipeline>(FeedbackPipelineSetup{
           setup_.clock, setup_.mainQueue, setup_.idleQueue, setup_.fadeQueue, setup_.audioOutput,
           setup_.haptics, setup_.log, snapshot_, setup_.resourceDir, *detector_, setup_.touchpad,
-          setup_.randomSeed, setup_.packsDir})),
+          setup_.randomSeed,
+          setup_.packs != nullptr ? setup_.packs->packsDir() : std::filesystem::path()})),
       self_(std::make_shared<AppDelegate*>(this)) {}
 
 AppDelegate::~AppDelegate() {
@@ -129,6 +130,7 @@ void AppDelegate::installEnvironment() {
             (**self).settings_->restoreDefaults();
         }
     };
+    environment_.packs = setup_.packs;
 }
 
 void AppDelegate::previewVoice(Voice voice) {

@@ -23,6 +23,7 @@
 #include "app/delegate/AppServices.h"
 #include "app/delegate/RepeatingTimer.h"
 #include "app/menu/StatusItem.h"
+#include "app/packs/PackLibrary.h"
 #include "app/permission/AccessRequests.h"
 #include "app/updates/UpdateChecker.h"
 #include "core/input/GlobalInputDetector.h"
@@ -77,8 +78,9 @@ struct AppDelegateSetup {
     ContactFrameSource& touchpad;
     std::filesystem::path resourceDir;
     std::uint64_t randomSeed;
-    // The imported keyboard sound packs; empty: packs are not offered.
-    std::filesystem::path packsDir;
+    // The imported keyboard sound packs, handed to the windows through the bridge; null: packs
+    // are not offered and `typingPack` is ignored. Must outlive the delegate.
+    PackLibrary* packs;
     RepeatingTimerFactory makeTimer;
     // Asks the application to end; the event loop then returns and applicationWillTerminate()
     // runs on the way out.

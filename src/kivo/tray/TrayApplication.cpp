@@ -6,11 +6,13 @@
 #include "app/delegate/AppDelegate.h"
 #include "app/instance/SingleInstance.h"
 #include "app/lifecycle/TerminationSignals.h"
+#include "app/packs/PackLibrary.h"
 #include "kivo/ResourceDirectory.h"
 #include "kivo/tray/DisplayStartup.h"
 #include "kivo/tray/TrayAdapters.h"
 #include "kivo/tray/TrayDelegate.h"
 #include "kivo/tray/TrayLifecycle.h"
+#include "platform/linux/packs/PackStore.h"
 #include "settings_ui/Translation.h"
 
 #include <QApplication>
@@ -65,10 +67,12 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
     }
 
     TrayAdapters adapters(*resources.directory, context.executable);
-    AppDelegate delegate(trayDelegateSetup(adapters, *resources.directory));
+    // The imported sound packs, for the delegate's sound-pack loader, the windows and the bus.
+    PackLibrary packs(defaultPacksDirectory(), adapters.log);
+    AppDelegate delegate(trayDelegateSetup(adapters, *resources.directory, packs));
     followDesktopWidth(*app, delegate.detector());
     delegate.launch();
-    TrayLifecycle lifecycle(*app, delegate, instance);
+    TrayLifecycle lifecycle(*app, delegate, instance, packs);
     if (options.openSettings) {
         delegate.openSettingsWindow();
     }

@@ -5,7 +5,6 @@
 #include "app/onboarding/OnboardingWindow.h"
 #include "app/updates/BuiltInUpdater.h"
 #include "core/util/Random.h"
-#include "platform/linux/packs/PackStore.h"
 
 #include <QCoreApplication>
 
@@ -27,8 +26,8 @@ OpenInputMonitoringSettings keyboardGrantHook(const AppServices& services) {
 
 } // namespace
 
-AppDelegateSetup trayDelegateSetup(TrayAdapters& adapters,
-                                   const std::filesystem::path& resourceDir) {
+AppDelegateSetup trayDelegateSetup(TrayAdapters& adapters, const std::filesystem::path& resourceDir,
+                                   PackLibrary& packs) {
     return AppDelegateSetup{
         .clock = adapters.clock,
         .mainQueue = adapters.mainQueue,
@@ -45,7 +44,7 @@ AppDelegateSetup trayDelegateSetup(TrayAdapters& adapters,
         .touchpad = adapters.touchpads,
         .resourceDir = resourceDir,
         .randomSeed = Random::fromSystemEntropy().next(),
-        .packsDir = defaultPacksDirectory(),
+        .packs = &packs,
         .makeTimer = makeQtRepeatingTimer,
         .quit = [] { QCoreApplication::quit(); },
         .makeStatusItem =

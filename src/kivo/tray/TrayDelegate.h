@@ -10,9 +10,10 @@
 
 namespace kivo::cli {
 
-// Everything the delegate is built from; the setup refers to `adapters`, which must outlive the
-// delegate. `resourceDir`: the resource directory in use (samples, icons, help pages).
-AppDelegateSetup trayDelegateSetup(TrayAdapters& adapters,
-                                   const std::filesystem::path& resourceDir);
+// Everything the delegate is built from; the setup refers to `adapters` and `packs`, which must
+// outlive the delegate. `resourceDir`: the resource directory in use (samples, icons, help
+// pages).
+AppDelegateSetup trayDelegateSetup(TrayAdapters& adapters, const std::filesystem::path& resourceDir,
+                                   PackLibrary& packs);
 
 } // namespace kivo::cli

@@ -1,26 +1,10 @@
 #include "kivo/tray/TrayLifecycle.h"
 
-#include "platform/linux/packs/PackStore.h"
-
 #include <QDBusConnection>
 #include <QScreen>
-#include <algorithm>
 #include <string>
 
 namespace kivo::cli {
-
-namespace {
-
-// A typingPack Set over the bus is checked against the packs folder as it is at that moment,
-// so a pack imported or removed since launch is seen.
-bool packIsImported(const std::string& id) {
-    const auto packs = PackStore(defaultPacksDirectory()).list();
-    return std::any_of(packs.begin(), packs.end(), [&id](const ListedPack& pack) {
-        return pack.id == id && pack.problem.empty();
-    });
-}
-
-} // namespace
 
 void followDesktopWidth(QApplication& app, GlobalInputDetector& detector) {
     auto update = [&detector] {
@@ -44,14 +28,19 @@ void followDesktopWidth(QApplication& app, GlobalInputDetector& detector) {
     update();
 }
 
-TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleInstance& instance)
+TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleInstance& instance,
+                             PackLibrary& packs)
     : instance_(instance),
       sleepWatcher_(QDBusConnection::systemBus(), [&delegate] { delegate.systemDidWake(); }),
-      settingsControl_(delegate.settings(), packIsImported) {
+      // A typingPack Set over the bus is checked against the packs folder as it is at that
+      // moment, so a pack imported or removed since launch is seen.
+      settingsControl_(delegate.settings(),
+                       [&packs](const std::string& id) { return packs.contains(id); }) {
     // A pack removed (or imported again) while Kivo runs: the selection follows at once instead
     // of playing the removed pack from memory until the next launch.
     if (TypingPackLoader* loader = delegate.pipeline().packLoader()) {
-        packsWatcher_.emplace(defaultPacksDirectory(), [loader] { loader->recheck(); });
+        packsConnection_ = QObject::connect(&packs, &PackLibrary::packsChanged, &packs,
+                                            [loader] { loader->recheck(); });
     }
 
     // Becoming active re-checks the gate, waking repairs input and sound (the sleep watcher),
@@ -83,6 +72,7 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
 
 TrayLifecycle::~TrayLifecycle() {
     detachBus();
+    QObject::disconnect(packsConnection_); // the loader goes with the delegate
 }
 
 void TrayLifecycle::detachBus() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The tray application's lifecycle, connected once the delegate has launched: the desktop's
-// width for placing mouse sounds, the packs folder watch, becoming active, waking from sleep,
+// width for placing mouse sounds, the sound pack's re-check when the packs change, becoming
+// active, waking from sleep,
 // the ways of ending, and the session-bus control (`kivo ctl`, desktop shortcuts). Main thread
 // only; lives until the event loop has returned.
 
@@ -9,10 +10,9 @@
 #include "app/instance/SettingsControl.h"
 #include "app/instance/SingleInstance.h"
 #include "app/lifecycle/LogindSleepWatcher.h"
-#include "app/packs/PacksFolderWatcher.h"
+#include "app/packs/PackLibrary.h"
 
 #include <QApplication>
-#include <optional>
 
 namespace kivo::cli {
 
@@ -24,8 +24,10 @@ void followDesktopWidth(QApplication& app, GlobalInputDetector& detector);
 class TrayLifecycle {
 public:
     // Connects `app`'s signals to `delegate` and hands `instance`'s bus object the delegate's
-    // windows, test click and settings. Both must outlive this object.
-    TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleInstance& instance);
+    // windows, test click and settings, whose typingPack `packs` checks. All must outlive this
+    // object.
+    TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleInstance& instance,
+                  PackLibrary& packs);
     // Takes the settings off the bus first: no Get or Set reaches a delegate that is ending.
     ~TrayLifecycle();
     TrayLifecycle(const TrayLifecycle&) = delete;
@@ -37,7 +39,7 @@ public:
 
 private:
     SingleInstance& instance_;
-    std::optional<PacksFolderWatcher> packsWatcher_;
+    QMetaObject::Connection packsConnection_; // the sound-pack loader's re-check
     LogindSleepWatcher sleepWatcher_;
     SettingsControl settingsControl_;
 };

@@ -55,7 +55,7 @@ protected:
             .touchpad = touchpad,
             .resourceDir = KIVO_RESOURCE_DIR,
             .randomSeed = 11,
-            .packsDir = {},
+            .packs = nullptr,
             .makeTimer = timers.factory(),
             .quit = [this] { ++quitCalls; },
             .makeStatusItem =

@@ -18,6 +18,13 @@
 namespace kivo::test {
 namespace {
 
+// A bridge with no slots installed and the test's pack library.
+AppEnvironment environmentOver(PackLibrary& packs) {
+    AppEnvironment environment;
+    environment.packs = &packs;
+    return environment;
+}
+
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -104,7 +111,7 @@ void Harness::setEnvironmentSlotsPresent(bool present) {
     if (present) {
         fixture_.fillEnvironment();
     } else {
-        fixture_.environment = AppEnvironment{};
+        fixture_.environment = environmentOver(fixture_.packs); // the slots empty
     }
 }
 
@@ -239,7 +246,8 @@ void Harness::moveWindow(const QString& title, int x, int y) {
 
 UiTestFixture::UiTestFixture(QQmlEngine& testEngine)
     : engine(testEngine), store(QString::fromStdString((dir.path() / "Kivo.conf").string())),
-      settings(store, mainQueue, snapshot, log),
+      settings(store, mainQueue, snapshot, log), packs(dir.path() / "packs", log),
+      environment(environmentOver(packs)),
       binding(
           settings, environment,
           [this] {
@@ -249,7 +257,6 @@ UiTestFixture::UiTestFixture(QQmlEngine& testEngine)
           log, BuildInfo::fromBuild()),
       about(build), harness(*this) {
     fillEnvironment();
-    binding.setPacksDirectory(dir.path() / "packs");
     about.setOpener([this](const QUrl& url) { harness.recordOpened(url.toString()); });
     prepareSettingsUiEngine(engine);
     attachToEngine(engine, &binding, &about);

@@ -11,6 +11,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/AppWindow.h"
+#include "app/packs/PackLibrary.h"
 #include "core/ports/LogSink.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsSnapshot.h"
@@ -129,6 +130,7 @@ public:
     QtMainQueue mainQueue;
     SettingsSnapshot snapshot;
     AppSettings settings;
+    PackLibrary packs; // <temp>/packs, as the application's library over its packs folder
     AppEnvironment environment;
     SettingsBinding binding;
     BuildInfo build = BuildInfo::fromBuild(); // what `about` shows

@@ -51,7 +51,7 @@ protected:
             .touchpad = touchpad,
             .resourceDir = KIVO_RESOURCE_DIR,
             .randomSeed = 3,
-            .packsDir = {},
+            .packs = nullptr,
             .makeTimer = std::move(makeTimer),
             .quit = std::move(quit),
             .makeStatusItem = {},

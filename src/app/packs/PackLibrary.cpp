@@ -1,0 +1,116 @@
+#include "app/packs/PackLibrary.h"
+
+#include "core/ports/LogSink.h"
+#include "core/soundpack/PackFolder.h"
+#include "platform/linux/packs/PackStore.h"
+
+#include <pthread.h>
+
+#include <QMetaObject>
+#include <algorithm>
+#include <utility>
+#include <variant>
+
+namespace kivo {
+
+namespace {
+
+constexpr const char* kNoPacksFolder =
+    "no folder for the packs (neither XDG_DATA_HOME nor HOME is set)";
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+PackLibrary::PackLibrary(std::filesystem::path packsDir, LogSink& log, QObject* parent)
+    : QObject(parent), packsDir_(std::move(packsDir)), log_(log),
+      watcher_(packsDir_, [this] { Q_EMIT packsChanged(); }) {}
+
+PackLibrary::~PackLibrary() {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+std::vector<LibraryPack> PackLibrary::packs() const {
+    std::vector<LibraryPack> result;
+    if (packsDir_.empty()) {
+        return result;
+    }
+    for (ListedPack& pack : PackStore(packsDir_).list()) {
+        if (pack.problem.empty()) {
+            result.push_back({std::move(pack.id), std::move(pack.name)});
+        }
+    }
+    return result;
+}
+
+bool PackLibrary::contains(const std::string& id) const {
+    const auto all = packs();
+    return std::any_of(all.begin(), all.end(),
+                       [&id](const LibraryPack& pack) { return pack.id == id; });
+}
+
+bool PackLibrary::startImport(std::filesystem::path source) {
+    if (worker_.joinable()) {
+        return false;
+    }
+    if (source.filename() == kPackConfigName) {
+        source = source.parent_path(); // the pack folder, chosen through its config.json
+    }
+    // The worker gets copies only; its result comes back as a queued call, which Qt drops
+    // should the library be gone by then (the destructor joins the worker first).
+    worker_ = std::thread([this, packsDir = packsDir_, source = std::move(source)] {
+        pthread_setname_np(pthread_self(), "kivo.PackImport");
+        std::string packId;
+        std::string refusal;
+        if (packsDir.empty()) {
+            refusal = kNoPacksFolder;
+        } else {
+            auto imported = PackStore(packsDir).importPack(source);
+            if (const auto* problem = std::get_if<PackProblem>(&imported)) {
+                refusal = problem->line();
+            } else {
+                packId = std::get<ImportedPack>(imported).id;
+            }
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, packId = std::move(packId), refusal = std::move(refusal)]() {
+                finishImport(packId, refusal);
+            },
+            Qt::QueuedConnection);
+    });
+    Q_EMIT importingChanged();
+    return true;
+}
+
+void PackLibrary::finishImport(const std::string& packId, const std::string& refusal) {
+    if (worker_.joinable()) {
+        worker_.join(); // the worker's last step was posting this call
+    }
+    Q_EMIT importingChanged();
+    if (packId.empty()) {
+        if (!packsDir_.empty()) {
+            log_.write("Sound pack refused: " + refusal);
+        }
+    } else {
+        Q_EMIT packsChanged();
+    }
+    Q_EMIT importFinished(qs(packId), qs(refusal));
+}
+
+std::optional<std::string> PackLibrary::remove(const std::string& id) {
+    if (packsDir_.empty()) {
+        return std::string("no folder for the packs");
+    }
+    if (auto error = PackStore(packsDir_).remove(id)) {
+        return error;
+    }
+    Q_EMIT packsChanged();
+    return std::nullopt;
+}
+
+} // namespace kivo
