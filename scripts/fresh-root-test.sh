@@ -87,12 +87,17 @@ if [ "${1:-}" = "--inside" ]; then
     runtime="/run/user/$uid"
     install -d -m 700 -o "$uid" -g "$uid" "$runtime"
     chown -R "$uid:$uid" "$t"
-    # Everything the user runs: their own environment, nothing of the host's.
+    # Everything the user runs: their own environment, nothing of the host's. user_command sets
+    # USER_COMMAND to the command line (started as "${USER_COMMAND[@]}" &, $! is the process).
+    user_command() {
+        USER_COMMAND=(setpriv --reuid="$uid" --regid="$uid" --init-groups -- env -i HOME="$home"
+            USER="$user" LOGNAME="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime"
+            DISPLAY="${DISPLAY:-}" DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-}"
+            PULSE_SERVER="${PULSE_SERVER:-}" "$@")
+    }
     as_user() {
-        setpriv --reuid="$uid" --regid="$uid" --init-groups -- env -i HOME="$home" USER="$user" \
-            LOGNAME="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" \
-            DISPLAY="${DISPLAY:-}" DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-}" \
-            PULSE_SERVER="${PULSE_SERVER:-}" "$@"
+        user_command "$@"
+        "${USER_COMMAND[@]}"
     }
 
     check "kivo --version" as_user kivo --version
@@ -121,7 +126,8 @@ PA
     as_user "$t/kivo_tray_host" >"$t/host.out" 2>"$t/host.err" &
     for _ in $(seq 1 200); do grep -q ready "$t/host.out" 2>/dev/null && break; sleep 0.05; done
 
-    as_user kivo >"$t/kivo.out" 2>"$t/kivo.log" &
+    user_command kivo
+    "${USER_COMMAND[@]}" >"$t/kivo.out" 2>"$t/kivo.log" &
     kivo_pid=$!
     registered_item() {
         local items=""

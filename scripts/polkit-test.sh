@@ -14,8 +14,11 @@
 #       password (a rule returns AUTH_ADMIN_KEEP, which the policy gives an active local
 #       session; this test has no logind session) and nobody can ask: the window says so;
 #   (c) a rule denies: pkexec refuses, the window says the user is not allowed.
-# Each case also runs pkexec itself as the user. Run as root; needs the release build's
-# scripts and builds the package ("package" preset).
+# Each case also runs pkexec itself as the user. The machine has no input device and runs no
+# udev, so the user's kivo is given a stand-in mouse (tests/integration/desktop/
+# readable_pointer.cpp) that turns readable once the grant's rule is in place, as udev's uaccess
+# tag would make a real one. Run as root; needs the release build (the stand-in) and builds the
+# package ("package" preset).
 # Prints "polkit: N passed, N failed"; exits non-zero when a step failed, naming it.
 # KIVO_XFAIL='TEXT|TEXT' marks the steps whose names contain TEXT as known failures: printed as
 # XFAIL and not counted; such a step that passes counts as a failure (XPASS).
@@ -32,6 +35,7 @@ helper=/usr/libexec/kivo/kivo-input-access
 if [ "${1:-}" = "--inside" ]; then
     work="$2"
     deb="$3"
+    preload="$4"
     passed=0
     failed=0
     check() { # check NAME COMMAND...; KIVO_XFAIL='TEXT|TEXT' marks known failures (XFAIL, not counted)
@@ -124,9 +128,12 @@ RULE
     # and waits for the request's outcome line; the window's texts go to $work/window.txt.
     grant_from_window() {
         rm -rf "$WL_SESSION_DIR/home/.config"
-        wl_as_user /usr/bin/kivo >"$work/kivo.out" 2>"$work/kivo.log" &
+        WL_EXTRA_ENV=(LD_PRELOAD="$preload")
+        wl_user_command /usr/bin/kivo
+        WL_EXTRA_ENV=()
+        "${WL_COMMAND[@]}" >"$work/kivo.out" 2>"$work/kivo.log" &
         kivo_pid=$!
-        wl_wait_view io.kivo.Kivo "Welcome to Kivo" 15 || { echo "polkit: no welcome window"; cat "$work/kivo.log"; return 1; }
+        wl_wait_view io.kivo.Kivo "Welcome to Kivo" 15 || { echo "polkit: no welcome window; sway shows:"; wl_views; tr -d "\000" <"$work/kivo.log"; return 1; }
         local pressed=no
         for _ in $(seq 1 100); do
             if wl_press "Welcome to Kivo" "Grant Access…" 2>/dev/null; then pressed=yes; break; fi
@@ -166,8 +173,18 @@ RULE
             grep -aq 'Input access request (pointer): granted' "$work/kivo.log"
     }
     check "(a) allowing rule: Grant Access… writes the udev rule, applies it and logs the grant" rule_written
-    echo "polkit: note: no input device exists on this machine for the rule to open, so the" \
-         "welcome window's next check still finds none readable and the window stays"
+    window_closes() {
+        for _ in $(seq 1 100); do
+            if ! wl_views | grep -xF "io.kivo.Kivo	Welcome to Kivo" >/dev/null; then
+                echo "polkit: the welcome window closed; kivo logged: $(grep -a 'Input event tap started' "$work/kivo.log" | tr -d '\000')"
+                return 0
+            fi
+            sleep 0.05
+        done
+        echo "polkit: the welcome window is still open 5 s after the grant"
+        return 1
+    }
+    check "(a) allowing rule: the welcome window closes at the next check" window_closes
     stop_kivo
 
     # (b) Authentication needed, and no agent to ask for it.
@@ -213,11 +230,13 @@ if ! { cmake --preset package >"$work/configure.log" && cmake --build --preset p
     exit 1
 fi
 deb="$(ls "$repo"/build/package/kivo_*.deb)"
+preload="$repo/build/release/tests/integration/desktop/libkivo_readable_pointer.so"
+[ -f "$preload" ] || { echo "polkit: needs the release build (scripts/build.sh release)" >&2; exit 1; }
 
 set +e
 # The checks must not be the namespace's PID 1: pkexec refuses a caller whose parent is init.
 unshare --mount --pid --fork --mount-proc --propagation private \
-    sh -c 'bash "$0" --inside "$1" "$2" & wait $!' "$repo/scripts/polkit-test.sh" "$work" "$deb" 2>&1 |
+    sh -c 'bash "$0" --inside "$1" "$2" "$3" & wait $!' "$repo/scripts/polkit-test.sh" "$work" "$deb" "$preload" 2>&1 |
     tee "$work/inside.log"
 set -e
 summary="$(grep -E '^polkit-inside: [0-9]+ passed, [0-9]+ failed$' "$work/inside.log" || true)"

@@ -44,7 +44,8 @@ if ! wl_session_start; then
     echo "wayland: 0 passed, 1 failed"
     exit 1
 fi
-wl_as_user "$kivo" >"$WL_SESSION_DIR/kivo.out" 2>"$WL_SESSION_DIR/kivo.log" &
+wl_user_command "$kivo"
+"${WL_COMMAND[@]}" >"$WL_SESSION_DIR/kivo.out" 2>"$WL_SESSION_DIR/kivo.log" &
 kivo_pid=$!
 
 shown_as_kivo() { # shown_as_kivo TITLE: a toplevel TITLE with Kivo's app id

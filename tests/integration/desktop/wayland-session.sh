@@ -8,6 +8,7 @@
 #   wl_session_setup     makes WL_SESSION_DIR (owned by the session's user)
 #   wl_session_start     starts sway and the bus; exports WAYLAND_DISPLAY, SWAYSOCK, the bus
 #   wl_as_user CMD...    runs CMD as the session's user, in the session's environment
+#   wl_user_command CMD...  sets WL_COMMAND to that command line, to start it in the background
 #   wl_views             "APP_ID<TAB>TITLE" of every toplevel sway shows, read from its tree
 #   wl_wait_view APP_ID TITLE [SECONDS]   until sway shows that toplevel (default 10 s)
 #   wl_texts TITLE       what a screen reader is told of Kivo's window TITLE, one text a line
@@ -33,7 +34,9 @@ wl_session_setup() {
     WL_SESSION_PIDS=()
 }
 
-wl_as_user() {
+# Sets WL_COMMAND to the command line that runs "$@" as the session's user, in the session's
+# environment. Started in the background as "${WL_COMMAND[@]}" &, $! is that process itself.
+wl_user_command() {
     local env=(env -i PATH=/usr/bin:/bin HOME="$WL_SESSION_DIR/home" LANG=C.UTF-8
                XDG_RUNTIME_DIR="$WL_SESSION_DIR/runtime" XDG_SESSION_TYPE=wayland
                DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-}"
@@ -43,21 +46,29 @@ wl_as_user() {
     [ -n "${SWAYSOCK:-}" ] && env+=(SWAYSOCK="$SWAYSOCK")
     env+=(${WL_EXTRA_ENV[@]+"${WL_EXTRA_ENV[@]}"})
     if [ "$(id -u)" -eq 0 ] && [ "$WL_SESSION_UID" -ne 0 ]; then
-        setpriv --reuid="$WL_SESSION_UID" --regid="$WL_SESSION_GID" --clear-groups -- "${env[@]}" "$@"
+        WL_COMMAND=(setpriv --reuid="$WL_SESSION_UID" --regid="$WL_SESSION_GID" --clear-groups --
+                    "${env[@]}" "$@")
     else
-        "${env[@]}" "$@"
+        WL_COMMAND=("${env[@]}" "$@")
     fi
+}
+
+# Runs "$@" as the session's user and waits for it.
+wl_as_user() {
+    wl_user_command "$@"
+    "${WL_COMMAND[@]}"
 }
 
 wl_session_start() {
     local i
     unset WAYLAND_DISPLAY SWAYSOCK
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$WL_SESSION_DIR/runtime/bus"
-    wl_as_user dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" \
-        >"$WL_SESSION_DIR/dbus.log" 2>&1 &
+    wl_user_command dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS"
+    "${WL_COMMAND[@]}" >"$WL_SESSION_DIR/dbus.log" 2>&1 &
     WL_SESSION_PIDS+=($!)
     WL_EXTRA_ENV=(WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
-    wl_as_user sway -c "$WL_SESSION_DIR/sway.conf" >"$WL_SESSION_DIR/sway.log" 2>&1 &
+    wl_user_command sway -c "$WL_SESSION_DIR/sway.conf"
+    "${WL_COMMAND[@]}" >"$WL_SESSION_DIR/sway.log" 2>&1 &
     WL_SESSION_PIDS+=($!)
     WL_EXTRA_ENV=()
     local display socket
