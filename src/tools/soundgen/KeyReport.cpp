@@ -2,12 +2,11 @@
 
 #include "KeyTargets.h"
 #include "Signal.h"
+#include "WavReader.h"
 #include "core/audio/analysis/Loudness.h"
 #include "core/audio/analysis/PressMeasures.h"
 #include "core/audio/analysis/TruePeak.h"
 #include "core/settings/Catalog.h"
-
-#include <sndfile.h>
 
 #include <cmath>
 #include <optional>
@@ -17,22 +16,6 @@
 namespace kivo::soundgen {
 
 namespace {
-
-std::optional<std::vector<float>> readMono(const std::filesystem::path& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) {
-        return std::nullopt;
-    }
-    std::vector<float> interleaved(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(file, interleaved.data(), info.frames);
-    sf_close(file);
-    std::vector<float> mono(static_cast<std::size_t>(info.frames));
-    for (std::size_t i = 0; i < mono.size(); ++i) {
-        mono[i] = interleaved[i * static_cast<std::size_t>(info.channels)];
-    }
-    return mono;
-}
 
 std::string ms(const std::optional<double>& seconds) {
     return seconds ? std::to_string(static_cast<int>(std::lround(1000.0 * *seconds))) : "-";
@@ -70,7 +53,7 @@ bool printKeyReport(const std::filesystem::path& dir, std::FILE* out) {
             {
                 const std::string name(names[i]);
                 const bool ordinary = i < 5;
-                const auto samples = readMono(dir / (name + ".wav"));
+                const auto samples = readMonoWav(dir / (name + ".wav"));
                 if (!samples) {
                     std::fprintf(out, "%-16s missing or unreadable\n", name.c_str());
                     ok = false;

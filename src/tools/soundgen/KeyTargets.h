@@ -6,6 +6,9 @@
 // generator picks its takes against these ranges and the pack test checks the shipped files
 // against them; the contact sheet prints them beside each file's figures.
 
+#include "core/settings/Catalog.h"
+
+#include <array>
 #include <limits>
 
 namespace kivo::soundgen {
@@ -63,5 +66,78 @@ inline constexpr PressTargets kBigKey{
     45.0};
 inline constexpr double kSpaceMaxBelow500 = 0.30;
 inline constexpr SpreadTargets kKeySpread{};
+
+// ---- What a listener hears (analysis/ListenerMeasures.h) --------------------------------------
+// Set from 420 recorded presses. A synthesised press gives itself away in the tail 10-60 ms after
+// the onset, where a real one is a noisy, densely resonant body (plate, case, keycap, desk and
+// room struck by a broadband impact) and a synthesised one a few steady tones; and in its click,
+// which is too clean. Each family's median must lie inside these ranges.
+
+// A real distribution: P10 / P50 / P90.
+struct RealSpread {
+    double p10;
+    double p50;
+    double p90;
+};
+
+struct HeardTargets {
+    Range tonal5;          // share of the tail in its five strongest 21 Hz windows
+    Range flux;            // mean frame-to-frame spectral change, 10-60 ms
+    Range noiseToToneDb;   // tail noise over its partials
+    Range clickFlatnessDb; // 0-10 ms
+    Range mfcc2Sd;         // spread of the second mel-cepstral coefficient over the press
+};
+
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+inline constexpr HeardTargets kPressHeard{
+    {0.0, 0.32}, {0.19, kInf}, {3.0, kInf}, {-19.0, -5.0}, {0.0, 1.5}};
+
+// The real figures of all 420 presses, beside which the contact sheet shows ours.
+inline constexpr RealSpread kRealTonal5{0.09, 0.18, 0.32};
+inline constexpr RealSpread kRealFlux{0.207, 0.221, 0.234};
+inline constexpr RealSpread kRealNoiseToToneDb{3.4, 13.4, 40.0};
+inline constexpr RealSpread kRealClickFlatnessDb{-18.9, -8.7, -5.1};
+inline constexpr RealSpread kRealMfcc2Sd{0.59, 1.00, 1.49};
+
+// One row per typing family: its targets and the real tonal5 of its own kind of key.
+struct HeardRow {
+    TypingProfile profile;
+    KeySoundKind kind;
+    HeardTargets targets;
+    RealSpread realTonal5;
+};
+
+inline constexpr RealSpread kRealKeyTonal5{0.09, 0.18, 0.30};
+inline constexpr RealSpread kRealSpaceTonal5{0.13, 0.19, 0.23};
+inline constexpr RealSpread kRealEnterTonal5{0.10, 0.24, 0.37};
+inline constexpr RealSpread kRealBackTonal5{0.10, 0.26, 0.38};
+
+inline constexpr std::array<HeardRow, 8> kHeardRows{{
+    {TypingProfile::modern, KeySoundKind::key, kPressHeard, kRealKeyTonal5},
+    {TypingProfile::modern, KeySoundKind::space, kPressHeard, kRealSpaceTonal5},
+    {TypingProfile::modern, KeySoundKind::enter, kPressHeard, kRealEnterTonal5},
+    {TypingProfile::modern, KeySoundKind::back, kPressHeard, kRealBackTonal5},
+    {TypingProfile::minimal, KeySoundKind::key, kPressHeard, kRealKeyTonal5},
+    {TypingProfile::minimal, KeySoundKind::space, kPressHeard, kRealSpaceTonal5},
+    {TypingProfile::minimal, KeySoundKind::enter, kPressHeard, kRealEnterTonal5},
+    {TypingProfile::minimal, KeySoundKind::back, kPressHeard, kRealBackTonal5},
+}};
+
+inline constexpr const HeardRow& heardRow(TypingProfile profile, KeySoundKind kind) {
+    for (const HeardRow& row : kHeardRows) {
+        if (row.profile == profile && row.kind == kind) {
+            return row;
+        }
+    }
+    return kHeardRows[0];
+}
+
+// Mouse clicks (every mouse file): a snappy, noisy click with a short shell. A click is short,
+// so its tail is read 2-20 ms after the onset. One recorded mouse measures tonal5 0.18 and
+// click flatness -10 dB.
+inline constexpr Range kClickTonal5{0.0, 0.25};
+inline constexpr Range kClickFlatnessDb{-19.0, kInf};
+inline constexpr double kRealMouseTonal5 = 0.18;
+inline constexpr double kRealMouseFlatnessDb = -10.0;
 
 } // namespace kivo::soundgen

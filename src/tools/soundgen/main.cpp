@@ -2,12 +2,16 @@
 //
 //   kivo-soundgen OUTPUT_DIR [--report]
 //   kivo-soundgen --measure-keys DIR
+//   kivo-soundgen --measure-heard DIR
 //
 // The output depends on nothing but this program: every random choice comes from a fixed seed,
 // so running it twice gives the same bytes (the shipped resources/Sounds is checked against a
 // fresh run). --report prints one line of descriptors per file (duration, spectral centroid,
 // loudness, true peak). Exit status 1 when a file cannot be written or a recipe missed its rules.
-// --measure-keys prints the press measures of the typing files found in DIR with their targets.
+// --measure-keys prints the press measures of the typing files found in DIR with their targets;
+// --measure-heard what a listener hears in the typing and mouse files, beside the real figures
+// (exit status 1 when a family misses a target).
+#include "HeardReport.h"
 #include "KeyReport.h"
 #include "Levelling.h"
 #include "Pack.h"
@@ -39,15 +43,20 @@ void report(const kivo::soundgen::RenderedSample& sample) {
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: kivo-soundgen OUTPUT_DIR [--report] | --measure-keys DIR\n");
+        std::fprintf(stderr, "usage: kivo-soundgen OUTPUT_DIR [--report] | --measure-keys DIR | "
+                             "--measure-heard DIR\n");
         return argc < 2 ? 2 : 0;
     }
-    if (std::string(argv[1]) == "--measure-keys") {
+    const std::string command = argv[1];
+    if (command == "--measure-keys" || command == "--measure-heard") {
         if (argc < 3) {
-            std::fprintf(stderr, "usage: kivo-soundgen --measure-keys DIR\n");
+            std::fprintf(stderr, "usage: kivo-soundgen %s DIR\n", command.c_str());
             return 2;
         }
-        return kivo::soundgen::printKeyReport(argv[2], stdout) ? 0 : 1;
+        const bool ok = command == "--measure-keys"
+                            ? kivo::soundgen::printKeyReport(argv[2], stdout)
+                            : kivo::soundgen::printHeardReport(argv[2], stdout);
+        return ok ? 0 : 1;
     }
     const std::filesystem::path dir = argv[1];
     const bool wantReport = argc > 2 && std::string(argv[2]) == "--report";

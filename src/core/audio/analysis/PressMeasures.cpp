@@ -50,10 +50,10 @@ std::vector<double> pressEnvelope(std::span<const double> x, double sampleRate) 
     return e;
 }
 
-PressMeasures measurePress(std::span<const float> input, double sampleRate) {
-    PressMeasures m;
+TrimmedPress trimToOnset(std::span<const float> input, double sampleRate) {
+    TrimmedPress out;
     if (input.empty()) {
-        return m;
+        return out;
     }
     const double mean =
         std::accumulate(input.begin(), input.end(), 0.0) / static_cast<double>(input.size());
@@ -64,7 +64,7 @@ PressMeasures measurePress(std::span<const float> input, double sampleRate) {
     const std::vector<double> wholeEnvelope = pressEnvelope(whole, sampleRate);
     const double wholePeak = *std::max_element(wholeEnvelope.begin(), wholeEnvelope.end());
     if (wholePeak <= 0.0) {
-        return m;
+        return out;
     }
     const double onsetLevel = wholePeak * std::pow(10.0, -25.0 / 20.0);
     std::size_t onset = 0;
@@ -72,10 +72,23 @@ PressMeasures measurePress(std::span<const float> input, double sampleRate) {
         ++onset;
     }
     const std::size_t lead = samples(0.001, sampleRate);
-    const std::size_t trim = onset >= lead ? onset - lead : 0;
-    const std::span<const double> x = std::span<const double>(whole).subspan(trim);
+    out.offset = onset >= lead ? onset - lead : 0;
+    out.onset = onset - out.offset;
+    out.x.assign(whole.begin() + static_cast<std::ptrdiff_t>(out.offset), whole.end());
+    return out;
+}
+
+PressMeasures measurePress(std::span<const float> input, double sampleRate) {
+    PressMeasures m;
+    const TrimmedPress trimmed = trimToOnset(input, sampleRate);
+    if (trimmed.x.empty()) {
+        return m;
+    }
+    const std::span<const double> x(trimmed.x);
     const std::vector<double> e = pressEnvelope(x, sampleRate);
-    onset -= trim;
+    const std::size_t onset = trimmed.onset;
+    const std::size_t trim = trimmed.offset;
+    const std::size_t lead = samples(0.001, sampleRate);
 
     m.silent = false;
     m.onsetSeconds = static_cast<double>(onset + trim) / sampleRate;

@@ -50,6 +50,15 @@ struct PressMeasures {
 
 PressMeasures measurePress(std::span<const float> input, double sampleRate);
 
+// The signal as every press measure reads it: mean removed, trimmed to 1 ms before the onset
+// (the first sample whose envelope e is at least 25 dB under e's peak). Empty for silence.
+struct TrimmedPress {
+    std::vector<double> x;
+    std::size_t onset = 0;  // index of the onset in x (1 ms in, unless the input starts later)
+    std::size_t offset = 0; // index in the input of x[0]
+};
+TrimmedPress trimToOnset(std::span<const float> input, double sampleRate);
+
 // The envelope e of the measures above: 1 ms centred sliding RMS (samples outside the signal
 // count as silence).
 std::vector<double> pressEnvelope(std::span<const double> x, double sampleRate);
