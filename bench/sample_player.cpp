@@ -8,8 +8,8 @@
 // (run the preload alone: RSS is the whole process's.)
 #include "CallLatency.h"
 #include "core/audio/engine/OfflineAudioOutput.h"
+#include "core/audio/library/SoundNames.h"
 #include "core/audio/player/SamplePlayer.h"
-#include "core/settings/Catalog.h"
 #include "support/kivo_test/TempDir.h"
 #include "unit/core/audio/player/ManualTimerQueue.h"
 

@@ -8,7 +8,7 @@
 //
 // Threads: main thread only (installation and every invocation).
 
-#include "core/settings/Catalog.h"
+#include "core/settings/Choices.h"
 
 #include <functional>
 #include <string>

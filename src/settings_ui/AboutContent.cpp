@@ -2,10 +2,25 @@
 
 #include "settings_ui/EngineContext.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEvent>
 
 namespace kivo {
 namespace {
+
+// The build's About texts are its own (KIVO_ABOUT_*, cmake/KivoAboutContent.cmake). The
+// defaults are in the translation catalogue, so a build that keeps them reads in the user's
+// language; any other text has no translation and shows as configured.
+[[maybe_unused]] constexpr const char* kDefaultTexts[] = {
+    QT_TRANSLATE_NOOP("AboutContent", "The Kivo Project"),
+    QT_TRANSLATE_NOOP("AboutContent", "Kivo contributors"),
+    QT_TRANSLATE_NOOP("AboutContent", "Made for a tactile desktop."),
+};
+
+QString translated(const std::string& text) {
+    return QCoreApplication::translate("AboutContent", text.c_str());
+}
 
 QVariantMap linkEntry(const WebLink& link) {
     const QString address = QString::fromStdString(link.address);
@@ -18,7 +33,18 @@ QVariantMap linkEntry(const WebLink& link) {
 
 AboutContent::AboutContent(BuildInfo build, QObject* parent)
     : QObject(parent), build_(std::move(build)),
-      opener_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {}
+      opener_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+    }
+}
+
+bool AboutContent::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+        Q_EMIT contentChanged();
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 AboutContent::~AboutContent() = default;
 
@@ -31,13 +57,13 @@ QString AboutContent::versionText() const {
 }
 
 QString AboutContent::maker() const {
-    return QString::fromStdString(build_.maker);
+    return translated(build_.maker);
 }
 
 QStringList AboutContent::developers() const {
     QStringList names;
     for (const std::string& name : build_.developers) {
-        names.append(QString::fromStdString(name));
+        names.append(translated(name));
     }
     return names;
 }
@@ -51,7 +77,7 @@ QVariantMap AboutContent::productSite() const {
 }
 
 QString AboutContent::footer() const {
-    return QString::fromStdString(build_.footer);
+    return translated(build_.footer);
 }
 
 void AboutContent::setBuildInfo(BuildInfo build) {

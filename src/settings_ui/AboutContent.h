@@ -1,7 +1,8 @@
 #pragma once
 
 // The About window's content for QML (singleton `AboutContent` of Kivo.SettingsUi): the version
-// text and the build's maker, developers, web links and footer. A link whose address parses as
+// text and the build's maker, developers, web links and footer (the build's default texts in
+// the user's language). A link whose address parses as
 // an absolute address (a scheme and a valid rest) is `openable` and opens in the default
 // browser; any other address shows its text alone.
 //
@@ -61,7 +62,11 @@ public:
     Q_INVOKABLE void openLink(const QString& address) const;
 
 Q_SIGNALS:
+    // Also when the user's language changes (the default texts are translated).
     void contentChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     BuildInfo build_;

@@ -1,10 +1,14 @@
 #include "settings_ui/SettingsBinding.h"
 
+#include "app/ShownChoices.h"
 #include "app/packs/PackLibrary.h"
+#include "core/audio/library/SoundNames.h"
 #include "core/ports/LogSink.h"
 #include "core/settings/AppSettings.h"
 #include "settings_ui/EngineContext.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QVariantMap>
 #include <array>
@@ -63,31 +67,18 @@ QString shown(const QString& value) {
 
 // ---- The pickers' option lists ---------------------------------------------------------------
 
-QVariantMap option(const QString& value, std::string_view text, std::string_view subtitle) {
-    return {{QStringLiteral("value"), value},
-            {QStringLiteral("text"), qs(text)},
-            {QStringLiteral("subtitle"), qs(subtitle)}};
-}
-
-// The haptic styles' option texts (the catalog has none: the pattern only reaches hardware).
-std::string_view hapticPatternText(HapticPattern pattern) {
-    switch (pattern) {
-    case HapticPattern::generic:
-        return "Generic";
-    case HapticPattern::alignment:
-        return "Alignment";
-    case HapticPattern::levelChange:
-        return "Level Change";
-    }
-    return "";
+// `value` is the raw value the setting takes; `text` and `subtitle` are what the user reads, in
+// the user's language.
+template <typename E> QVariantMap option(E value) {
+    return {{QStringLiteral("value"), toUi(value)},
+            {QStringLiteral("text"), shownName(value)},
+            {QStringLiteral("subtitle"), shownSubtitle(value)}};
 }
 
 QVariantList hapticPatternOptions() {
     QVariantList list;
     for (HapticPattern pattern : allCases<HapticPattern>()) {
-        list.append(QVariantMap{{QStringLiteral("value"), toUi(pattern)},
-                                {QStringLiteral("text"), qs(hapticPatternText(pattern))},
-                                {QStringLiteral("subtitle"), QString()}});
+        list.append(option(pattern));
     }
     return list;
 }
@@ -95,7 +86,7 @@ QVariantList hapticPatternOptions() {
 QVariantList hapticTickSoundOptions() {
     QVariantList list;
     for (HapticTickSound tick : allCases<HapticTickSound>()) {
-        QVariantMap entry = option(toUi(tick), rawValue(tick), subtitle(tick));
+        QVariantMap entry = option(tick);
         entry.insert(QStringLiteral("sampleName"), qs(sampleName(tick)));
         list.append(entry);
     }
@@ -105,7 +96,7 @@ QVariantList hapticTickSoundOptions() {
 QVariantList voiceOptions() {
     QVariantList list;
     for (Voice voice : allCases<Voice>()) {
-        list.append(option(toUi(voice), displayName(voice), subtitle(voice)));
+        list.append(option(voice));
     }
     return list;
 }
@@ -113,7 +104,7 @@ QVariantList voiceOptions() {
 QVariantList typingProfileOptions() {
     QVariantList list;
     for (TypingProfile profile : allCases<TypingProfile>()) {
-        QVariantMap entry = option(toUi(profile), rawValue(profile), subtitle(profile));
+        QVariantMap entry = option(profile);
         // The first variant of the ordinary key sound: "key_<profile>_1".
         entry.insert(QStringLiteral("previewSample"), qs(allSampleNames(profile).front()));
         list.append(entry);
@@ -124,7 +115,7 @@ QVariantList typingProfileOptions() {
 QVariantList mouseThemeOptions() {
     QVariantList list;
     for (MouseTheme theme : allCases<MouseTheme>()) {
-        QVariantMap entry = option(toUi(theme), rawValue(theme), subtitle(theme));
+        QVariantMap entry = option(theme);
         entry.insert(QStringLiteral("previewSample"), qs(previewSampleName(theme)));
         entry.insert(QStringLiteral("doubleClickSample"), qs(doubleClickSampleName(theme)));
         entry.insert(QStringLiteral("rightClickSample"), qs(rightClickSampleName(theme)));
@@ -136,7 +127,7 @@ QVariantList mouseThemeOptions() {
 QVariantList gestureThemeOptions() {
     QVariantList list;
     for (GestureTheme theme : allCases<GestureTheme>()) {
-        QVariantMap entry = option(toUi(theme), rawValue(theme), subtitle(theme));
+        QVariantMap entry = option(theme);
         entry.insert(QStringLiteral("leftSample"), qs(sampleName(theme, GestureDirection::left)));
         entry.insert(QStringLiteral("rightSample"), qs(sampleName(theme, GestureDirection::right)));
         entry.insert(QStringLiteral("upSample"), qs(sampleName(theme, GestureDirection::up)));
@@ -158,12 +149,11 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
     : QObject(parent), settings_(settings), environment_(environment),
       openInputMonitoringSettings_(std::move(openInputMonitoringSettings)), log_(log),
       build_(std::move(build)), random_(Random::fromSystemEntropy()), packs_(environment.packs),
-      subscriptions_(std::make_unique<Subscriptions>()),
-      hapticPatternOptions_(kivo::hapticPatternOptions()),
-      hapticTickSoundOptions_(kivo::hapticTickSoundOptions()), voiceOptions_(kivo::voiceOptions()),
-      typingProfileOptions_(kivo::typingProfileOptions()),
-      mouseThemeOptions_(kivo::mouseThemeOptions()),
-      gestureThemeOptions_(kivo::gestureThemeOptions()) {
+      subscriptions_(std::make_unique<Subscriptions>()) {
+    buildOptions();
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+    }
     trayNoticeVisible_ = environment_.trayHostMissing;
     // Every assignment, from anywhere, reaches the controls: the streams deliver after the
     // store holds the new value. (They also deliver the current value at once, before anything
@@ -181,6 +171,23 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
     connectPacks();
 }
 
+void SettingsBinding::buildOptions() {
+    hapticPatternOptions_ = kivo::hapticPatternOptions();
+    hapticTickSoundOptions_ = kivo::hapticTickSoundOptions();
+    voiceOptions_ = kivo::voiceOptions();
+    typingProfileOptions_ = kivo::typingProfileOptions();
+    mouseThemeOptions_ = kivo::mouseThemeOptions();
+    gestureThemeOptions_ = kivo::gestureThemeOptions();
+}
+
+bool SettingsBinding::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+        buildOptions();
+        Q_EMIT optionsChanged();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 QString SettingsBinding::typingPack() const {
     return qs(settings_.typingPack());
 }
@@ -195,7 +202,9 @@ QVariantList SettingsBinding::typingPackOptions() const {
         return list;
     }
     for (const LibraryPack& pack : packs_->packs()) {
-        list.append(option(qs(pack.id), pack.name, ""));
+        list.append(QVariantMap{{QStringLiteral("value"), qs(pack.id)},
+                                {QStringLiteral("text"), qs(pack.name)},
+                                {QStringLiteral("subtitle"), QString()}});
     }
     return list;
 }

@@ -7,8 +7,8 @@
 //     sound snapshot exactly as any other assignment does; each property's NOTIFY signal fires
 //     on every assignment, whoever made it (tray menu, restoreDefaults, C++), because the
 //     binding subscribes to the store's change streams;
-//   - the catalog's choices are constant lists of {value, text, subtitle, ...} in declaration
-//     order, for the pickers;
+//   - the choices are lists of {value, text, subtitle, ...} in declaration order, for the
+//     pickers, their texts in the user's language (app/ChoiceTexts.h);
 //   - the application's actions are invokables over AppEnvironment's slots and the
 //     input-monitoring hook; an absent slot or hook makes the action do nothing.
 //
@@ -64,19 +64,24 @@ class SettingsBinding : public QObject {
 #undef KIVO_UI_PROPERTY
 
     // The pickers' options, in declaration order. Every entry has `value` (what the setting
-    // property takes), `text` (the row's label) and `subtitle` (the caption under the picker,
-    // "" where the catalog has none), plus the sample names its previews play:
+    // property takes: the raw value), `text` (the row's label) and `subtitle` (the caption under
+    // the picker, "" where the choice has none), both in the user's language and built again
+    // when it changes (optionsChanged), plus the sample names its previews play:
     //   hapticTickSoundOptions: sampleName            ("__tick_metallic")
     //   typingProfileOptions:   previewSample         ("key_modern_1")
     //   mouseThemeOptions:      previewSample, doubleClickSample, rightClickSample
     //                           (the random click: mouseClickSample(theme))
     //   gestureThemeOptions:    leftSample, rightSample, upSample, downSample
-    Q_PROPERTY(QVariantList hapticPatternOptions READ hapticPatternOptions CONSTANT FINAL)
-    Q_PROPERTY(QVariantList hapticTickSoundOptions READ hapticTickSoundOptions CONSTANT FINAL)
-    Q_PROPERTY(QVariantList voiceOptions READ voiceOptions CONSTANT FINAL)
-    Q_PROPERTY(QVariantList typingProfileOptions READ typingProfileOptions CONSTANT FINAL)
-    Q_PROPERTY(QVariantList mouseThemeOptions READ mouseThemeOptions CONSTANT FINAL)
-    Q_PROPERTY(QVariantList gestureThemeOptions READ gestureThemeOptions CONSTANT FINAL)
+    Q_PROPERTY(
+        QVariantList hapticPatternOptions READ hapticPatternOptions NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(
+        QVariantList hapticTickSoundOptions READ hapticTickSoundOptions NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QVariantList voiceOptions READ voiceOptions NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(
+        QVariantList typingProfileOptions READ typingProfileOptions NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QVariantList mouseThemeOptions READ mouseThemeOptions NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(
+        QVariantList gestureThemeOptions READ gestureThemeOptions NOTIFY optionsChanged FINAL)
     // The drag previews' samples, "drag_start" and "drag_drop" (the looping ambience has none).
     Q_PROPERTY(QString dragStartSample READ dragStartSample CONSTANT FINAL)
     Q_PROPERTY(QString dragDropSample READ dragDropSample CONSTANT FINAL)
@@ -199,8 +204,15 @@ Q_SIGNALS:
     // naming the file and the reason ("config.json: not valid JSON"), and nothing changed.
     void packImportFinished(const QString& refusal);
     void spatialSoundChanged();
+    // The option lists' texts were built again for a new language.
+    void optionsChanged();
+
+protected:
+    // Sees the application's LanguageChange (a translator installed or removed).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildOptions();
     bool trayNoticeVisible_ = false;
     void assign(SettingId id, const SettingValue& value, const QString& text);
     void notify(SettingId id);

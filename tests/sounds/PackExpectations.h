@@ -1,11 +1,13 @@
 #pragma once
 
-// What each shipped sample must measure, derived from the catalog: its family sets the duration
-// range and the loudness measure, the words of its subtitle set the loudness target ("Muted",
-// "Soft", "Subtle", "Barely-there" are quieter) and the attack ("Sharp", "Crisp", "Bright",
-// "Toothy" are fast; "Soft", "Pillowy", "Rounded", "Gentle" are not instantaneous).
+// What each shipped sample must measure: its family sets the duration range and the loudness
+// measure, the words of the description the user reads under its picker (app/ChoiceTexts.h)
+// set the loudness target ("Muted", "Soft", "Subtle", "Barely-there" are quieter) and the
+// attack ("Sharp", "Crisp", "Bright", "Toothy" are fast; "Soft", "Pillowy", "Rounded",
+// "Gentle" are not instantaneous).
 
 #include "ShippedPack.h"
+#include "app/ChoiceTexts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,14 +66,14 @@ inline Expectation expect(double minSeconds, double maxSeconds, double targetLuf
 inline std::map<std::string, Expectation> packExpectations() {
     std::map<std::string, Expectation> out;
     for (Voice v : allCases<Voice>()) {
-        const std::string_view s = subtitle(v);
+        const std::string_view s = choiceText(v).subtitle;
         Expectation e = expect(0.010, 0.060, isQuiet(s) ? -34.0 : -31.0, s);
         e.maxLeadingAttackSeconds = fastAttack(s);
         e.minAttackSeconds = gentleAttack(s);
         out[std::string(sampleName(v))] = e;
     }
     for (TypingProfile p : allCases<TypingProfile>()) {
-        const std::string_view s = subtitle(p);
+        const std::string_view s = choiceText(p).subtitle;
         // Up to 200 ms: a real case rings on for longer than a click.
         Expectation e = expect(0.060, 0.200, isQuiet(s) ? -34.0 : -31.0, s);
         e.maxAttackSeconds = 0.003;
@@ -82,7 +84,7 @@ inline std::map<std::string, Expectation> packExpectations() {
         }
     }
     for (MouseTheme m : allCases<MouseTheme>()) {
-        const std::string_view s = subtitle(m);
+        const std::string_view s = choiceText(m).subtitle;
         Expectation e = expect(0.020, 0.060, isQuiet(s) ? -34.0 : -31.0, s);
         e.maxAttackSeconds = 0.003;
         e.maxLeadingAttackSeconds = fastAttack(s);
@@ -99,7 +101,7 @@ inline std::map<std::string, Expectation> packExpectations() {
     out[std::string(kDragDropSample)] = expect(0.020, 0.120, -33.0, "landing");
     out[std::string(kDragLoopSample)] = expect(1.0, 4.0, -36.0, "ambience");
     for (GestureTheme g : allCases<GestureTheme>()) {
-        const std::string_view s = subtitle(g);
+        const std::string_view s = choiceText(g).subtitle;
         for (GestureDirection d : allCases<GestureDirection>()) {
             out[std::string(sampleName(g, d))] =
                 expect(0.120, 0.400, isQuiet(s) ? -31.0 : -27.0, s);

@@ -3,7 +3,7 @@
 // The shipped sample pack as the tests see it: every launch-list name read once from
 // KIVO_RESOURCE_DIR/Sounds, with its file format and the family the name belongs to.
 
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 
 #include <sndfile.h>
 

@@ -2,6 +2,7 @@
 // "sharp" ones really high, the space bar below the letters, "Subtle" below "Crisp", and
 // swipes that rise when the hand goes up and fall when it goes down.
 #include "ShippedPack.h"
+#include "app/ChoiceTexts.h"
 #include "core/audio/analysis/Centroid.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST(SoundPack, EachScrollVoiceSitsInItsBand) {
         {Voice::mut, 1800, 2800},
     };
     for (const Band& b : bands) {
-        SCOPED_TRACE(std::string(subtitle(b.voice)));
+        SCOPED_TRACE(std::string(choiceText(b.voice).subtitle));
         const double cp = centroidOf(sampleName(b.voice));
         EXPECT_GE(cp, b.lowHz);
         EXPECT_LE(cp, b.highHz);

@@ -34,7 +34,7 @@ TEST(SoundPackStream, EveryScrollVoiceStaysDistinctAt30DetentsASecond) {
     const auto expected = packExpectations();
     for (Voice v : allCases<Voice>()) {
         const PackFile& f = packFile(sampleName(v));
-        SCOPED_TRACE(f.name + " (" + std::string(subtitle(v)) + ")");
+        SCOPED_TRACE(f.name + " (" + std::string(choiceText(v).subtitle) + ")");
         const std::vector<float> mix = stream(f.samples);
         const std::vector<std::size_t> onsets = detectOnsets(mix, kRate);
         ASSERT_EQ(onsets.size(), static_cast<std::size_t>(kDetents));

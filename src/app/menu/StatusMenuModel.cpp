@@ -1,5 +1,7 @@
 #include "app/menu/StatusMenuModel.h"
 
+#include "app/ShownChoices.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
@@ -60,8 +62,7 @@ StatusMenuEntry separator() {
     return entry;
 }
 
-// The menu's own texts in the user's language (the English text is the source; the voices'
-// names are the catalog's and stay as they are).
+// The menu's own texts in the user's language (the English text is the source).
 std::string text(const char* source) {
     return QCoreApplication::translate("StatusMenu", source).toStdString();
 }
@@ -86,8 +87,9 @@ StatusMenuEntry voiceSubmenu(Voice current) {
     entry.kind = StatusMenuEntryKind::submenu;
     entry.title = text(QT_TRANSLATE_NOOP("StatusMenu", "Voice"));
     for (Voice voice : allCases<Voice>()) {
-        StatusMenuEntry item = toggle(displayName(voice), StatusMenuCommand::selectVoice,
-                                      rawValue(voice) == rawValue(current));
+        StatusMenuEntry item =
+            toggle(shownName(voice).toStdString(), StatusMenuCommand::selectVoice,
+                   rawValue(voice) == rawValue(current));
         item.payload = rawValue(voice);
         entry.children.push_back(std::move(item));
     }

@@ -6,7 +6,7 @@
 //
 // Threads: pure functions, callable anywhere (the tray uses them on the main thread).
 
-#include "core/settings/Catalog.h"
+#include "core/settings/Choices.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,6 @@
 #include "core/feedback/GestureController.h"
 
+#include "core/audio/library/SoundNames.h"
 #include "core/feedback/PulseWithTick.h"
 #include "core/util/Intervals.h"
 

@@ -3,7 +3,7 @@
 #include "core/feedback/HapticEngine.h"
 #include "core/ports/Clock.h"
 #include "core/ports/SoundPlayer.h"
-#include "core/settings/Catalog.h"
+#include "core/settings/Choices.h"
 #include "core/settings/SettingsSnapshot.h"
 
 namespace kivo {

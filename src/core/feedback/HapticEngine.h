@@ -3,7 +3,7 @@
 #include "core/ports/Clock.h"
 #include "core/ports/HapticPerformer.h"
 #include "core/ports/MainQueue.h"
-#include "core/settings/Catalog.h"
+#include "core/settings/Choices.h"
 
 #include <mutex>
 

@@ -1,8 +1,8 @@
 #include "core/feedback/InteractionController.h"
 
+#include "core/audio/library/SoundNames.h"
 #include "core/feedback/KeyboardPosition.h"
 #include "core/feedback/PulseWithTick.h"
-#include "core/settings/Catalog.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@ namespace kivo {
 
 namespace {
 
-// The catalog maps a negative key code to an ordinary key sample.
+// SoundNames maps a negative key code to an ordinary key sample.
 constexpr std::int64_t kSpecialKeyCode = -1;
 
 } // namespace

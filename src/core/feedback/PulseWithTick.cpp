@@ -1,5 +1,7 @@
 #include "core/feedback/PulseWithTick.h"
 
+#include "core/audio/library/SoundNames.h"
+
 namespace kivo {
 
 bool pulseWithTick(HapticEngine& haptics, SoundPlayer& audio, const SoundSettings& settings) {

@@ -1,6 +1,6 @@
 #include "core/feedback/ScrollController.h"
 
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 
 namespace kivo {
 

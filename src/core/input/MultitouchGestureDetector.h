@@ -3,7 +3,7 @@
 #include "core/ports/Clock.h"
 #include "core/ports/ContactFrameSource.h"
 #include "core/ports/LogSink.h"
-#include "core/settings/Catalog.h"
+#include "core/settings/Choices.h"
 
 #include <atomic>
 #include <cstddef>

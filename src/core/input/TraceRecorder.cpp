@@ -1,6 +1,6 @@
 #include "core/input/TraceRecorder.h"
 
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 #include "core/trace/TraceEvent.h"
 #include "core/trace/TraceWriter.h"
 

@@ -6,7 +6,7 @@
 namespace kivo {
 
 // The one translation from evdev KEY_* codes (linux/input-event-codes.h) to the macOS virtual
-// key codes that the sound catalog and the interaction controller speak. Both input sources
+// key codes that the sound names and the interaction controller speak. Both input sources
 // deliver evdev codes (the X11 source subtracts its keycode offset of 8 first); only the detector
 // translates. Positions follow the ANSI / ISO / JIS keyboards key for key: Space 57 → 49,
 // Enter 28 → 36, keypad Enter 96 → 76, Backspace 14 → 51, the modifiers → 54 … 63.

@@ -1,9 +1,9 @@
 #pragma once
 
 // The two enums the ports speak in: which category a sound plays in and which haptic pattern a
-// pulse uses. Kept apart from the catalog so an interface can name them without pulling in
-// labels, sample names and random variant choices. Each case is stored in one byte; the
-// declaration order is the order every picker and menu shows.
+// pulse uses. Kept apart from the settings' choices and the sound names so an interface can
+// name them without pulling in raw values, sample names and random variant choices. Each case is
+// stored in one byte; the declaration order is the order every picker and menu shows.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "core/pipeline/FeedbackPipeline.h"
 
+#include "core/audio/library/SoundNames.h"
 #include "core/feedback/DetentConfig.h"
-#include "core/settings/Catalog.h"
 
 namespace kivo {
 

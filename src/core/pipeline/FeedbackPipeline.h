@@ -110,7 +110,7 @@ public:
     // True while any voice or the drag ambience still has something to play.
     bool isSounding() const;
 
-    // The five launch batches, in launch order (together the catalog's launch list).
+    // The five launch batches, in launch order (together SoundNames' launch list).
     static std::vector<std::vector<std::string_view>> launchBatches();
 
 private:

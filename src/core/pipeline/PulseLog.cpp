@@ -1,6 +1,6 @@
 #include "core/pipeline/PulseLog.h"
 
-#include "core/settings/Catalog.h"
+#include "core/settings/Choices.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ports/KeyValueStore.h"
-#include "core/settings/Catalog.h"
+#include "core/settings/Choices.h"
 #include "core/settings/SettingsTable.h"
 
 #include <cstddef>

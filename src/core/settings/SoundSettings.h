@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/Catalog.h"
+#include "core/settings/Choices.h"
 #include "core/settings/SettingsTable.h"
 
 #include <type_traits>

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AboutContent</name>
+    <message>
+        <source>The Kivo Project</source>
+        <translation>Das Kivo-Projekt</translation>
+    </message>
+    <message>
+        <source>Kivo contributors</source>
+        <translation>Kivo-Mitwirkende</translation>
+    </message>
+    <message>
+        <source>Made for a tactile desktop.</source>
+        <translation>Gemacht für einen spürbaren Desktop.</translation>
+    </message>
+</context>
+<context>
     <name>AboutView</name>
     <message>
         <source>Kivo logo</source>
@@ -181,6 +196,88 @@
     </message>
 </context>
 <context>
+    <name>GestureThemeChoice</name>
+    <message>
+        <source>Soft Swipe</source>
+        <translation>Weiches Wischen</translation>
+    </message>
+    <message>
+        <source>Gentle low swoosh</source>
+        <translation>Sanftes, tiefes Rauschen</translation>
+    </message>
+    <message>
+        <source>Smooth Air Swipe</source>
+        <translation>Luftiges Wischen</translation>
+    </message>
+    <message>
+        <source>Airy, breathy sweep</source>
+        <translation>Luftiger, hauchiger Schwung</translation>
+    </message>
+    <message>
+        <source>Modern UI</source>
+        <translation>Moderne UI</translation>
+    </message>
+    <message>
+        <source>Clean modern sweep</source>
+        <translation>Sauberer, moderner Schwung</translation>
+    </message>
+    <message>
+        <source>Glass Swipe</source>
+        <translation>Gläsernes Wischen</translation>
+    </message>
+    <message>
+        <source>Bright glassy shimmer</source>
+        <translation>Heller, gläserner Schimmer</translation>
+    </message>
+    <message>
+        <source>Minimal</source>
+        <translation>Minimal</translation>
+    </message>
+    <message>
+        <source>Short, barely-there</source>
+        <translation>Kurz, kaum wahrnehmbar</translation>
+    </message>
+    <message>
+        <source>Futuristic</source>
+        <translation>Futuristisch</translation>
+    </message>
+    <message>
+        <source>Sci-fi tonal sweep</source>
+        <translation>Tonaler Sci-Fi-Schwung</translation>
+    </message>
+    <message>
+        <source>macOS-inspired</source>
+        <translation>macOS-inspiriert</translation>
+    </message>
+    <message>
+        <source>Refined, macOS-like</source>
+        <translation>Edel, wie unter macOS</translation>
+    </message>
+    <message>
+        <source>Premium</source>
+        <translation>Premium</translation>
+    </message>
+    <message>
+        <source>Rich, layered swoosh</source>
+        <translation>Reiches, geschichtetes Rauschen</translation>
+    </message>
+</context>
+<context>
+    <name>HapticStyleChoice</name>
+    <message>
+        <source>Generic</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Alignment</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>Level Change</source>
+        <translation>Stufenwechsel</translation>
+    </message>
+</context>
+<context>
     <name>MouseTab</name>
     <message>
         <source>Mouse clicks</source>
@@ -237,6 +334,73 @@
     <message>
         <source>Dragging plays a smooth continuous ambience (no repeated ticks) that fades out with a soft drop on release.</source>
         <translation>Beim Ziehen spielt ein sanfter, durchgehender Klangteppich (keine wiederholten Ticks), der beim Loslassen mit einem weichen Ablegen ausklingt.</translation>
+    </message>
+</context>
+<context>
+    <name>MouseThemeChoice</name>
+    <message>
+        <source>Standard Mouse Click</source>
+        <translation>Standard-Mausklick</translation>
+    </message>
+    <message>
+        <source>Neutral, balanced click</source>
+        <translation>Neutraler, ausgewogener Klick</translation>
+    </message>
+    <message>
+        <source>Soft Click</source>
+        <translation>Weicher Klick</translation>
+    </message>
+    <message>
+        <source>Gentle, rounded click</source>
+        <translation>Sanfter, runder Klick</translation>
+    </message>
+    <message>
+        <source>Mechanical Click</source>
+        <translation>Mechanischer Klick</translation>
+    </message>
+    <message>
+        <source>Tactile mechanical click</source>
+        <translation>Spürbarer mechanischer Klick</translation>
+    </message>
+    <message>
+        <source>Premium Click</source>
+        <translation>Premium-Klick</translation>
+    </message>
+    <message>
+        <source>Full, refined click</source>
+        <translation>Voller, edler Klick</translation>
+    </message>
+    <message>
+        <source>Silent Click</source>
+        <translation>Leiser Klick</translation>
+    </message>
+    <message>
+        <source>Barely-there tick</source>
+        <translation>Kaum hörbares Ticken</translation>
+    </message>
+    <message>
+        <source>Crisp Click</source>
+        <translation>Knackiger Klick</translation>
+    </message>
+    <message>
+        <source>Bright, sharp click</source>
+        <translation>Heller, scharfer Klick</translation>
+    </message>
+    <message>
+        <source>Minimal Click</source>
+        <translation>Minimaler Klick</translation>
+    </message>
+    <message>
+        <source>Subtle minimal click</source>
+        <translation>Dezenter, minimaler Klick</translation>
+    </message>
+    <message>
+        <source>Modern UI Click</source>
+        <translation>Moderner UI-Klick</translation>
+    </message>
+    <message>
+        <source>Clean UI click</source>
+        <translation>Sauberer UI-Klick</translation>
     </message>
 </context>
 <context>
@@ -395,6 +559,89 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
     </message>
 </context>
 <context>
+    <name>TickSoundChoice</name>
+    <message>
+        <source>Metallic Tick</source>
+        <translation>Metallischer Tick</translation>
+    </message>
+    <message>
+        <source>Bright struck metal</source>
+        <translation>Hell angeschlagenes Metall</translation>
+    </message>
+    <message>
+        <source>Soft Tick</source>
+        <translation>Weicher Tick</translation>
+    </message>
+    <message>
+        <source>Rounded, understated</source>
+        <translation>Rund und zurückhaltend</translation>
+    </message>
+    <message>
+        <source>Crisp Tick</source>
+        <translation>Knackiger Tick</translation>
+    </message>
+    <message>
+        <source>Fast, dry and precise</source>
+        <translation>Schnell, trocken und präzise</translation>
+    </message>
+    <message>
+        <source>Tactile Tick</source>
+        <translation>Taktiler Tick</translation>
+    </message>
+    <message>
+        <source>Darker, with a physical detent body</source>
+        <translation>Dunkler, mit spürbarem Rastenkörper</translation>
+    </message>
+    <message>
+        <source>Premium Tick</source>
+        <translation>Premium-Tick</translation>
+    </message>
+    <message>
+        <source>Richer, refined, fuller tail</source>
+        <translation>Reicher und edler, mit vollerem Ausklang</translation>
+    </message>
+    <message>
+        <source>Soft Bass Tick</source>
+        <translation>Weicher Bass-Tick</translation>
+    </message>
+    <message>
+        <source>Soft and low, with a gentle bass body</source>
+        <translation>Weich und tief, mit sanftem Bassfundament</translation>
+    </message>
+    <message>
+        <source>Warm Tick</source>
+        <translation>Warmer Tick</translation>
+    </message>
+    <message>
+        <source>Warm and rounded — barely a click at all</source>
+        <translation>Warm und rund – kaum noch ein Klick</translation>
+    </message>
+    <message>
+        <source>Deep Tactile</source>
+        <translation>Tief taktil</translation>
+    </message>
+    <message>
+        <source>Deepest and weightiest; a felt thud, not a tick</source>
+        <translation>Am tiefsten und schwersten; ein gefühlter Plumps, kein Tick</translation>
+    </message>
+    <message>
+        <source>Premium Bass</source>
+        <translation>Premium-Bass</translation>
+    </message>
+    <message>
+        <source>Low body with a refined metallic shimmer on top</source>
+        <translation>Tiefer Körper mit feinem metallischem Schimmer darüber</translation>
+    </message>
+    <message>
+        <source>Soft Mechanical</source>
+        <translation>Weich mechanisch</translation>
+    </message>
+    <message>
+        <source>Warm mechanism — crisp, but never harsh</source>
+        <translation>Warme Mechanik – knackig, aber nie hart</translation>
+    </message>
+</context>
+<context>
     <name>TrayMissingNotice</name>
     <message>
         <source>This desktop shows no tray</source>
@@ -407,6 +654,25 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
     <message>
         <source>Dismiss</source>
         <translation>Ausblenden</translation>
+    </message>
+</context>
+<context>
+    <name>TypingProfileChoice</name>
+    <message>
+        <source>Modern Mechanical</source>
+        <translation>Modern mechanisch</translation>
+    </message>
+    <message>
+        <source>Crisp, clean mechanical</source>
+        <translation>Knackig und sauber mechanisch</translation>
+    </message>
+    <message>
+        <source>Minimal Mechanical</source>
+        <translation>Dezent mechanisch</translation>
+    </message>
+    <message>
+        <source>Subtle, refined mechanical</source>
+        <translation>Zurückhaltend und fein mechanisch</translation>
     </message>
 </context>
 <context>
@@ -498,6 +764,89 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
     <message>
         <source>Sound packs (*.zip config.json)</source>
         <translation>Klangpakete (*.zip config.json)</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceChoice</name>
+    <message>
+        <source>Deep</source>
+        <translation>Tief</translation>
+    </message>
+    <message>
+        <source>Deep woody klonk</source>
+        <translation>Tiefes, holziges Klonk</translation>
+    </message>
+    <message>
+        <source>Sharp</source>
+        <translation>Scharf</translation>
+    </message>
+    <message>
+        <source>Sharp vinyl tick</source>
+        <translation>Scharfes Vinyl-Ticken</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Geschmeidig</translation>
+    </message>
+    <message>
+        <source>Rounded blip</source>
+        <translation>Runder Blip</translation>
+    </message>
+    <message>
+        <source>Crisp</source>
+        <translation>Knackig</translation>
+    </message>
+    <message>
+        <source>Small crisp dib</source>
+        <translation>Kleiner, knackiger Tupfer</translation>
+    </message>
+    <message>
+        <source>Heavy</source>
+        <translation>Schwer</translation>
+    </message>
+    <message>
+        <source>Low plosive thunk</source>
+        <translation>Tiefer, dumpfer Plopp</translation>
+    </message>
+    <message>
+        <source>Mechanical</source>
+        <translation>Mechanisch</translation>
+    </message>
+    <message>
+        <source>Toothy mechanical tock</source>
+        <translation>Zahniges mechanisches Tock</translation>
+    </message>
+    <message>
+        <source>Tactile</source>
+        <translation>Taktil</translation>
+    </message>
+    <message>
+        <source>Rubbery detent</source>
+        <translation>Gummiartige Raste</translation>
+    </message>
+    <message>
+        <source>Soft</source>
+        <translation>Weich</translation>
+    </message>
+    <message>
+        <source>Soft felt tap</source>
+        <translation>Weiches Filzklopfen</translation>
+    </message>
+    <message>
+        <source>Cushioned</source>
+        <translation>Gepolstert</translation>
+    </message>
+    <message>
+        <source>Pillowy thud</source>
+        <translation>Kissenweicher Plumps</translation>
+    </message>
+    <message>
+        <source>Minimal</source>
+        <translation>Minimal</translation>
+    </message>
+    <message>
+        <source>Muted gentle tick</source>
+        <translation>Gedämpftes, sanftes Ticken</translation>
     </message>
 </context>
 <context>

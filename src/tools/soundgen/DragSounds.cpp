@@ -8,7 +8,7 @@
 #include "Strike.h"
 #include "core/audio/analysis/Centroid.h"
 #include "core/audio/analysis/Level.h"
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 
 #include <algorithm>
 #include <cmath>

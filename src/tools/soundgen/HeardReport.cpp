@@ -4,7 +4,7 @@
 #include "Signal.h"
 #include "WavReader.h"
 #include "core/audio/analysis/ListenerMeasures.h"
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 
 #include <algorithm>
 #include <cmath>

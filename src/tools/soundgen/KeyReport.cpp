@@ -6,7 +6,7 @@
 #include "core/audio/analysis/Loudness.h"
 #include "core/audio/analysis/PressMeasures.h"
 #include "core/audio/analysis/TruePeak.h"
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 
 #include <cmath>
 #include <optional>

@@ -13,7 +13,7 @@
 #include "PressCheck.h"
 #include "Strike.h"
 #include "VariantPicker.h"
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 
 #include <array>
 #include <cmath>

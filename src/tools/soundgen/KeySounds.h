@@ -4,7 +4,7 @@
 
 namespace kivo::soundgen {
 
-// Both keyboard profiles, each in catalog order: key 1-5, space 1-2, enter 1-2, back 1-2.
+// Both keyboard profiles, each in declaration order: key 1-5, space 1-2, enter 1-2, back 1-2.
 void renderKeySounds(SampleList& out, Warnings& warnings);
 
 } // namespace kivo::soundgen

@@ -6,7 +6,7 @@
 // generator picks its takes against these ranges and the pack test checks the shipped files
 // against them; the contact sheet prints them beside each file's figures.
 
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 
 #include <array>
 #include <limits>

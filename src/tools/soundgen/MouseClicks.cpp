@@ -7,7 +7,7 @@
 #include "Levelling.h"
 #include "Strike.h"
 #include "VariantPicker.h"
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 
 namespace kivo::soundgen {
 

@@ -5,7 +5,7 @@
 #include "MouseClicks.h"
 #include "ScrollVoices.h"
 #include "SwipeSounds.h"
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 
 namespace kivo::soundgen {
 

@@ -4,7 +4,7 @@
 
 #include "Levelling.h"
 #include "Strike.h"
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 
 namespace kivo::soundgen {
 

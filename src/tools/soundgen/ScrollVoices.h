@@ -2,11 +2,11 @@
 
 #include "RenderedSample.h"
 #include "Strike.h"
-#include "core/settings/Catalog.h"
+#include "core/settings/Choices.h"
 
 namespace kivo::soundgen {
 
-// The ten scroll detent voices, in catalog order (Wub .. Mut).
+// The ten scroll detent voices, in declaration order (Wub .. Mut).
 void renderScrollVoices(SampleList& out, Warnings& warnings);
 
 // The unlevelled recipe of one voice, for sounds built on it (the drag lift and landing).

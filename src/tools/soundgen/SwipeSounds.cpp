@@ -9,7 +9,7 @@
 #include "NoiseSource.h"
 #include "StateVariableFilter.h"
 #include "core/audio/analysis/Centroid.h"
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 
 #include <cmath>
 #include <numbers>

@@ -4,7 +4,7 @@
 
 namespace kivo::soundgen {
 
-// The eight gesture themes, each with left, right, up, down (the catalog's gesture list).
+// The eight gesture themes, each with left, right, up, down (SoundNames' gesture list).
 void renderSwipeSounds(SampleList& out, Warnings& warnings);
 
 } // namespace kivo::soundgen

@@ -1,10 +1,9 @@
 // The tray application's own texts follow the user's language: with the German catalogue the
 // menu, the onboarding window and the voice names read as below; without a catalogue (C,
-// English) they are exactly the English texts. The voices' names are the catalog's and never
-// change.
+// English) they are exactly the English texts. What a voice item selects is its raw value in
+// every language.
 #include "app/menu/StatusMenuModel.h"
 #include "app/onboarding/OnboardingWindow.h"
-#include "core/settings/Catalog.h"
 #include "settings_ui/Translation.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +38,7 @@ protected:
     void TearDown() override { installKivoTranslation(QLocale::c()); }
 };
 
-TEST_F(MenuLanguage, GermanCatalogueTranslatesTheMenuButNotTheVoices) {
+TEST_F(MenuLanguage, GermanCatalogueTranslatesTheMenuAndTheVoices) {
     ASSERT_TRUE(installKivoTranslation(QLocale(QStringLiteral("de_DE"))));
     const auto menu = buildStatusMenu(ungranted());
     const std::vector<std::string> expected = {
@@ -62,7 +61,9 @@ TEST_F(MenuLanguage, GermanCatalogueTranslatesTheMenuButNotTheVoices) {
     });
     ASSERT_NE(voice, menu.end());
     ASSERT_FALSE(voice->children.empty());
-    EXPECT_EQ(voice->children.front().title, displayName(allCases<Voice>().front()));
+    EXPECT_EQ(voice->children.front().title, "Tief");
+    EXPECT_EQ(voice->children.front().payload, "Wub");
+    EXPECT_EQ(voice->children.back().title, "Minimal");
 
     EXPECT_EQ(OnboardingTexts::windowTitle().toStdString(), "Willkommen bei Kivo");
     EXPECT_EQ(OnboardingTexts::openButton().toStdString(), "Zugriff erlauben \u2026");
@@ -90,7 +91,13 @@ TEST_F(MenuLanguage, WithoutACatalogueTheTextsAreTheEnglishOnes) {
         "About Kivo",
         "Quit Kivo",
     };
-    EXPECT_EQ(titles(buildStatusMenu(ungranted())), expected);
+    const auto menu = buildStatusMenu(ungranted());
+    EXPECT_EQ(titles(menu), expected);
+    const auto voice = std::find_if(menu.begin(), menu.end(), [](const StatusMenuEntry& e) {
+        return e.kind == StatusMenuEntryKind::submenu;
+    });
+    ASSERT_NE(voice, menu.end());
+    EXPECT_EQ(voice->children.front().title, "Deep");
     EXPECT_EQ(OnboardingTexts::windowTitle().toStdString(), "Welcome to Kivo");
     EXPECT_EQ(OnboardingTexts::title().toStdString(), "Enable Accessibility Access");
     EXPECT_EQ(OnboardingTexts::openButton().toStdString(), "Grant Access\u2026");

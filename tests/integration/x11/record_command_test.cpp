@@ -4,7 +4,7 @@
 
 #include "XTestInjector.h"
 #include "XvfbServer.h"
-#include "core/settings/Catalog.h"
+#include "core/audio/library/SoundNames.h"
 #include "core/settings/SoundSettings.h"
 #include "core/trace/TraceReader.h"
 #include "integration/kivo/cli/RenderHarness.h"

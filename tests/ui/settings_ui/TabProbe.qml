@@ -67,7 +67,8 @@ QtObject {
     }
 
     // The entries of `english` that read the same in `translated` (both from describe() of one
-    // view), except the catalog's own texts in `verbatim` and headerless sections.
+    // view), except the texts in `verbatim` (words the same in both languages) and headerless
+    // sections.
     function untranslated(english, translated, verbatim) {
         const same = [];
         for (let i = 0; i < english.length; ++i) {

@@ -49,6 +49,22 @@ TestCase {
         compare(findChild(about, "productLink").text, "kivo.io/app");
     }
 
+    function test_german_texts() {
+        const about = makeAbout();
+        const english = [AboutContent.maker, AboutContent.developers[0], AboutContent.footer];
+        verify(Harness.useLocale("de_DE"));
+        compare(findChild(about, "versionLine").text, "Version 1.4 (27)");
+        // The build's default texts are translated; texts a build configures itself show as
+        // given (a build with other KIVO_ABOUT_* values skips this part).
+        if (english[2] === "Made for a tactile desktop.") {
+            compare(findChild(about, "footer").text, "Gemacht für einen spürbaren Desktop.");
+            compare(findChild(about, "maker").text, "Das Kivo-Projekt");
+            compare(AboutContent.developers[0], "Kivo-Mitwirkende");
+        }
+        verify(!Harness.useLocale("C"));
+        compare([AboutContent.maker, AboutContent.developers[0], AboutContent.footer], english);
+    }
+
     function test_version_fallbacks_data() {
         return [
             { tag: "build missing", shortVersion: "1.4", build: undefined, text: "Version 1.4 (?)" },

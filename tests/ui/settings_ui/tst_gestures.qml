@@ -158,10 +158,10 @@ TestCase {
         const english = probe.describe(tab);
         verify(Harness.useLocale("de_DE"));
         const german = probe.describe(tab);
-        compare(probe.untranslated(english, german, ["caption:Gentle low swoosh"]), []);
+        compare(probe.untranslated(english, german, []), []);
         compare(german[1], "toggle:Klänge für Touchpad-Gesten");
         compare(german[10], "button:\u2191 Oben");
-        // Option texts are the catalog's own and stay as they are.
-        compare(probe.optionTexts(control(tab, "picker:Klangschema"))[0], "Soft Swipe");
+        // The option names too (the setting keeps its raw value).
+        compare(probe.optionTexts(control(tab, "picker:Klangschema"))[0], "Weiches Wischen");
     }
 }

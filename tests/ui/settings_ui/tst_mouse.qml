@@ -222,10 +222,10 @@ TestCase {
         const english = probe.describe(tab);
         verify(Harness.useLocale("de_DE"));
         const german = probe.describe(tab);
-        compare(probe.untranslated(english, german, ["caption:Neutral, balanced click"]), []);
+        compare(probe.untranslated(english, german, []), []);
         compare(german[0], "section:Mausklicks");
         compare(german[6], "button:Doppelklick");
-        // Option texts are the catalog's own and stay as they are.
-        compare(probe.optionTexts(control(tab, "picker:Klangschema"))[0], "Standard Mouse Click");
+        // The option names too (the setting keeps its raw value).
+        compare(probe.optionTexts(control(tab, "picker:Klangschema"))[0], "Standard-Mausklick");
     }
 }

@@ -174,10 +174,10 @@ TestCase {
         const english = probe.describe(tab);
         verify(Harness.useLocale("de_DE"));
         const german = probe.describe(tab);
-        compare(probe.untranslated(english, german, ["caption:Deep woody klonk"]), []);
+        compare(probe.untranslated(english, german, []), []);
         compare(german[1], "toggle:Scroll-Klänge");
         compare(german[5], "button:Klang anhören");
-        // Option texts are the catalog's own and stay as they are.
-        compare(probe.optionTexts(control(tab, "picker:Klang"))[0], "Deep");
+        // The option names too (the setting keeps its raw value).
+        compare(probe.optionTexts(control(tab, "picker:Klang"))[0], "Tief");
     }
 }

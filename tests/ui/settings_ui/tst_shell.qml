@@ -258,10 +258,15 @@ TestCase {
         compare(findChild(view, "tab3").Accessible.name, "Maus & Ziehen");
         compare(findChild(general, "masterEnabled").title, "Interaktionsklänge");
         compare(findChild(general, "versionCaption").text, "Kivo v" + KivoSettings.versionText);
-        // Option texts are the catalog's own and stay as they are.
-        compare(findChild(general, "hapticTickSound").control.currentText, "Metallic Tick");
+        // The option names and their captions too; the values stay the raw values.
+        compare(findChild(general, "hapticTickSound").control.currentText, "Metallischer Tick");
+        compare(findChild(general, "hapticTickSubtitle").text, "Hell angeschlagenes Metall");
+        compare(KivoSettings.hapticPatternOptions[0].text, "Allgemein");
+        compare(KivoSettings.voiceOptions[0].value, "Wub");
+        compare(KivoSettings.voiceOptions[0].text, "Tief");
         verify(!Harness.useLocale("C"), "no catalogue for the C locale");
         compare(findChild(view, "tab0").text, "General");
+        compare(findChild(general, "hapticTickSound").control.currentText, "Metallic Tick");
     }
 
     function test_no_tray_notice_only_when_asked_and_once() {

@@ -179,11 +179,11 @@ TestCase {
         const english = probe.describe(tab);
         verify(Harness.useLocale("de_DE"));
         const german = probe.describe(tab);
-        compare(probe.untranslated(english, german, ["caption:Crisp, clean mechanical"]), []);
+        compare(probe.untranslated(english, german, []), []);
         compare(german[1], "toggle:Tippklänge");
         compare(german[14], "button:Tastaturzugriff einrichten …");
-        // Option texts are the catalog's own and stay as they are.
-        compare(probe.optionTexts(control(tab, "picker:Profil"))[0], "Modern Mechanical");
+        // The option names too (the setting keeps its raw value).
+        compare(probe.optionTexts(control(tab, "picker:Profil"))[0], "Modern mechanisch");
     }
 
     function test_an_imported_pack_is_selected_listed_and_removable() {

@@ -3,7 +3,7 @@
 // The ten synthesised tick sounds that accompany haptic pulses, as fixed recipes: a few
 // exponentially decaying sines, a burst of differenced noise, soft saturation and a final peak.
 
-#include "core/settings/Catalog.h"
+#include "core/settings/Choices.h"
 
 #include <span>
 

@@ -40,6 +40,7 @@
 #include "core/audio/engine/AudioEngine.h"
 #include "core/audio/library/PcmBuffer.h"
 #include "core/audio/library/SampleLibrary.h"
+#include "core/audio/library/SoundNames.h"
 #include "core/audio/player/OutageLog.h"
 #include "core/ports/AudioOutput.h"
 #include "core/ports/Clock.h"
@@ -47,7 +48,6 @@
 #include "core/ports/MainQueue.h"
 #include "core/ports/SoundPlayer.h"
 #include "core/ports/TimerQueue.h"
-#include "core/settings/Catalog.h"
 #include "core/settings/SoundSettings.h"
 #include "core/util/Random.h"
 

@@ -7,9 +7,9 @@
 // --resources), so re-voicing the shipped sounds cannot move the pinned hash.
 #include "RenderHarness.h"
 #include "core/audio/engine/PanLaw.h"
+#include "core/audio/library/SoundNames.h"
 #include "core/feedback/KeyboardPosition.h"
 #include "core/pipeline/WavFileWriter.h"
-#include "core/settings/Catalog.h"
 
 #include <gtest/gtest.h>
 

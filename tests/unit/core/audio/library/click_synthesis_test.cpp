@@ -1,6 +1,7 @@
 // Guards the sounds computed in code: exact lengths, the recipes' peaks, the silent first frame,
 // the formulas themselves at chosen frames, and identical output on every build.
 #include "core/audio/library/ClickSynthesis.h"
+#include "core/audio/library/SoundNames.h"
 
 #include <gtest/gtest.h>
 
