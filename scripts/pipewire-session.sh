@@ -4,7 +4,8 @@
 # (support.null-audio-sink nodes: "kivo_null", the default, and "kivo_null_b"), so nothing is
 # shared with the machine's own sound server or another test's.
 #
-# Sourced (bench/tray-session.sh with KIVO_SOUND_SERVER=pipewire), it gives:
+# Sourced (tests/integration/audio/pipewire-server.sh for the audio suite and the audio latency
+# benchmark, bench/tray-session.sh with KIVO_SOUND_SERVER=pipewire), it gives:
 #   pw_session_setup     makes KIVO_PW_SESSION_DIR; exports XDG_RUNTIME_DIR, HOME, PULSE_SERVER
 #                        and the session bus address there
 #   pw_session_start     starts the bus (once) and the three daemons; waits until kivo_null is
@@ -84,6 +85,8 @@ pw_session_stop() {
     for pid in "${KIVO_PW_SESSION_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${KIVO_PW_SESSION_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
     KIVO_PW_SESSION_PIDS=()
+    # A socket left behind would pass for the next start's server before it listens.
+    rm -f "$XDG_RUNTIME_DIR/pipewire-0" "$XDG_RUNTIME_DIR/pipewire-0.lock"
 }
 
 pw_session_restart_wireplumber() {
