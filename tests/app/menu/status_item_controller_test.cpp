@@ -4,6 +4,7 @@
 
 #include "StatusMenuFixture.h"
 #include "app/menu/StatusItemController.h"
+#include "app/menu/StatusMenuModel.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QSystemTrayIcon>
 #include <QWheelEvent>
 #include <QWidgetAction>
+#include <map>
 #include <memory>
 
 namespace kivo::test {
@@ -52,46 +54,41 @@ protected:
     }
 };
 
+// The Qt menu shows the menu model as it is, entry for entry: titles, separators, and the key
+// equivalents as Ctrl shortcuts; with access granted the warning and its separator go.
 TEST_F(StatusItemControllerTest, MenuHoldsTheItemsInOrderWithCtrlShortcuts) {
+    const std::map<char, QKeySequence> kCtrlShortcuts = {
+        {'t', QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {',', QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {'q', QKeySequence(Qt::CTRL | Qt::Key_Q)}};
     auto item = make();
-    item->setAccessibilityGranted(false);
-    open(*item);
-    const QList<QAction*> shown = item->menu()->actions();
-    ASSERT_EQ(shown.size(), 17);
-    const QStringList titles = {QStringLiteral("\u26A0\uFE0E Accessibility not granted"),
-                                QString(),
-                                QStringLiteral("Interaction Sounds"),
-                                QStringLiteral("Haptic Feedback"),
-                                QString(),
-                                QStringLiteral("Voice"),
-                                QStringLiteral("Volume"),
-                                QStringLiteral("Scroll Haptics"),
-                                QString(),
-                                QStringLiteral("Play Test Click"),
-                                QString(),
-                                QStringLiteral("Settings\u2026"),
-                                QStringLiteral("Check for Updates\u2026"),
-                                QStringLiteral("Launch at Login"),
-                                QString(),
-                                QStringLiteral("About Kivo"),
-                                QStringLiteral("Quit Kivo")};
-    for (int i = 0; i < shown.size(); ++i) {
-        SCOPED_TRACE(i + 1);
-        EXPECT_EQ(shown[i]->isSeparator(), titles[i].isEmpty());
-        if (!titles[i].isEmpty()) {
-            EXPECT_EQ(shown[i]->text(), titles[i]);
+    for (const bool granted : {false, true}) {
+        SCOPED_TRACE(granted ? "granted" : "not granted");
+        item->setAccessibilityGranted(granted);
+        open(*item);
+        StatusMenuState state;
+        state.accessibilityGranted = granted;
+        const auto model = buildStatusMenu(state);
+        const QList<QAction*> shown = item->menu()->actions();
+        ASSERT_EQ(static_cast<std::size_t>(shown.size()), model.size());
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            const QAction& action = *shown[static_cast<int>(i)];
+            SCOPED_TRACE(model[i].title);
+            EXPECT_EQ(action.isSeparator(), model[i].kind == StatusMenuEntryKind::separator);
+            if (!action.isSeparator()) {
+                EXPECT_EQ(action.text(), QString::fromStdString(model[i].title));
+            }
+            if (model[i].keyEquivalent == 0) {
+                EXPECT_TRUE(action.shortcut().isEmpty());
+            } else {
+                const auto ctrl = kCtrlShortcuts.find(model[i].keyEquivalent);
+                ASSERT_NE(ctrl, kCtrlShortcuts.end()) << "key '" << model[i].keyEquivalent << "'";
+                EXPECT_EQ(action.shortcut(), ctrl->second);
+            }
         }
+        EXPECT_EQ(shown.front()->text().startsWith(QStringLiteral("\u26A0")), !granted);
     }
-    EXPECT_EQ(shown[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
-    EXPECT_EQ(shown[11]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    EXPECT_EQ(shown[16]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    EXPECT_TRUE(shown[12]->shortcut().isEmpty());
     EXPECT_EQ(item->trayIcon()->toolTip(), QStringLiteral("Kivo"));
-
-    item->setAccessibilityGranted(true);
-    open(*item);
-    EXPECT_EQ(item->menu()->actions().size(), 15);
-    EXPECT_EQ(item->menu()->actions().front()->text(), QStringLiteral("Interaction Sounds"));
 }
 
 TEST_F(StatusItemControllerTest, EachOpeningShowsTheSettingsOfThatMoment) {

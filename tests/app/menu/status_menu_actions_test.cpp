@@ -140,6 +140,48 @@ TEST_F(StatusMenuActions, BridgeAndDelegateActionsCallExactlyTheirCallback) {
     }
 }
 
+// No dead entry: whatever the menu shows (the warning, every submenu item, every volume step),
+// choosing it does something a user can tell: a callback, an update check, a login-item call
+// or a changed setting. A command the dispatch forgot would do none of these.
+TEST_F(StatusMenuActions, EveryEntryOfTheMenuReachesAHandler) {
+    struct Observed {
+        std::vector<std::string> calls;
+        int checks;
+        std::size_t loginItemChanges;
+        bool master, haptics, scrollHaptics;
+        Voice voice;
+        double volume;
+        bool operator==(const Observed&) const = default;
+    };
+    auto observe = [this] {
+        return Observed{calls,
+                        updater.checks,
+                        loginItems.changes().size(),
+                        settings.masterEnabled(),
+                        settings.hapticsEnabled(),
+                        settings.scrollHaptics(),
+                        settings.voice(),
+                        settings.volume()};
+    };
+    menu.setAccessibilityGranted(false); // the warning entry too
+    std::vector<StatusMenuEntry> entries = menu.entries();
+    int chosen = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const StatusMenuEntry entry = entries[i];
+        entries.insert(entries.end(), entry.children.begin(), entry.children.end());
+        if (entry.command == Cmd::none) {
+            continue;
+        }
+        SCOPED_TRACE(entry.title + " (" + std::string(toString(entry.command)) + ")");
+        settings.volume(0.55); // no step's value, so every step changes it
+        const Observed before = observe();
+        menu.perform(entry);
+        EXPECT_NE(observe(), before);
+        ++chosen;
+    }
+    EXPECT_GT(chosen, 0);
+}
+
 TEST_F(StatusMenuActions, AbsentCallbacksMakeTheirActionsDoNothing) {
     AppEnvironment empty;
     StatusMenu bare{settings, updater, &loginItems, empty, log, StatusItemActions{}};

@@ -71,7 +71,7 @@ const StatusMenuEntry& byTitle(const std::vector<StatusMenuEntry>& menu, const s
     return none;
 }
 
-TEST(StatusMenuModel, NotGrantedHasAllSeventeenItemsStartingWithTheWarning) {
+TEST(StatusMenuModel, NotGrantedHasEveryItemStartingWithTheWarning) {
     StatusMenuState state;
     state.accessibilityGranted = false;
     expectItems(buildStatusMenu(state), 0);
@@ -105,7 +105,7 @@ TEST(StatusMenuModel, CheckStatesFollowTheStateOneSwitchAtATime) {
     }
 }
 
-TEST(StatusMenuModel, VoiceSubmenuListsTheTenVoicesAndChecksOnlyTheCurrentOne) {
+TEST(StatusMenuModel, VoiceSubmenuListsEveryVoiceAndChecksOnlyTheCurrentOne) {
     // The titles a user reads, in the order the menu shows them.
     const std::vector<std::string> names = {"Deep",      "Sharp",      "Smooth",  "Crisp",
                                             "Heavy",     "Mechanical", "Tactile", "Soft",
@@ -115,7 +115,7 @@ TEST(StatusMenuModel, VoiceSubmenuListsTheTenVoicesAndChecksOnlyTheCurrentOne) {
         state.voice = current;
         const auto menu = buildStatusMenu(state);
         const auto& voice = byTitle(menu, "Voice");
-        ASSERT_EQ(voice.children.size(), 10U);
+        ASSERT_EQ(voice.children.size(), allCases<Voice>().size());
         int checked = 0;
         for (std::size_t i = 0; i < voice.children.size(); ++i) {
             const auto& item = voice.children[i];
@@ -140,12 +140,14 @@ TEST(StatusMenuModel, VolumeStepsCheckTheNearestStepOnly) {
                           {0.36, 0.4}, {-0.2, 0.0}, {1.7, 1.0}, {std::nan(""), 0.0}};
     for (const Case& c : cases) {
         const auto steps = buildVolumeSteps(c.volume);
-        ASSERT_EQ(steps.size(), 11U);
+        ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.front().title, "0%");
         EXPECT_EQ(steps.back().title, "100%");
         int checked = 0;
         for (const auto& step : steps) {
             EXPECT_EQ(step.command, Cmd::volumeChanged);
+            // Each step is titled with the volume it sets.
+            EXPECT_EQ(step.title, std::to_string(std::lround(step.value * 100.0)) + "%");
             if (step.checked) {
                 ++checked;
                 EXPECT_NEAR(step.value, c.checkedValue, 1e-9) << "volume " << c.volume;
@@ -161,7 +163,12 @@ TEST(StatusMenuModel, VolumeEntryCarriesTheStoredVolume) {
     const auto menu = buildStatusMenu(state);
     const auto& volume = byTitle(menu, "Volume");
     EXPECT_DOUBLE_EQ(volume.value, 0.27);
-    EXPECT_EQ(volume.children.size(), 11U);
+    const auto steps = buildVolumeSteps(0.27);
+    ASSERT_EQ(volume.children.size(), steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(volume.children[i].title, steps[i].title);
+        EXPECT_EQ(volume.children[i].checked, steps[i].checked) << steps[i].title;
+    }
 }
 
 TEST(StatusMenuModel, IconDimsWithoutAccessibilityOrWithBothMastersOff) {
