@@ -6,7 +6,9 @@
 
 namespace kivo {
 
-// The one process-wide holder of the current SoundSettings, read on every input event.
+// The holder of the current SoundSettings, read on every input event. Its owner (the tray
+// application's delegate, a replay run) hands it to the settings store that writes it and to
+// the controllers that read it.
 //
 // Threads: `replace` only from the main thread (the settings store); `read` from any thread.
 // The lock is held only for the copy of the 25-field record — never while calling anything —
@@ -14,10 +16,6 @@ namespace kivo {
 // the whole new one. Readers act on their copy only.
 class SettingsSnapshot {
 public:
-    // The shared instance, created on first access from any thread (thread-safe static init).
-    // It starts with the registered defaults; the settings store replaces them at its creation.
-    static SettingsSnapshot& shared();
-
     SettingsSnapshot() = default;
     explicit SettingsSnapshot(const SoundSettings& initial) : value_(initial) {}
     SettingsSnapshot(const SettingsSnapshot&) = delete;

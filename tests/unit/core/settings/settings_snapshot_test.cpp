@@ -1,5 +1,5 @@
 // Guards the snapshot's locking: a reader racing a writer must never see half of a
-// replacement, and the shared instance must be created exactly once under a racing first use.
+// replacement.
 #include "core/settings/SettingsSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -57,25 +57,6 @@ TEST(SettingsSnapshot, ReadersNeverSeeAMixOfTwoReplacements) {
     }
     EXPECT_EQ(mixed.load(), 0);
     EXPECT_EQ(readersSeenBoth.load(), kReaders);
-}
-
-TEST(SettingsSnapshot, FirstAccessFromTwoThreadsCreatesOneInstance) {
-    std::latch start(2);
-    SettingsSnapshot* seen[2] = {nullptr, nullptr};
-    std::thread a([&] {
-        start.arrive_and_wait();
-        seen[0] = &SettingsSnapshot::shared();
-    });
-    std::thread b([&] {
-        start.arrive_and_wait();
-        seen[1] = &SettingsSnapshot::shared();
-    });
-    a.join();
-    b.join();
-    ASSERT_NE(seen[0], nullptr);
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(seen[0], &SettingsSnapshot::shared());
-    EXPECT_EQ(seen[0]->read(), SoundSettings{}); // starts with the registered defaults
 }
 
 } // namespace
