@@ -1,22 +1,15 @@
 #include "FakeLogind.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
-#include <sys/wait.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-
-extern char** environ;
 
 namespace kivo::test {
 namespace {
@@ -25,56 +18,6 @@ constexpr const char* properties = "org.freedesktop.DBus.Properties";
 constexpr const char* sessionInterface = "org.freedesktop.login1.Session";
 
 } // namespace
-
-PrivateBus::PrivateBus() {
-    char dirTemplate[] = "/tmp/kivo-bus-XXXXXX";
-    if (mkdtemp(dirTemplate) == nullptr) {
-        return;
-    }
-    dir_ = dirTemplate;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        return;
-    }
-    const std::string listen = "--address=unix:path=" + dir_ + "/bus";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3); // dup2 clears close-on-exec
-    const char* argv[] = {"dbus-daemon",  "--session",         "--nofork", "--nopidfile",
-                          listen.c_str(), "--print-address=3", nullptr};
-    const int rc = posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr,
-                                const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (rc != 0) {
-        pid_ = -1;
-        ::close(pipeFds[0]);
-        return;
-    }
-    // The daemon prints its address once it listens: reading it is waiting for readiness.
-    char buffer[512];
-    std::string line;
-    ssize_t n = 0;
-    while (line.find('\n') == std::string::npos &&
-           (n = ::read(pipeFds[0], buffer, sizeof(buffer))) > 0) {
-        line.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipeFds[0]);
-    if (line.find('\n') != std::string::npos) {
-        address_ = line.substr(0, line.find('\n'));
-    }
-}
-
-PrivateBus::~PrivateBus() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    if (!dir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-}
 
 FakeLogind::FakeLogind(const std::string& address, Knows knows, bool active)
     : knows_(knows), active_(active) {

@@ -1,9 +1,10 @@
 #pragma once
 
-// A private D-Bus daemon and a stand-in logind on it, for the session-activity tests: this
-// machine has no system bus, and the tests must not depend on the caller's real session.
+// A stand-in logind on a private bus (support/kivo_test/PrivateBus.h), for the session-activity
+// tests: this machine has no system bus, and the tests must not depend on the caller's real
+// session.
 
-#include <sys/types.h>
+#include "support/kivo_test/PrivateBus.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -12,23 +13,6 @@
 #include <thread>
 
 namespace kivo::test {
-
-// dbus-daemon on a socket in its own temporary directory; stopped by its PID.
-class PrivateBus {
-public:
-    PrivateBus();
-    ~PrivateBus();
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    bool running() const { return !address_.empty(); }
-    const std::string& address() const { return address_; }
-
-private:
-    std::string dir_;
-    std::string address_;
-    pid_t pid_ = -1;
-};
 
 // Owns org.freedesktop.login1 on the bus and answers what the session monitor asks: the
 // session of a process (or, if it does not know the process, the user's display session) and

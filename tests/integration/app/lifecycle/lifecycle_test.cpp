@@ -4,6 +4,7 @@
 // sent by another client of the bus.
 #include "app/lifecycle/LogindSleepWatcher.h"
 #include "app/lifecycle/TerminationSignals.h"
+#include "support/kivo_test/PrivateBus.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -31,47 +32,10 @@ template <typename F> bool processUntil(F done) {
     return done();
 }
 
-// A private dbus-daemon that stands in for the system bus.
-class PrivateBus {
-public:
-    PrivateBus() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = "--print-address=" + std::to_string(fds[1]);
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", fd.c_str(),
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') {
-            address_ += c;
-        }
-        close(fds[0]);
-    }
-    ~PrivateBus() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    QDBusConnection connect(const QString& name) const {
-        return QDBusConnection::connectToBus(QString::fromStdString(address_), name);
-    }
-    bool up() const { return !address_.empty(); }
-
-private:
-    pid_t pid_ = -1;
-    std::string address_;
-};
+// A connection named `name` to the private bus that stands in for the system bus.
+QDBusConnection connectTo(const test::PrivateBus& bus, const QString& name) {
+    return QDBusConnection::connectToBus(QString::fromStdString(bus.address()), name);
+}
 
 void sendPrepareForSleep(QDBusConnection& bus, bool start) {
     QDBusMessage signal = QDBusMessage::createSignal(
@@ -94,11 +58,11 @@ void flush(QDBusConnection& from, const QDBusConnection& kivo) {
 }
 
 TEST(LogindSleepWatcher, CountsOnlyLogindsResumeHalf) {
-    PrivateBus bus;
-    ASSERT_TRUE(bus.up());
-    QDBusConnection logind = bus.connect(QStringLiteral("logind"));
-    QDBusConnection stranger = bus.connect(QStringLiteral("stranger"));
-    QDBusConnection kivo = bus.connect(QStringLiteral("kivo"));
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.running());
+    QDBusConnection logind = connectTo(bus, QStringLiteral("logind"));
+    QDBusConnection stranger = connectTo(bus, QStringLiteral("stranger"));
+    QDBusConnection kivo = connectTo(bus, QStringLiteral("kivo"));
     ASSERT_TRUE(logind.isConnected());
     ASSERT_EQ(logind.interface()->registerService(QStringLiteral("org.freedesktop.login1")).value(),
               QDBusConnectionInterface::ServiceRegistered);

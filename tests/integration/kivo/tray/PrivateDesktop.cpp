@@ -64,7 +64,7 @@ PrivateDesktop::~PrivateDesktop() {
 
 std::map<std::string, std::string> PrivateDesktop::sessionEnvironment() const {
     return {
-        {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
+        {"DBUS_SESSION_BUS_ADDRESS", busAddress()},
         {"DISPLAY", display()},
         {"WAYLAND_DISPLAY", ""},
         {"QT_QPA_PLATFORM", "xcb"},
@@ -83,19 +83,8 @@ std::map<std::string, std::string> PrivateDesktop::sessionEnvironment() const {
 }
 
 bool PrivateDesktop::startBus() {
-    const auto socket = root() / "bus";
-    bus_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                 "--address=unix:path=" + socket.string()},
-        environmentWith({{"DBUS_SESSION_BUS_ADDRESS", ""}}), root() / "dbus.log");
-    for (int i = 0; i < 500 && bus_->running(); ++i) {
-        if (std::filesystem::exists(socket)) {
-            busAddress_ = "unix:path=" + socket.string();
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    bus_ = std::make_unique<PrivateBus>(root() / "dbus.log");
+    return bus_->running();
 }
 
 bool PrivateDesktop::startPulse() {

@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "XvfbServer.h"
+#include "support/kivo_test/PrivateBus.h"
 #include "support/kivo_test/TempDir.h"
 
 #include <chrono>
@@ -28,7 +29,7 @@ public:
     const std::string& error() const { return error_; }
 
     const std::filesystem::path& root() const { return dir_.path(); }
-    const std::string& busAddress() const { return busAddress_; }
+    const std::string& busAddress() const { return bus_->address(); }
     const std::string& display() const { return xvfb_.display(); }
     std::filesystem::path configHome() const { return root() / "config"; }
     // The environment a desktop program started in this session gets.
@@ -55,8 +56,7 @@ private:
 
     TempDir dir_;
     std::string error_;
-    std::string busAddress_;
-    std::unique_ptr<ChildProcess> bus_;
+    std::unique_ptr<PrivateBus> bus_;
     XvfbServer xvfb_;
     std::unique_ptr<ChildProcess> pulse_;
     std::unique_ptr<ChildProcess> recorder_;
