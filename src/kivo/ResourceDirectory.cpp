@@ -22,24 +22,24 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& fo
 
 } // namespace
 
-ResourceLookup findResourceDirectory(const std::filesystem::path& executable,
-                                     const std::optional<std::string>& given) {
+Result<std::filesystem::path> findResourceDirectory(const std::filesystem::path& executable,
+                                                    const std::optional<std::string>& given) {
     if (given.has_value()) {
         if (!isDirectory(*given)) {
-            return {std::nullopt, "resource directory '" + *given + "' does not exist"};
+            return fail("resource directory '" + *given + "' does not exist");
         }
-        return {std::filesystem::path(*given), {}};
+        return std::filesystem::path(*given);
     }
     const auto installed = executable.parent_path() / ".." / "share" / "kivo";
     if (isDirectory(installed)) {
-        return {installed.lexically_normal(), {}};
+        return installed.lexically_normal();
     }
     const std::filesystem::path sourceTree = KIVO_SOURCE_RESOURCE_DIR;
     if (isInside(executable, KIVO_BUILD_TREE_DIR) && isDirectory(sourceTree)) {
-        return {sourceTree, {}};
+        return sourceTree;
     }
-    return {std::nullopt, "no resource directory found (looked for " +
-                              installed.lexically_normal().string() + "); use --resources DIR"};
+    return fail("no resource directory found (looked for " + installed.lexically_normal().string() +
+                "); use --resources DIR");
 }
 
 } // namespace kivo::cli

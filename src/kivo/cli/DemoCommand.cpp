@@ -16,17 +16,17 @@ int runDemo(const Arguments& arguments, const Context& context) {
     StopSignals stopSignals;
     const auto resources =
         findResourceDirectory(context.executable, arguments.value("--resources"));
-    if (!resources.directory.has_value()) {
-        context.err << "kivo demo: " << resources.error << "\n";
+    if (!resources) {
+        context.err << "kivo demo: " << resources.error() << "\n";
         return kExitFailure;
     }
     int status = kExitOk;
-    const auto events = loadTraceFile(*resources.directory / "demo.jsonl", context.err, status);
+    const auto events = loadTraceFile(*resources / "demo.jsonl", context.err, status);
     if (!events.has_value()) {
         return status;
     }
     ReplayOptions options;
-    options.resourceDir = *resources.directory;
+    options.resourceDir = *resources;
     options.stopSignals = &stopSignals;
     const double seconds = events->empty() ? 0.0 : events->back().t;
     options.onPlaying = [&context, seconds] {

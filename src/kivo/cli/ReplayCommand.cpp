@@ -57,12 +57,12 @@ int runReplay(const Arguments& arguments, const Context& context) {
     }
     const auto resources =
         findResourceDirectory(context.executable, arguments.value("--resources"));
-    if (!resources.directory.has_value()) {
-        context.err << "kivo replay: " << resources.error << "\n";
+    if (!resources) {
+        context.err << "kivo replay: " << resources.error() << "\n";
         return kExitFailure;
     }
     ReplayOptions options;
-    options.resourceDir = *resources.directory;
+    options.resourceDir = *resources;
     options.stopSignals = &stopSignals;
     if (const auto settings = arguments.value("--settings")) {
         options.settingsFile = *settings;

@@ -29,8 +29,8 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
         return kExitFailure;
     }
     const auto resources = findResourceDirectory(context.executable, std::nullopt);
-    if (!resources.directory.has_value()) {
-        context.err << "kivo: " << resources.error << "\n";
+    if (!resources) {
+        context.err << "kivo: " << resources.error() << "\n";
         return kExitFailure;
     }
 
@@ -66,10 +66,10 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
         return kExitFailure;
     }
 
-    TrayAdapters adapters(*resources.directory, context.executable);
+    TrayAdapters adapters(*resources, context.executable);
     // The imported sound packs, for the delegate's sound-pack loader, the windows and the bus.
     PackLibrary packs(defaultPacksDirectory(), adapters.log);
-    AppDelegate delegate(trayDelegateSetup(adapters, *resources.directory, packs));
+    AppDelegate delegate(trayDelegateSetup(adapters, *resources, packs));
     followDesktopWidth(*app, delegate.detector());
     delegate.launch();
     TrayLifecycle lifecycle(*app, delegate, instance, packs);
