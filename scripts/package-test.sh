@@ -101,9 +101,29 @@ installed_tray() {
         done
         [ -n "$items" ] || { echo "no tray item registered" >&2; cat "$KIVO_LOG" >&2; exit 1; }
         echo "package-test: the installed kivo registered its tray item: $items"
+        # The windows come from the installed module, which binds to the installed kivo's own
+        # core and application: each must map, and the module must not be refused.
+        local command title window
+        for command in OpenSettings:Kivo "OpenAbout:About Kivo"; do
+            title="${command#*:}"
+            dbus-send --session --type=method_call --dest=io.kivo.Kivo /io/kivo/Kivo \
+                "io.kivo.Kivo.${command%%:*}"
+            window=""
+            for _ in $(seq 1 200); do
+                window="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)"
+                [ -n "$window" ] && break
+                sleep 0.05
+            done
+            [ -n "$window" ] || { echo "the window \"$title\" did not map" >&2; cat "$KIVO_LOG" >&2; exit 1; }
+        done
+        if grep -q "windows unavailable" "$KIVO_LOG"; then
+            cat "$KIVO_LOG" >&2
+            exit 1
+        fi
+        echo "package-test: the installed kivo mapped its Settings and About windows"
     )
 }
-check "the installed kivo starts, loads 99 samples and registers its tray item" installed_tray
+check "the installed kivo starts, registers its tray item and opens its windows" installed_tray
 
 # Purge, with a rule in place such as the access helper writes on a grant.
 mkdir -p /etc/udev/rules.d

@@ -11,7 +11,10 @@ namespace kivo {
 SettingsUiModule::SettingsUiModule(QString path, std::string version, LogSink& log)
     : path_(std::move(path)), library_(path_), version_(std::move(version)), log_(log) {
     // Once loaded it stays: its windows, QML types and resources live until the process ends.
-    library_.setLoadHints(QLibrary::PreventUnloadHint);
+    // Every symbol is bound at loading: the module leaves the core's and the application's to
+    // this executable, and one it does not find then fails the load (one line, no windows)
+    // instead of ending the process at the first call that needs it.
+    library_.setLoadHints(QLibrary::PreventUnloadHint | QLibrary::ResolveAllSymbolsHint);
 }
 
 QString SettingsUiModule::pathFor(const QString& executableDir) {
