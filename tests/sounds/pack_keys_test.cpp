@@ -120,6 +120,9 @@ TEST(SoundPackKeys, APressHoldsAClickAndABottomOut) {
     for (const TypingFile& f : files()) {
         const int count = f.targets->transientWindowMs <= 20.0 ? f.measures.transientsWithin20ms
                                                                : f.measures.transientsWithin50ms;
+        EXPECT_LE(count, f.targets->maxTransients)
+            << f.name << ": " << count << " transients within " << f.targets->transientWindowMs
+            << " ms, more than a real press holds";
         if (count >= f.targets->minTransients) {
             ++pressesWithTwo[f.name.substr(0, f.name.rfind('_'))];
         } else if (f.kind != KeySoundKind::key) {

@@ -30,6 +30,9 @@ struct PressTargets {
     Range l25Db;              // re the envelope peak
     Range l50Db;
     double minD40Ms = 0.0; // main peak to -40 dB
+    // No more events in the transient window than real presses hold (ordinary keys 1-3 within
+    // 20 ms; space 1-4, enter and backspace 1-5 within 50 ms): a noisy tail must not flutter.
+    int maxTransients = 100;
 };
 
 // The press's second event (the bottom-out after the click): its distance from the onset and
@@ -45,11 +48,11 @@ struct SpreadTargets {
 
 // "Crisp, clean mechanical": key_modern_1..5.
 inline constexpr PressTargets kModernKey{{3000, 5000}, {0.0, 0.05}, {0.06, 0.20}, 1.0, 20.0, 2, 3,
-                                         {-34, -24},   {-42, -32},  45.0};
+                                         {-34, -24},   {-42, -32},  45.0,         3};
 // "Subtle, refined mechanical": key_minimal_1..5, whose mean centroid also lies at least 15 %
 // under the modern keys'.
 inline constexpr PressTargets kMinimalKey{{2100, 3500}, {0.0, 0.06}, {0.03, 1.0}, 1.5, 20.0, 2, 2,
-                                          {-38, -26},   {-46, -34},  40.0};
+                                          {-38, -26},   {-46, -34},  40.0,        3};
 inline constexpr double kMinimalOverModernCentroid = 0.85;
 // Space, enter and backspace of either profile: every take shows the stabiliser's extra event,
 // each centroid lies under the mean of its profile's ordinary keys.
@@ -63,7 +66,8 @@ inline constexpr PressTargets kBigKey{
     2,
     {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
     {-42, -30},
-    45.0};
+    45.0,
+    4};
 inline constexpr double kSpaceMaxBelow500 = 0.30;
 inline constexpr SpreadTargets kKeySpread{};
 

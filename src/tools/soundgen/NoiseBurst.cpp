@@ -7,6 +7,10 @@
 
 namespace kivo::soundgen {
 
+NoiseBurst resonance(double centreHz, double q, double level, double decayMs) {
+    return {NoiseShape::bandPass, level * std::sqrt(1000.0 * q / centreHz), decayMs, centreHz, q};
+}
+
 void addNoiseBurst(Signal& out, std::size_t start, const NoiseBurst& burst, double gain,
                    NoiseSource& noise) {
     std::optional<Biquad> filter;

@@ -18,6 +18,11 @@ struct NoiseBurst {
     double q = 0.707;
 };
 
+// A resonance of `level` excited by decaying noise: a band-pass burst whose gain is set so that
+// equal levels carry equal power whatever the band's width (white noise through a band-pass
+// carries power in proportion to centre / Q).
+NoiseBurst resonance(double centreHz, double q, double level, double decayMs);
+
 // Adds gain * burst to `out` from `start` on; the noise comes from `noise`.
 void addNoiseBurst(Signal& out, std::size_t start, const NoiseBurst& burst, double gain,
                    NoiseSource& noise);

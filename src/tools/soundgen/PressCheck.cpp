@@ -1,17 +1,20 @@
 #include "PressCheck.h"
 
 #include "Signal.h"
+#include "core/audio/analysis/ListenerMeasures.h"
 #include "core/audio/analysis/PressMeasures.h"
 #include "core/audio/analysis/TruePeak.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kivo::soundgen {
 
 namespace {
 
+// How far v lies outside r (0 or less: inside); NaN, a measure with nothing to read, misses.
 double outside(double v, const Range& r) {
-    return std::max(r.low - v, v - r.high);
+    return std::isnan(v) ? 100.0 : std::max(r.low - v, v - r.high);
 }
 
 } // namespace
@@ -28,11 +31,12 @@ TakeCheck pressWithin(const PressTargets& targets, bool needTransients, double m
         miss = std::max(miss, 10.0 * outside(m.spectrum.below500, low));
         miss = std::max(miss, 10.0 * outside(m.spectrum.above8k, targets.above8k));
         miss = std::max(miss, 1000.0 * m.attackSeconds - targets.maxAttackMs);
+        const int count =
+            targets.transientWindowMs <= 20.0 ? m.transientsWithin20ms : m.transientsWithin50ms;
         if (needTransients) {
-            const int count =
-                targets.transientWindowMs <= 20.0 ? m.transientsWithin20ms : m.transientsWithin50ms;
             miss = std::max(miss, static_cast<double>(targets.minTransients - count));
         }
+        miss = std::max(miss, static_cast<double>(count - targets.maxTransients));
         if (m.transients.size() > 1) {
             miss = std::max(miss, outside(1000.0 * m.transients[1].seconds, kSecondEventMs));
             miss = std::max(miss, outside(m.transients[1].levelDb, kSecondEventDb) / 3.0);
@@ -43,6 +47,33 @@ TakeCheck pressWithin(const PressTargets& targets, bool needTransients, double m
         miss = std::max(miss, analysis::toDecibels(analysis::truePeak(take)) + 1.2);
         miss = std::max(miss, m.d40 ? (targets.minD40Ms - 1000.0 * *m.d40) / 10.0 : 5.0);
         return miss;
+    };
+}
+
+TakeCheck heardWithin(const HeardTargets& targets) {
+    return [=](const std::vector<float>& take) {
+        const analysis::ListenerMeasures m = analysis::measureListener(take, kSampleRate);
+        if (m.silent) {
+            return 100.0;
+        }
+        double miss = outside(m.tonal5, targets.tonal5) / 0.05;
+        miss = std::max(miss, outside(m.flux, targets.flux) / 0.01);
+        miss = std::max(miss, outside(m.noiseToToneDb, targets.noiseToToneDb) / 3.0);
+        miss = std::max(miss, outside(m.clickFlatnessDb, targets.clickFlatnessDb) / 2.0);
+        miss = std::max(miss, outside(m.mfcc2Sd, targets.mfcc2Sd) / 0.2);
+        return miss;
+    };
+}
+
+TakeCheck clickHeardWithin() {
+    return [](const std::vector<float>& take) {
+        const analysis::ListenerMeasures m =
+            analysis::measureListener(take, kSampleRate, analysis::kClickTail);
+        if (m.silent) {
+            return 100.0;
+        }
+        return std::max(outside(m.tonal5, kClickTonal5) / 0.05,
+                        outside(m.clickFlatnessDb, kClickFlatnessDb) / 2.0);
     };
 }
 

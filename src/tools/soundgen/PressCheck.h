@@ -13,4 +13,13 @@ namespace kivo::soundgen {
 // Misses are in rough units of "just audible": 1 kHz, 10 % share, 1 ms, 3 dB, one transient.
 TakeCheck pressWithin(const PressTargets& targets, bool needTransients, double maxBelow500);
 
+// A take check against what a listener hears (KeyTargets.h): every take, not only the family's
+// median, inside the ranges. Misses in rough units of "just audible": 0.05 of tonal5, 0.01 of
+// flux, 3 dB of noise-to-tone ratio, 2 dB of flatness, 0.2 of MFCC-2 spread.
+TakeCheck heardWithin(const HeardTargets& targets);
+
+// The same for a mouse file: tonal5 over 2-20 ms and click flatness (kClickTonal5,
+// kClickFlatnessDb).
+TakeCheck clickHeardWithin();
+
 } // namespace kivo::soundgen

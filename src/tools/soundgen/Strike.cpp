@@ -1,5 +1,6 @@
 #include "Strike.h"
 
+#include "Biquad.h"
 #include "Finishing.h"
 
 #include <numbers>
@@ -14,6 +15,9 @@ Signal renderOneShot(const OneShot& sound, NoiseSource& noise) {
         for (const NoiseBurst& burst : strike.noise) {
             addNoiseBurst(out, start, burst, strike.gain, noise);
         }
+    }
+    if (sound.lowPassHz > 0.0) {
+        Biquad::lowPass(sound.lowPassHz, 0.707).processInPlace(out);
     }
     applyAttack(out, sound.attackMs);
     applyDrive(out, sound.drive);

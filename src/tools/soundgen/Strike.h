@@ -26,9 +26,11 @@ struct OneShot {
     std::vector<Strike> strikes;
     double attackMs;
     double drive;
+    double lowPassHz = 0.0; // a gentle second-order roll-off of the sum; 0: none
 };
 
-// The strikes summed, then attack, drive, DC blocker and tail fade. Not levelled.
+// The strikes summed (and rolled off), then attack, drive, DC blocker and tail fade. Not
+// levelled.
 Signal renderOneShot(const OneShot& sound, NoiseSource& noise);
 
 // A take of `sound`: every mode's frequency within +-4 %, amplitude +-8 %, decay +-10 %, start

@@ -35,6 +35,9 @@ std::vector<std::vector<float>> pickVariants(const std::string& baseName, int co
             if (rules.extraCheck) {
                 score = std::max(score, rules.extraCheck(take));
             }
+            if (rules.takeCheck) {
+                score = std::max(score, rules.takeCheck(take, v - 1));
+            }
             if (score < bestScore) {
                 bestScore = score;
                 best = std::move(take);

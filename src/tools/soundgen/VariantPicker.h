@@ -22,6 +22,9 @@ struct VariantRules {
     double maxCentroidRatio = 1.06; // either way from the first take's centroid
     int maxAttempts = 400;
     TakeCheck extraCheck; // optional
+    // Optional, for what differs by take (each of five keys has its own brightness): how far
+    // take number `take` (0-based) misses.
+    std::function<double(const std::vector<float>&, int take)> takeCheck;
 };
 
 // Renders take number `take` (0-based) from the noise of one attempt.
