@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Renders the sample pack's contact sheet: one spectrogram PNG per family (the family's files
 # one after another, 80 ms apart) and an index.html that shows them all with the generator's
-# descriptor report. For people reviewing the sounds; not part of CI.
-# Usage: scripts/contact-sheet.sh [OUT_DIR]     (default: build/contact-sheet)
-# Needs sox; uses the shipped files in resources/Sounds.
+# descriptor report, each typing file with its press measures and what a listener hears in it
+# beside the real keyboards' range, and the A/B strip: the demo's typing segment rendered with
+# each keyboard profile, to hear the typing files as a typist does. For people reviewing the
+# sounds; not part of CI.
+# Usage: scripts/contact-sheet.sh [OUT_DIR] [BEFORE_REV]     (default: build/contact-sheet)
+#   BEFORE_REV: a git revision whose resources/Sounds the strip also renders (the A side), to
+#   set today's files (B) beside the ones they replace.
+# Needs sox; uses the shipped files in resources/Sounds, the generator and kivo of a release or
+# debug build.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 out="${1:-build/contact-sheet}"
+before="${2:-}"
 sounds=resources/Sounds
 mkdir -p "$out"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# Report text goes into <pre> blocks: its "<= 0.32" and "<.5k" must not read as tags.
+escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'; }
 sox -n -r 48000 -c 1 -b 16 "$work/gap.wav" trim 0 0.08
 # The loop twice in a row, with no gap, so the seam is in the picture.
 sox "$sounds/drag_loop.wav" "$sounds/drag_loop.wav" "$work/drag_loop_twice.wav"
@@ -53,19 +62,26 @@ for entry in "${families[@]}"; do
 done
 
 generator=""
+kivo=""
 for preset in release debug; do
-  if [[ -x build/$preset/src/tools/soundgen/kivo-soundgen ]]; then
+  if [[ -z "$generator" && -x build/$preset/src/tools/soundgen/kivo-soundgen ]]; then
     generator=build/$preset/src/tools/soundgen/kivo-soundgen
-    break
+  fi
+  if [[ -z "$kivo" && -x build/$preset/bin/kivo ]]; then
+    kivo=build/$preset/bin/kivo
   fi
 done
 if [[ -n "$generator" ]]; then
   "$generator" "$work/fresh" --report > "$out/descriptors.txt"
-  { echo "<h2>Descriptors</h2><pre>"; cat "$out/descriptors.txt"; echo "</pre>"; } >> "$out/index.html"
+  { echo "<h2>Descriptors</h2><pre>"; escape < "$out/descriptors.txt"; echo "</pre>"; } >> "$out/index.html"
 
   # Each typing file on its own: its spectrogram beside its press measures (as the pack test
   # takes them) and the ranges its family must meet, so a take that sits apart shows at once.
   "$generator" --measure-keys "$sounds" > "$out/key-measures.txt" || true
+  # What a listener hears: the five measures that tell a synthesised press from a recorded
+  # one, per file and as family medians beside their targets and the real P10 / P50 / P90.
+  "$generator" --measure-heard "$sounds" > "$out/heard-measures.txt" || true
+  heard_header="$(sed -n 2p "$out/heard-measures.txt")"
   mkdir -p "$out/typing"
   header="$(head -n 1 "$out/key-measures.txt")"
   {
@@ -88,15 +104,64 @@ if [[ -n "$generator" ]]; then
       else
         family="$(grep -E "target big keys|space: " "$out/key-measures.txt")"
       fi
+      heard="$(grep "^$name " "$out/heard-measures.txt" || echo "$name: not heard")"
+      # The family's medians: the five lines after "  PROFILE KIND median:".
+      heard_family="$(awk -v head="  $profile ${name%%_*} median:" '$0 == head {print; for (i = 0; i < 5; ++i) {getline; print}}' "$out/heard-measures.txt")"
       {
         echo "<tr><td><img src=\"typing/$name.png\"><br><audio controls src=\"typing/$name.wav\"></audio></td>"
-        echo "<td><pre>$header"
-        echo "$line"
-        echo
-        echo "$family</pre></td></tr>"
+        echo "<td><pre>"
+        printf '%s\n%s\n\n%s\n\n%s\n%s\n%s\n' "$header" "$line" "$family" "$heard_header" \
+            "$heard" "$heard_family" | escape
+        echo "</pre></td></tr>"
       } >> "$out/index.html"
     done
   done
   echo "</table>" >> "$out/index.html"
+  {
+    echo "<h2>What a listener hears</h2>"
+    echo "<p>tonal5: share of the tail (10-60 ms after the onset; mouse files 2-20 ms) in its five"
+    echo "strongest 21 Hz windows (one decaying sine 0.61, white noise 0.05); NTR: tail noise over"
+    echo "its partials; flux: frame-to-frame spectral change 10-60 ms (white noise 0.23); flat:"
+    echo "spectral flatness of the click, 0-10 ms (white noise -2.6 dB); mfcc2SD: how far the"
+    echo "colour moves over the press. Real: 420 recorded presses, P10 / P50 / P90.</p><pre>"
+    escape < "$out/heard-measures.txt"
+    echo "</pre>"
+  } >> "$out/index.html"
+fi
+
+# The A/B strip: the demo's typing segment (its key presses, 0.3 s in) played with each keyboard
+# profile, through the real replay path, so the files are heard as a typist hears them.
+if [[ -n "$kivo" ]]; then
+  grep '"kind":"keyDown"' resources/demo.jsonl |
+    awk -F'"t":' '{split($2, a, ","); if (NR == 1) first = a[1];
+                   sub(/"t":[0-9.]+/, "\"t\":" sprintf("%.3f", a[1] - first + 0.3)); print}' \
+    > "$work/typing.jsonl"
+  resources_now="resources"
+  resources_before=""
+  if [[ -n "$before" ]]; then
+    resources_before="$work/before"
+    mkdir -p "$resources_before"
+    git archive "$before" resources/Sounds | tar -x -C "$resources_before" --strip-components=1
+  fi
+  mkdir -p "$out/strip"
+  echo "<h2>A/B strip: the demo's typing segment</h2>" >> "$out/index.html"
+  for profile in "Modern Mechanical" "Minimal Mechanical"; do
+    key="$(echo "${profile%% *}" | tr '[:upper:]' '[:lower:]')"
+    printf '[General]\ntypingProfile=%s\n' "$profile" > "$work/$key.conf"
+    for side in now before; do
+      dir="$resources_now"
+      [[ $side == before ]] && dir="$resources_before"
+      [[ -n "$dir" ]] || continue
+      name="typing-$key-$side"
+      # kivo logs what it starts; keep that out of the way unless the render fails.
+      "$kivo" replay "$work/typing.jsonl" --settings "$work/$key.conf" --resources "$dir" \
+          --render "$work/$name.wav" > "$work/replay.log" 2>&1 || { cat "$work/replay.log" >&2; exit 1; }
+      sox -V1 "$work/$name.wav" -b 16 "$out/strip/$name.wav"
+      sox "$out/strip/$name.wav" -n spectrogram -x 1800 -y 400 -z 90 \
+          -t "$profile ($([[ $side == now ]] && echo "B: today's files" || echo "A: files of $before"))" \
+          -o "$out/strip/$name.png"
+      echo "<h3>$profile, $([[ $side == now ]] && echo "B: today's files" || echo "A: files of $before")</h3><img src=\"strip/$name.png\"><br><audio controls src=\"strip/$name.wav\"></audio>" >> "$out/index.html"
+    done
+  done
 fi
 echo "contact sheet: $out/index.html"
