@@ -132,10 +132,12 @@ fi
 # The A/B strip: the demo's typing segment (its key presses, 0.3 s in) played with each keyboard
 # profile, through the real replay path, so the files are heard as a typist hears them.
 if [[ -n "$kivo" ]]; then
-  grep '"kind":"keyDown"' resources/demo.jsonl |
-    awk -F'"t":' '{split($2, a, ","); if (NR == 1) first = a[1];
-                   sub(/"t":[0-9.]+/, "\"t\":" sprintf("%.3f", a[1] - first + 0.3)); print}' \
-    > "$work/typing.jsonl"
+  # The version line first: it says how the key codes are to be read.
+  { grep '^{"version":' resources/demo.jsonl || true
+    grep '"kind":"keyDown"' resources/demo.jsonl |
+      awk -F'"t":' '{split($2, a, ","); if (NR == 1) first = a[1];
+                     sub(/"t":[0-9.]+/, "\"t\":" sprintf("%.3f", a[1] - first + 0.3)); print}'
+  } > "$work/typing.jsonl"
   resources_now="resources"
   resources_before=""
   if [[ -n "$before" ]]; then

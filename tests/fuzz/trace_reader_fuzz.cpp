@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the trace reader as `kivo replay` reads a file. A crash, a sanitizer
 // report, an accepted trace that breaks the reader's promises (times never decreasing, every
-// event written back reads as the same event), or a refusal without a reason is a finding.
+// event written back in the current version reads as the same event), or a refusal without a
+// reason is a finding.
 #include "core/trace/TraceReader.h"
 #include "core/trace/TraceWriter.h"
 
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         previous = event.t;
-        const auto again = kivo::parseTraceLine(kivo::formatTraceLine(event));
+        const auto again =
+            kivo::parseTraceLine(kivo::formatTraceLine(event), kivo::kCurrentTraceVersion);
         const auto* reread = std::get_if<kivo::TraceEvent>(&again);
         if (reread == nullptr || reread->kind != event.kind || reread->t != event.t ||
             !(reread->interaction == event.interaction) || !(reread->touch == event.touch)) {

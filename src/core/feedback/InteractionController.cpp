@@ -1,19 +1,12 @@
 #include "core/feedback/InteractionController.h"
 
 #include "core/audio/library/SoundNames.h"
-#include "core/feedback/KeyboardPosition.h"
 #include "core/feedback/PulseWithTick.h"
+#include "core/model/KeyboardPosition.h"
 
 #include <cmath>
 
 namespace kivo {
-
-namespace {
-
-// SoundNames maps a negative key code to an ordinary key sample.
-constexpr std::int64_t kSpecialKeyCode = -1;
-
-} // namespace
 
 InteractionController::InteractionController(SoundPlayer& audio, HapticEngine& haptics,
                                              const SettingsSnapshot& settings, Random& random,
@@ -40,8 +33,9 @@ void InteractionController::handle(const InteractionEvent& event) {
         keyPress(s, event.keyCode, event.isRepeat);
         return;
     case Kind::specialKeyDown:
-        // Never a repeat, so typingRepeat plays no part.
-        keyPress(s, kSpecialKeyCode, false);
+        // Never a repeat, so typingRepeat plays no part. No particular key: an ordinary key's
+        // sample (or the pack's default) in the middle of the keyboard.
+        keyPress(s, key::reserved, false);
         return;
     case Kind::leftMouseDown:
         leftPress(s, event.clickState);
@@ -77,7 +71,7 @@ void InteractionController::dragMove(double dx, double dy) {
     }
 }
 
-void InteractionController::keyPress(const SoundSettings& s, std::int64_t keyCode, bool isRepeat) {
+void InteractionController::keyPress(const SoundSettings& s, KeyCode keyCode, bool isRepeat) {
     if (isRepeat && !s.typingRepeat) {
         return;
     }

@@ -43,7 +43,7 @@ public:
 
 private:
     void dragMove(double dx, double dy);
-    void keyPress(const SoundSettings& s, std::int64_t keyCode, bool isRepeat);
+    void keyPress(const SoundSettings& s, KeyCode keyCode, bool isRepeat);
     void leftPress(const SoundSettings& s, std::int64_t clickState);
     void dragStart(const SoundSettings& s);
     void leftRelease(const SoundSettings& s);

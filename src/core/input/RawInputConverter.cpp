@@ -1,6 +1,6 @@
 #include "core/input/RawInputConverter.h"
 
-#include "core/model/EvdevKeyCodes.h"
+#include "core/model/KeyCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,30 +12,7 @@ constexpr std::uint32_t kBtnLeft = 0x110;
 constexpr std::uint32_t kBtnRight = 0x111;
 constexpr std::uint32_t kBtnLastMouse = 0x11f; // BTN_SIDE, BTN_EXTRA, BTN_FORWARD, BTN_BACK, …
 
-constexpr std::int64_t kCapsLock = 57;
 constexpr double kV120PerLine = 120.0;
-
-// The Mac flag that a modifier key sets, 0 for Caps Lock (which always counts) and others.
-std::uint64_t flagOf(std::int64_t macCode) {
-    switch (macCode) {
-    case 54:
-    case 55:
-        return modifier_flag::command;
-    case 56:
-    case 60:
-        return modifier_flag::shift;
-    case 58:
-    case 61:
-        return modifier_flag::alternate;
-    case 59:
-    case 62:
-        return modifier_flag::control;
-    case 63:
-        return modifier_flag::secondaryFn;
-    default:
-        return 0;
-    }
-}
 
 // Axis 2 only when strictly larger in magnitude: axis 1 wins ties.
 double dominant(double axis1, double axis2) {
@@ -44,12 +21,8 @@ double dominant(double axis1, double axis2) {
 
 } // namespace
 
-bool isModifierKeyDown(std::int64_t macCode, std::uint64_t flags) {
-    if (macCode == kCapsLock) {
-        return true;
-    }
-    const std::uint64_t flag = flagOf(macCode);
-    return flag != 0 && (flags & flag) != 0;
+std::uint32_t modifierFlag(Modifier modifier) {
+    return 1U << static_cast<unsigned>(modifier);
 }
 
 RawInputConverter::RawInputConverter(const Clock& clock, const ScrollCallback& onScroll,
@@ -66,10 +39,10 @@ void RawInputConverter::reset() {
     clicks_ = ClickCounter();
 }
 
-std::uint64_t RawInputConverter::modifierFlags() const {
-    std::uint64_t flags = 0;
+std::uint32_t RawInputConverter::modifierFlags() const {
+    std::uint32_t flags = 0;
     for (const HeldKey& held : heldModifiers_) {
-        flags |= flagOf(held.macCode);
+        flags |= modifierFlag(held.modifier);
     }
     return flags;
 }
@@ -135,40 +108,46 @@ void RawInputConverter::onScroll(const RawScroll& raw) {
 }
 
 void RawInputConverter::onKey(const RawKey& raw) {
-    const std::optional<std::int64_t> mac = macKeyCode(raw.code);
-    if (mac && isModifierMacKeyCode(*mac)) {
-        if (raw.value == 2) {
-            return; // a held modifier repeats on evdev; its flags do not change
+    switch (keyRole(raw.code)) {
+    case KeyRole::notAKey:
+        return;
+    case KeyRole::typing:
+        if (raw.value != 0) {
+            deliver(InteractionEvent::keyDown(static_cast<KeyCode>(raw.code), raw.value == 2));
         }
-        const bool pressed = raw.value == 1;
-        if (*mac == kCapsLock) {
-            // Every press toggles the lock: one change per press and release.
-            if (pressed) {
-                deliver(InteractionEvent::specialKeyDown());
-            }
-            return;
-        }
-        auto held =
-            std::find_if(heldModifiers_.begin(), heldModifiers_.end(), [&](const HeldKey& k) {
-                return k.device == raw.device && k.macCode == *mac;
-            });
-        if (pressed && held == heldModifiers_.end()) {
-            heldModifiers_.push_back({raw.device, *mac});
-        } else if (!pressed && held != heldModifiers_.end()) {
-            heldModifiers_.erase(held);
-        }
-        if (isModifierKeyDown(*mac, modifierFlags())) {
+        return;
+    case KeyRole::special:
+        // A held media key sounds on each repeat too: it keeps stepping the volume or the light.
+        if (raw.value != 0) {
             deliver(InteractionEvent::specialKeyDown());
         }
         return;
-    }
-    if (raw.value == 0) {
+    case KeyRole::capsLock:
+        // Every press toggles the lock: one change per press and release.
+        if (raw.value == 1) {
+            deliver(InteractionEvent::specialKeyDown());
+        }
         return;
+    case KeyRole::modifier:
+        break;
     }
-    if (mac) {
-        deliver(InteractionEvent::keyDown(*mac, raw.value == 2));
-    } else if (isSpecialFunctionKey(raw.code)) {
-        // Held media keys repeat in the key-down state, as the Mac's system-defined events do.
+    if (raw.value == 2) {
+        return; // a held modifier repeats on evdev; what is held does not change
+    }
+    const auto code = static_cast<KeyCode>(raw.code);
+    const Modifier modifier = *modifierOf(code);
+    const bool pressed = raw.value == 1;
+    auto held = std::find_if(heldModifiers_.begin(), heldModifiers_.end(), [&](const HeldKey& k) {
+        return k.device == raw.device && k.code == code;
+    });
+    if (pressed && held == heldModifiers_.end()) {
+        heldModifiers_.push_back({raw.device, code, modifier});
+    } else if (!pressed && held != heldModifiers_.end()) {
+        heldModifiers_.erase(held);
+    }
+    // A change counts as a press when the key's modifier is held after it, on any keyboard:
+    // releasing one of two held Shift keys therefore counts too.
+    if ((modifierFlags() & modifierFlag(modifier)) != 0) {
         deliver(InteractionEvent::specialKeyDown());
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/input/ClickCounter.h"
 #include "core/model/InteractionEvent.h"
+#include "core/model/KeyCodes.h"
 #include "core/model/ScrollEvent.h"
 #include "core/ports/Clock.h"
 #include "core/ports/InputDetector.h"
@@ -19,9 +20,10 @@ namespace kivo {
 // - scroll: the dominant axis (axis 1, vertical, wins ties; lines and points chosen
 //   independently), signs as the Mac reports them (positive = up / left), phases began /
 //   changed / ended per device for finger and continuous scrolling, none for wheels;
-// - keys: evdev → macOS key codes; presses and repeats become keyDown; a modifier change after
-//   which the modifier's flag is held (and every Caps Lock press) becomes specialKeyDown; media
-//   and special-function presses become specialKeyDown; releases give nothing;
+// - keys (keyRole of KeyCodes.h): typing keys' presses and repeats become keyDown with their
+//   evdev code; a modifier change after which the key's modifier is held on some keyboard (and
+//   every Caps Lock press) becomes specialKeyDown; media and special-function presses and
+//   repeats become specialKeyDown; releases give nothing;
 // - buttons: left press with its click count, left release, right press, other press;
 // - motion: mouseDragged while the left button is held; always tracked for click counting and
 //   for the pointer's place across the desktop, which button events carry (screenX).
@@ -55,13 +57,14 @@ public:
     // Forgets held keys and buttons and scroll sequences (a fresh installation).
     void reset();
 
-    // The modifier flags (Mac bit values) currently held on any keyboard.
-    std::uint64_t modifierFlags() const;
+    // The modifiers currently held on any keyboard: bit modifierFlag(m) for each held m.
+    std::uint32_t modifierFlags() const;
 
 private:
     struct HeldKey {
         InputDeviceId device;
-        std::int64_t macCode;
+        KeyCode code;
+        Modifier modifier;
     };
 
     void deliver(const InteractionEvent& event) const;
@@ -87,16 +90,7 @@ private:
     ClickCounter clicks_;
 };
 
-// Whether a flags-changed event for `macCode` counts as a press, given the flags after it.
-bool isModifierKeyDown(std::int64_t macCode, std::uint64_t flags);
-
-// The Mac's modifier flag bits.
-namespace modifier_flag {
-inline constexpr std::uint64_t shift = 0x20000;
-inline constexpr std::uint64_t control = 0x40000;
-inline constexpr std::uint64_t alternate = 0x80000;
-inline constexpr std::uint64_t command = 0x100000;
-inline constexpr std::uint64_t secondaryFn = 0x800000;
-} // namespace modifier_flag
+// The bit of a modifier in RawInputConverter::modifierFlags().
+std::uint32_t modifierFlag(Modifier modifier);
 
 } // namespace kivo

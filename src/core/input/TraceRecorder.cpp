@@ -1,27 +1,29 @@
 #include "core/input/TraceRecorder.h"
 
-#include "core/audio/library/SoundNames.h"
+#include "core/model/KeyCodes.h"
 #include "core/trace/TraceEvent.h"
 #include "core/trace/TraceWriter.h"
 
 namespace kivo {
 
-std::int64_t soundKindKeyCode(std::int64_t macKeyCode) {
-    switch (keySoundKind(macKeyCode)) {
+KeyCode soundKindKeyCode(KeyCode code) {
+    switch (keySoundKind(code)) {
     case KeySoundKind::space:
-        return 49;
+        return key::space;
     case KeySoundKind::enter:
-        return 36;
+        return key::enter;
     case KeySoundKind::back:
-        return 51;
+        return key::backspace;
     case KeySoundKind::key:
-        return 0;
+        return key::a;
     }
-    return 0;
+    return key::a;
 }
 
 TraceRecorder::TraceRecorder(std::ostream& out, const Clock& clock, bool includeKeys)
-    : out_(out), clock_(clock), includeKeys_(includeKeys), start_(clock.now()) {}
+    : out_(out), clock_(clock), includeKeys_(includeKeys), start_(clock.now()) {
+    writeLine(formatTraceVersionLine(), false);
+}
 
 void TraceRecorder::record(const ScrollEvent& event) {
     TraceEvent line;
@@ -62,7 +64,7 @@ void TraceRecorder::record(const ContactFrame& frame) {
     writeLine(formatTraceLine(line));
 }
 
-void TraceRecorder::writeLine(const std::string& line) {
+void TraceRecorder::writeLine(const std::string& line, bool isEvent) {
     if (failed_) {
         return;
     }
@@ -72,7 +74,9 @@ void TraceRecorder::writeLine(const std::string& line) {
         failed_ = true;
         return;
     }
-    ++lines_;
+    if (isEvent) {
+        ++lines_;
+    }
 }
 
 std::uint64_t TraceRecorder::lineCount() const {

@@ -11,11 +11,11 @@
 
 namespace kivo {
 
-// Writes live input as trace lines (one JSON object per line, `t` in seconds since the recorder
-// was created, never decreasing). By default a key press keeps only its sound kind (49 space,
-// 36 enter, 51 back, 0 any other key), so a trace never becomes a key log; `includeKeys` keeps
-// the real codes. Touch frames are written while fingers rest on the pad, plus the frame in
-// which the last one lifts.
+// Writes live input as a trace of the current version: the version line, then one JSON object
+// per event line, `t` in seconds since the recorder was created, never decreasing. By default a
+// key press keeps only its sound kind (soundKindKeyCode), so a trace never becomes a key log;
+// `includeKeys` keeps the real evdev codes. Touch frames are written while fingers rest on the pad,
+// plus the frame in which the last one lifts.
 //
 // Threads: the record calls from any thread (the input thread and the touchpad reader write
 // concurrently); each line is written whole under the recorder's lock, with its time read
@@ -28,13 +28,13 @@ public:
     void record(const InteractionEvent& event);
     void record(const ContactFrame& frame);
 
-    // Lines written so far.
+    // Event lines written so far (the version line not counted).
     std::uint64_t lineCount() const;
     // False once a write failed (disk full, closed pipe); later records are dropped.
     bool good() const;
 
 private:
-    void writeLine(const std::string& line);
+    void writeLine(const std::string& line, bool isEvent = true);
 
     std::ostream& out_;
     const Clock& clock_;
@@ -46,8 +46,9 @@ private:
     bool failed_ = false;
 };
 
-// The key code that keeps only what the typing sounds tell apart: 49 space, 36 enter (keypad
-// Enter included), 51 back, 0 for every other key.
-std::int64_t soundKindKeyCode(std::int64_t macKeyCode);
+// The key code that keeps only what the typing sounds tell apart: key::space, key::enter (keypad
+// Enter included), key::backspace, and key::a for every other key (where a version-1 trace put
+// every other key too, so both sound and sit alike).
+KeyCode soundKindKeyCode(KeyCode code);
 
 } // namespace kivo

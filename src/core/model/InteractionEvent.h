@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/KeyCodes.h"
+
 #include <cstdint>
 
 namespace kivo {
@@ -8,7 +10,7 @@ namespace kivo {
 // A closed set of cases; the payload fields that a case does not use stay zero.
 struct InteractionEvent {
     enum class Kind : std::uint8_t {
-        keyDown,        // keyCode (macOS virtual key code), isRepeat
+        keyDown,        // keyCode (evdev KEY_* code), isRepeat
         leftMouseDown,  // clickState: 1 single, 2 double, 3 triple, ...
         mouseDragged,   // dx, dy: points moved since the previous event, left button held
         specialKeyDown, // a modifier press, or a media / special-function key press
@@ -18,7 +20,7 @@ struct InteractionEvent {
     };
 
     Kind kind = Kind::keyDown;
-    std::int64_t keyCode = 0;
+    KeyCode keyCode = key::reserved;
     bool isRepeat = false;
     std::int64_t clickState = 0;
     double dx = 0.0;
@@ -28,26 +30,26 @@ struct InteractionEvent {
     // speakers when spatial sound is on.
     double screenX = 0.5;
 
-    static InteractionEvent keyDown(std::int64_t keyCode, bool isRepeat) {
+    static InteractionEvent keyDown(KeyCode keyCode, bool isRepeat) {
         return {Kind::keyDown, keyCode, isRepeat, 0, 0.0, 0.0, 0.5};
     }
     static InteractionEvent leftMouseDown(std::int64_t clickState) {
-        return {Kind::leftMouseDown, 0, false, clickState, 0.0, 0.0, 0.5};
+        return {Kind::leftMouseDown, key::reserved, false, clickState, 0.0, 0.0, 0.5};
     }
     static InteractionEvent mouseDragged(double dx, double dy) {
-        return {Kind::mouseDragged, 0, false, 0, dx, dy, 0.5};
+        return {Kind::mouseDragged, key::reserved, false, 0, dx, dy, 0.5};
     }
     static InteractionEvent specialKeyDown() {
-        return {Kind::specialKeyDown, 0, false, 0, 0.0, 0.0, 0.5};
+        return {Kind::specialKeyDown, key::reserved, false, 0, 0.0, 0.0, 0.5};
     }
     static InteractionEvent leftMouseUp() {
-        return {Kind::leftMouseUp, 0, false, 0, 0.0, 0.0, 0.5};
+        return {Kind::leftMouseUp, key::reserved, false, 0, 0.0, 0.0, 0.5};
     }
     static InteractionEvent rightMouseDown() {
-        return {Kind::rightMouseDown, 0, false, 0, 0.0, 0.0, 0.5};
+        return {Kind::rightMouseDown, key::reserved, false, 0, 0.0, 0.0, 0.5};
     }
     static InteractionEvent otherMouseDown() {
-        return {Kind::otherMouseDown, 0, false, 0, 0.0, 0.0, 0.5};
+        return {Kind::otherMouseDown, key::reserved, false, 0, 0.0, 0.0, 0.5};
     }
 
     friend bool operator==(const InteractionEvent&, const InteractionEvent&) = default;

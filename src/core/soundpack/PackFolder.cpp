@@ -139,7 +139,7 @@ Inspection inspect(const fs::path& folder, bool keepDecoded) {
                                          std::to_string(std::lround(available)) + " ms)");
             }
         }
-        const auto key = controllerKeyOfPackKey(define.scanCode);
+        const auto key = evdevCodeOfPackKey(define.scanCode);
         if (!key) {
             checked.keysUnmatched.push_back(define.scanCode);
         } else {
@@ -223,11 +223,11 @@ std::variant<PackSounds, PackProblem> loadPackSounds(const fs::path& folder,
             if (firstName.empty()) {
                 firstName = name;
             }
-            const auto key = controllerKeyOfPackKey(define.scanCode);
+            const auto key = evdevCodeOfPackKey(define.scanCode);
             if (!key) {
                 continue;
             }
-            std::string& slot = sounds.keys.names[static_cast<std::size_t>(*key)];
+            std::string& slot = sounds.keys.names[*key];
             if (slot.empty()) {
                 slot = name;
             }

@@ -1,16 +1,16 @@
 #include "core/soundpack/PackKeyCodes.h"
 
-#include "core/model/EvdevKeyCodes.h"
-
 namespace kivo {
 
 namespace {
 
 // The highest main-block scan code that is also its evdev code (0x58 = F12).
 constexpr std::uint32_t kLastPlainCode = 0x58;
+// The one main-block code the kernel leaves unassigned: no key reports it.
+constexpr std::uint32_t kUnassignedPlainCode = 84;
 
 // Low byte of an extended (0xE0-prefixed) scan code → evdev code; 0 = none.
-std::uint32_t extendedEvdevCode(std::uint32_t low) {
+KeyCode extendedEvdevCode(std::uint32_t low) {
     switch (low) {
     case 0x1C:
         return 96; // KEY_KPENTER
@@ -57,25 +57,20 @@ std::uint32_t extendedEvdevCode(std::uint32_t low) {
 
 } // namespace
 
-std::optional<std::uint32_t> evdevCodeOfPackKey(std::uint32_t packCode) {
+std::optional<KeyCode> evdevCodeOfPackKey(std::uint32_t packCode) {
     if (packCode >= 1 && packCode <= kLastPlainCode) {
-        return packCode;
+        if (packCode == kUnassignedPlainCode) {
+            return std::nullopt;
+        }
+        return static_cast<KeyCode>(packCode);
     }
     const std::uint32_t high = packCode >> 8;
     if (high == 0x0E || high == 0xE0 || high == 0xEE) {
-        if (const std::uint32_t code = extendedEvdevCode(packCode & 0xFF); code != 0) {
+        if (const KeyCode code = extendedEvdevCode(packCode & 0xFF); code != key::reserved) {
             return code;
         }
     }
     return std::nullopt;
-}
-
-std::optional<std::int64_t> controllerKeyOfPackKey(std::uint32_t packCode) {
-    const auto evdev = evdevCodeOfPackKey(packCode);
-    if (!evdev) {
-        return std::nullopt;
-    }
-    return macKeyCode(*evdev);
 }
 
 } // namespace kivo

@@ -9,6 +9,13 @@
 
 namespace kivo {
 
+// Trace format versions. Version 2 opens with the version line {"version":2} and stores evdev
+// KEY_* codes in keyDown lines. Version 1, a file without a version line, stored macOS virtual
+// key codes there; it is still read, its codes converted (Version1KeyCodes.h). Every other
+// line is the same in both.
+enum class TraceVersion : std::uint8_t { v1 = 1, v2 = 2 };
+inline constexpr TraceVersion kCurrentTraceVersion = TraceVersion::v2;
+
 // One line of a recorded input trace: what the live input sources would have handed on, and
 // when. Plain value; the replay stamps the time into the event it delivers.
 struct TraceEvent {

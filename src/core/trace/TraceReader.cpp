@@ -1,5 +1,8 @@
 #include "core/trace/TraceReader.h"
 
+#include "core/model/KeyCodes.h"
+#include "core/trace/Version1KeyCodes.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -135,9 +138,38 @@ Json parseJson(std::string_view line) {
     }
 }
 
-TraceEvent eventFrom(const Json& object) {
+bool isVersionLine(const Json& object) {
+    return object.is_object() && object.contains("version");
+}
+
+TraceVersion versionFrom(const Json& object) {
+    const std::int64_t version = integer(object, "version");
+    if (version != static_cast<std::int64_t>(TraceVersion::v1) &&
+        version != static_cast<std::int64_t>(TraceVersion::v2)) {
+        throw Refusal{"unknown trace version " + std::to_string(version) +
+                      " (this Kivo reads versions 1 and 2)"};
+    }
+    return static_cast<TraceVersion>(version);
+}
+
+KeyCode keyCodeFrom(const Json& object, TraceVersion version) {
+    const std::int64_t code = integer(object, "keyCode");
+    if (version == TraceVersion::v1) {
+        return keyCodeFromVersion1(code);
+    }
+    if (code < 0 || code > key::max) {
+        throw Refusal{"field \"keyCode\" must be an evdev key code from 0 to " +
+                      std::to_string(key::max)};
+    }
+    return static_cast<KeyCode>(code);
+}
+
+TraceEvent eventFrom(const Json& object, TraceVersion version) {
     if (!object.is_object()) {
         throw Refusal{"not a JSON object"};
+    }
+    if (isVersionLine(object)) {
+        throw Refusal{"the version line must be the trace's first line"};
     }
     TraceEvent event;
     event.t = number(object, "t");
@@ -155,7 +187,7 @@ TraceEvent eventFrom(const Json& object) {
         break;
     case TraceEvent::Kind::keyDown:
         event.interaction =
-            InteractionEvent::keyDown(integer(object, "keyCode"), boolean(object, "repeat"));
+            InteractionEvent::keyDown(keyCodeFrom(object, version), boolean(object, "repeat"));
         break;
     case TraceEvent::Kind::specialKeyDown:
         event.interaction = InteractionEvent::specialKeyDown();
@@ -244,9 +276,9 @@ std::string formatTime(double t) {
 
 } // namespace
 
-std::variant<TraceEvent, std::string> parseTraceLine(std::string_view line) {
+std::variant<TraceEvent, std::string> parseTraceLine(std::string_view line, TraceVersion version) {
     try {
-        return eventFrom(parseJson(line));
+        return eventFrom(parseJson(line), version);
     } catch (const Refusal& refusal) {
         return refusal.reason;
     }
@@ -257,6 +289,11 @@ TraceReadResult readTrace(std::istream& in) {
     std::string line;
     std::size_t lineNumber = 0;
     double previousTime = 0.0;
+    bool opened = false; // a version line or an event came
+    auto refuse = [&](std::string reason) {
+        result.events.clear();
+        result.error = TraceError{lineNumber, std::move(reason)};
+    };
     for (;;) {
         const LineRead read = readLine(in, line);
         if (read == LineRead::end) {
@@ -264,10 +301,8 @@ TraceReadResult readTrace(std::istream& in) {
         }
         ++lineNumber;
         if (read == LineRead::tooLong) {
-            result.events.clear();
-            result.error =
-                TraceError{lineNumber, "line longer than " + std::to_string(kMaxTraceLineBytes) +
-                                           " bytes (no trace line comes near that)"};
+            refuse("line longer than " + std::to_string(kMaxTraceLineBytes) +
+                   " bytes (no trace line comes near that)");
             return result;
         }
         if (!line.empty() && line.back() == '\r') {
@@ -276,17 +311,23 @@ TraceReadResult readTrace(std::istream& in) {
         if (isBlank(line)) {
             continue;
         }
-        auto parsed = parseTraceLine(line);
-        if (auto* reason = std::get_if<std::string>(&parsed)) {
-            result.events.clear();
-            result.error = TraceError{lineNumber, std::move(*reason)};
+        TraceEvent event;
+        try {
+            const Json json = parseJson(line);
+            if (!opened && isVersionLine(json)) {
+                result.version = versionFrom(json);
+                opened = true;
+                continue;
+            }
+            event = eventFrom(json, result.version);
+        } catch (const Refusal& refusal) {
+            refuse(refusal.reason);
             return result;
         }
-        const auto& event = std::get<TraceEvent>(parsed);
+        opened = true;
         if (!result.events.empty() && event.t < previousTime) {
-            result.events.clear();
-            result.error = TraceError{lineNumber, "time goes backwards (t " + formatTime(event.t) +
-                                                      " after " + formatTime(previousTime) + ")"};
+            refuse("time goes backwards (t " + formatTime(event.t) + " after " +
+                   formatTime(previousTime) + ")");
             return result;
         }
         previousTime = event.t;

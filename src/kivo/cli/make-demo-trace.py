@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
 """Writes resources/demo.jsonl, the tour that `kivo demo` plays: a slow then a fast touchpad
 scroll with momentum, wheel notches, typing with a held key, a double click, a right click, a
-drag of about 300 points and a three-finger swipe each way. Run from the repository root."""
+drag of about 300 points and a three-finger swipe each way. Run from the repository root.
+
+The trace is of version 2: a version line first, key codes are evdev KEY_* codes."""
 import json
+
+# The evdev codes of the keys typed (linux/input-event-codes.h).
+KEY = {"h": 35, "i": 23, "space": 57, "t": 20, "e": 18, "r": 19, "backspace": 14, "enter": 28,
+       "d": 32}
 
 events = []
 
@@ -47,18 +53,18 @@ for i in range(6):
 t = 6.3
 add(t, "specialKeyDown")
 t += 0.12
-for code in [4, 34, 49, 17, 4, 14, 15, 14]:
-    add(t, "keyDown", keyCode=code, repeat=False)
+for name in ["h", "i", "space", "t", "h", "e", "r", "e"]:
+    add(t, "keyDown", keyCode=KEY[name], repeat=False)
     t += 0.14
-add(t, "keyDown", keyCode=51, repeat=False)
+add(t, "keyDown", keyCode=KEY["backspace"], repeat=False)
 t += 0.3
-add(t, "keyDown", keyCode=36, repeat=False)
+add(t, "keyDown", keyCode=KEY["enter"], repeat=False)
 # A held key: the press, then auto-repeat after half a second, 12 repeats.
 t += 0.5
-add(t, "keyDown", keyCode=2, repeat=False)
+add(t, "keyDown", keyCode=KEY["d"], repeat=False)
 t += 0.5
 for i in range(12):
-    add(t, "keyDown", keyCode=2, repeat=True)
+    add(t, "keyDown", keyCode=KEY["d"], repeat=True)
     t += 0.05
 
 # Double click, 9.6 s.
@@ -89,5 +95,6 @@ for start, x0, x1 in [(12.8, 0.30, 0.62), (13.8, 0.66, 0.34)]:
     add(start + (frames + 1) * 0.01, "touch", count=0)
 
 with open("resources/demo.jsonl", "w") as out:
+    out.write(json.dumps({"version": 2}, separators=(",", ":")) + "\n")
     for event in events:
         out.write(json.dumps(event, separators=(",", ":")) + "\n")

@@ -60,9 +60,9 @@ TEST(EvdevToDetector, KeysWithRepeatsAndModifiersReachTheInteractionCallback) {
     d.detector->stop();
 
     const InteractionEvent expected[] = {
-        InteractionEvent::keyDown(49, false), InteractionEvent::keyDown(49, true),
-        InteractionEvent::keyDown(49, true), InteractionEvent::specialKeyDown(),
-        InteractionEvent::keyDown(36, false)};
+        InteractionEvent::keyDown(KEY_SPACE, false), InteractionEvent::keyDown(KEY_SPACE, true),
+        InteractionEvent::keyDown(KEY_SPACE, true), InteractionEvent::specialKeyDown(),
+        InteractionEvent::keyDown(KEY_ENTER, false)};
     ASSERT_EQ(d.interactions.snapshot().size(), 5U);
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(events[i], expected[i]) << "event " << i;

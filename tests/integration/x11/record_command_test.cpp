@@ -185,8 +185,8 @@ TEST_F(RecordCommandTest, WritesWhatWasInjectedWithKeysReducedToTheirKind) {
         TraceEvent::Kind::rightMouseDown,
     };
     ASSERT_EQ(kinds, expected);
-    EXPECT_EQ(events[0].interaction.keyCode, 0);  // Q is an ordinary key
-    EXPECT_EQ(events[1].interaction.keyCode, 49); // Space keeps its kind
+    EXPECT_EQ(events[0].interaction.keyCode, 30); // Q is an ordinary key: recorded as A
+    EXPECT_EQ(events[1].interaction.keyCode, 57); // Space keeps its kind
     EXPECT_DOUBLE_EQ(events[2].scroll.lineDelta, 1.0);
     for (std::size_t i = 1; i < events.size(); ++i) {
         EXPECT_GE(events[i].t, events[i - 1].t);
@@ -201,7 +201,9 @@ TEST_F(RecordCommandTest, IncludeKeysKeepsTheRealKeyCodesInAFileOnlyItsOwnerCanR
     const std::vector<TraceEvent> events = record(true, status);
     EXPECT_EQ(status, 0);
     ASSERT_GE(events.size(), 2U);
-    EXPECT_EQ(events[0].interaction.keyCode, 12); // Q
+    EXPECT_EQ(events[0].interaction.keyCode, 16); // Q
+    // Evdev codes, and the version line says so.
+    EXPECT_EQ(readFile(trace).rfind("{\"version\":2}\n", 0), 0U);
     struct stat info {};
     ASSERT_EQ(stat(trace.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600U);
@@ -256,7 +258,7 @@ TEST_F(RecordCommandTest, ARecordedSpacePressRendersAsTheSpaceSoundAtItsTime) {
         events = readTrace(in).events;
     }
     ASSERT_EQ(events.size(), 1U);
-    ASSERT_EQ(events[0].interaction, InteractionEvent::keyDown(49, false));
+    ASSERT_EQ(events[0].interaction, InteractionEvent::keyDown(57, false));
 
     test::TempDir dir;
     const test::Rendered rendered = test::renderTrace(dir, readFile(trace));

@@ -92,7 +92,7 @@ protected:
     Delivered delivered;
 };
 
-TEST_F(XInput2SourceTest, KeysArriveAsMacCodesAndModifiersAsSpecialKeys) {
+TEST_F(XInput2SourceTest, KeysArriveAsEvdevCodesAndModifiersAsSpecialKeys) {
     ASSERT_TRUE(detector.start()) << log.lines().front();
     key(57, true); // Space
     key(57, false);
@@ -103,10 +103,10 @@ TEST_F(XInput2SourceTest, KeysArriveAsMacCodesAndModifiersAsSpecialKeys) {
     key(14, true); // Backspace
     key(14, false);
     const std::vector<InteractionEvent> expected = {
-        InteractionEvent::keyDown(49, false),
-        InteractionEvent::keyDown(36, false),
+        InteractionEvent::keyDown(57, false),
+        InteractionEvent::keyDown(28, false),
         InteractionEvent::specialKeyDown(),
-        InteractionEvent::keyDown(51, false),
+        InteractionEvent::keyDown(14, false),
     };
     EXPECT_EQ(delivered.waitInteractions(4), expected);
     // The controller behind the callback played a key sound for each of them.
@@ -123,9 +123,9 @@ TEST_F(XInput2SourceTest, AKeyHeldDownRepeatsAtTheServerRate) {
     key(30, true); // A, held until two repeats have arrived
     const std::vector<InteractionEvent> got = delivered.waitInteractions(3);
     key(30, false);
-    EXPECT_EQ(got[0], InteractionEvent::keyDown(0, false));
-    EXPECT_EQ(got[1], InteractionEvent::keyDown(0, true));
-    EXPECT_EQ(got[2], InteractionEvent::keyDown(0, true));
+    EXPECT_EQ(got[0], InteractionEvent::keyDown(30, false));
+    EXPECT_EQ(got[1], InteractionEvent::keyDown(30, true));
+    EXPECT_EQ(got[2], InteractionEvent::keyDown(30, true));
 }
 
 TEST_F(XInput2SourceTest, ButtonsGiveClicksWithTheirCountAndOtherButtonsOnlyPresses) {

@@ -77,20 +77,6 @@ std::string_view sampleName(HapticTickSound tick) {
     return kTickNames[caseIndex(tick)];
 }
 
-KeySoundKind keySoundKind(std::int64_t macKeyCode) {
-    switch (macKeyCode) {
-    case 36:
-    case 76:
-        return KeySoundKind::enter;
-    case 49:
-        return KeySoundKind::space;
-    case 51:
-        return KeySoundKind::back;
-    default:
-        return KeySoundKind::key;
-    }
-}
-
 std::string_view token(KeySoundKind kind) {
     return kKindTokens[caseIndex(kind)];
 }
@@ -102,8 +88,8 @@ std::string_view sampleKey(TypingProfile profile) {
     return kProfileKeys[caseIndex(profile)];
 }
 
-std::string_view sampleName(TypingProfile profile, std::int64_t macKeyCode, Random& random) {
-    const auto kind = caseIndex(keySoundKind(macKeyCode));
+std::string_view sampleName(TypingProfile profile, KeyCode code, Random& random) {
+    const auto kind = caseIndex(keySoundKind(code));
     const int variant = random.uniformInt(1, kKindVariants[kind]);
     return kTypingNames[caseIndex(profile)]
                        [static_cast<std::size_t>(kKindOffset[kind] + variant - 1)];

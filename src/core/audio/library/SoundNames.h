@@ -11,6 +11,7 @@
 // storage and lives as long as the process, so callers on the input threads can pass names
 // around without allocating.
 
+#include "core/model/KeyCodes.h"
 #include "core/settings/Choices.h"
 #include "core/util/Random.h"
 
@@ -30,10 +31,8 @@ inline constexpr std::string_view kSynthesisedTickPrefix = "__tick_";
 std::string_view sampleName(HapticTickSound tick);
 
 // ---- Keyboard -------------------------------------------------------------------------------
-// The family of key sound within a profile; its token is its part of the sample names.
-enum class KeySoundKind : std::uint8_t { key, space, enter, back };
-// 36 and 76 give enter, 49 space, 51 back; any other key code (negative ones too) gives key.
-KeySoundKind keySoundKind(std::int64_t macKeyCode);
+// The family of key sound within a profile (KeySoundKind; which key plays which: keySoundKind,
+// KeyCodes.h); its token is its part of the sample names.
 std::string_view token(KeySoundKind kind);
 // How many numbered variants the kind has: 5 for key, 2 for the others.
 int variantCount(KeySoundKind kind);
@@ -41,7 +40,7 @@ int variantCount(KeySoundKind kind);
 // The profile's token inside sample names ("modern", "minimal").
 std::string_view sampleKey(TypingProfile profile);
 // A random variant of the key's kind, e.g. "key_modern_3" or "space_minimal_1".
-std::string_view sampleName(TypingProfile profile, std::int64_t macKeyCode, Random& random);
+std::string_view sampleName(TypingProfile profile, KeyCode code, Random& random);
 // The profile's 11 names: for each kind in the order key, space, enter, back, its variants
 // 1 … variantCount.
 std::span<const std::string_view> allSampleNames(TypingProfile profile);

@@ -78,8 +78,9 @@ inline std::size_t startFrame(double t) {
     return static_cast<std::size_t>(std::ceil(t * kRate / kQuantum - 1e-9)) * kQuantum;
 }
 
+// A trace of the current version: the version line, then the events.
 inline std::string traceText(const std::vector<TraceEvent>& events) {
-    std::string text;
+    std::string text = formatTraceVersionLine() + "\n";
     for (const auto& event : events) {
         text += formatTraceLine(event) + "\n";
     }

@@ -9,6 +9,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <algorithm>
 #include <map>
@@ -108,10 +109,10 @@ TEST_F(PackEndToEnd, EachKeyPlaysItsSliceForItsLengthAtTheTypingLevel) {
     EXPECT_EQ(listed.out, "tiny-multi\tTiny multi\ntiny-single\tTiny single\ntiny-two\ttiny-two\n");
 
     const std::vector<TraceEvent> events{
-        interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(0x00, false)), // A
-        interaction(0.3, Kind::keyDown, InteractionEvent::keyDown(49, false)),   // Space
-        interaction(0.6, Kind::keyDown, InteractionEvent::keyDown(36, false)),   // Return
-        interaction(0.9, Kind::keyDown, InteractionEvent::keyDown(51, false)),   // Backspace
+        interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(KEY_A, false)),
+        interaction(0.3, Kind::keyDown, InteractionEvent::keyDown(KEY_SPACE, false)),
+        interaction(0.6, Kind::keyDown, InteractionEvent::keyDown(KEY_ENTER, false)),
+        interaction(0.9, Kind::keyDown, InteractionEvent::keyDown(KEY_BACKSPACE, false)),
         at(1.2, Kind::specialKeyDown),
     };
     const std::string volume = "typingVolume=" + std::to_string(kTypingVolume) + "\n";
@@ -261,8 +262,9 @@ TEST_F(PackEndToEnd, APackRemovedWhileSelectedFallsBackWithOneLogLine) {
     EXPECT_EQ(removed.status, 0) << removed.err;
     EXPECT_EQ(kivo({"pack", "remove", "tiny-single"}).status, 1);
 
-    const auto r = render({interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(0, false))},
-                          "[General]\ntypingPack=tiny-single\n");
+    const auto r =
+        render({interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(KEY_A, false))},
+               "[General]\ntypingPack=tiny-single\n");
     const std::string line =
         "[Purlo] Sound pack \"tiny-single\" not found — built-in profile used.";
     const auto first = r.process.err.find(line);

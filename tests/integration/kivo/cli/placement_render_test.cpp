@@ -8,13 +8,15 @@
 #include "RenderHarness.h"
 #include "core/audio/engine/PanLaw.h"
 #include "core/audio/library/SoundNames.h"
-#include "core/feedback/KeyboardPosition.h"
+#include "core/model/KeyboardPosition.h"
 #include "core/pipeline/WavFileWriter.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -65,9 +67,9 @@ std::uint64_t fnv1a(const std::string& bytes) {
 // Keys, clicks, a drag and a swipe: every path that places its sound when spatial sound is on.
 std::vector<TraceEvent> fixedTrace() {
     std::vector<TraceEvent> events{
-        interaction(0.00, Kind::keyDown, InteractionEvent::keyDown(50, false)), // `
-        interaction(0.15, Kind::keyDown, InteractionEvent::keyDown(51, false)), // backspace
-        interaction(0.30, Kind::keyDown, InteractionEvent::keyDown(49, false)), // space
+        interaction(0.00, Kind::keyDown, InteractionEvent::keyDown(KEY_GRAVE, false)),
+        interaction(0.15, Kind::keyDown, InteractionEvent::keyDown(KEY_BACKSPACE, false)),
+        interaction(0.30, Kind::keyDown, InteractionEvent::keyDown(KEY_SPACE, false)),
         interaction(0.45, Kind::specialKeyDown, InteractionEvent::specialKeyDown()),
         interaction(0.60, Kind::leftMouseDown, InteractionEvent::leftMouseDown(1)),
         interaction(0.65, Kind::leftMouseUp, InteractionEvent::leftMouseUp()),
@@ -93,7 +95,11 @@ protected:
 
     Rendered render(const std::vector<TraceEvent>& events, const std::string& settings,
                     const std::string& name) {
-        writeFile(dir.path() / (name + ".jsonl"), traceText(events));
+        return render(traceText(events), settings, name);
+    }
+    Rendered render(const std::string& trace, const std::string& settings,
+                    const std::string& name) {
+        writeFile(dir.path() / (name + ".jsonl"), trace);
         std::vector<std::string> args{"replay",      name + ".jsonl", "--render",
                                       name + ".wav", "--resources",   "res"};
         if (!settings.empty()) {
@@ -136,16 +142,18 @@ double channelEnergy(const std::vector<float>& stereo, std::size_t channel, std:
 
 TEST_F(PlacementRender, WithSpatialSoundOnEdgeKeysSoundOnTheirSideByThePanLaw) {
     struct Key {
-        std::int64_t macCode;
+        KeyCode code;
         double t;
         bool left; // the louder side
     };
-    const Key keys[] = {
-        {0x32, 0.0, true}, {0x33, 0.3, false}, {0x30, 0.6, true}, {0x2A, 0.9, false}};
+    const Key keys[] = {{KEY_GRAVE, 0.0, true},
+                        {KEY_BACKSPACE, 0.3, false},
+                        {KEY_TAB, 0.6, true},
+                        {KEY_BACKSLASH, 0.9, false}};
     std::vector<TraceEvent> events;
     for (const Key& key : keys) {
         events.push_back(
-            interaction(key.t, Kind::keyDown, InteractionEvent::keyDown(key.macCode, false)));
+            interaction(key.t, Kind::keyDown, InteractionEvent::keyDown(key.code, false)));
     }
     const Rendered on = render(events, "[General]\nspatialSound=true\n", "on");
     ASSERT_EQ(on.channels, 2);
@@ -153,17 +161,46 @@ TEST_F(PlacementRender, WithSpatialSoundOnEdgeKeysSoundOnTheirSideByThePanLaw) {
         const std::size_t at = startFrame(key.t);
         const double left = channelEnergy(on.samples, 0, at, kFixtureFrames);
         const double right = channelEnergy(on.samples, 1, at, kFixtureFrames);
-        ASSERT_GT(left + right, 0.0) << key.macCode;
-        const PanGains gains = constantPowerPan(keyboardPosition(key.macCode));
+        ASSERT_GT(left + right, 0.0) << key.code;
+        const PanGains gains = constantPowerPan(keyboardPosition(key.code));
         // The amplitude ratio of the two channels is the pan law's, whatever the key's gain.
         EXPECT_NEAR(std::sqrt(left / right), gains.left / gains.right,
                     1e-3 * gains.left / gains.right)
-            << key.macCode;
-        EXPECT_EQ(left > right, key.left) << key.macCode;
+            << key.code;
+        EXPECT_EQ(left > right, key.left) << key.code;
     }
     // Switched off again, the same trace renders one channel.
     const Rendered off = render(events, "[General]\nspatialSound=false\n", "off");
     EXPECT_EQ(off.channels, 1);
+}
+
+// fixedTrace() as Kivo recorded it before traces had versions: no version line, and macOS
+// virtual key codes in its key lines.
+std::string fixedTraceVersion1() {
+    const std::map<KeyCode, int> macCodeOf = {
+        {KEY_GRAVE, 50}, {KEY_BACKSPACE, 51}, {KEY_SPACE, 49}};
+    std::string text;
+    for (const TraceEvent& event : fixedTrace()) {
+        std::string line = formatTraceLine(event);
+        if (event.kind == Kind::keyDown) {
+            const std::string field = "\"keyCode\":" + std::to_string(event.interaction.keyCode);
+            const std::string version1 =
+                "\"keyCode\":" + std::to_string(macCodeOf.at(event.interaction.keyCode));
+            line.replace(line.find(field), field.size(), version1);
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST_F(PlacementRender, AVersion1TraceRendersByteForByteAsItsVersion2Form) {
+    for (const char* settings : {"", "[General]\nspatialSound=true\n"}) {
+        SCOPED_TRACE(settings);
+        const Rendered v1 = render(fixedTraceVersion1(), settings, "v1");
+        const Rendered v2 = render(fixedTrace(), settings, "v2");
+        ASSERT_FALSE(v2.wavBytes.empty());
+        EXPECT_TRUE(v1.wavBytes == v2.wavBytes);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/audio/analysis/OnsetDetector.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <algorithm>
 
@@ -272,10 +273,10 @@ TEST_F(ReplayRender, ADoubleClickPlaysAClickThenTheDoubleClickSample) {
 
 TEST_F(ReplayRender, AHeldKeySoundsItsRepeatsOnlyWithTypingRepeat) {
     std::vector<TraceEvent> events{
-        interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(0, false))};
+        interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(KEY_A, false))};
     for (int i = 0; i < 6; ++i) {
         events.push_back(
-            interaction(0.5 + 0.1 * i, Kind::keyDown, InteractionEvent::keyDown(0, true)));
+            interaction(0.5 + 0.1 * i, Kind::keyDown, InteractionEvent::keyDown(KEY_A, true)));
     }
     std::vector<std::vector<float>> keys;
     for (int i = 1; i <= 5; ++i) {

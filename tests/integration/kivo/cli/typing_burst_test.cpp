@@ -5,6 +5,7 @@
 #include "RenderHarness.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <string>
 
@@ -40,7 +41,7 @@ TEST(ReplayTyping, ThirtyKeysASecondEachStartOnTheirOwnQuantum) {
         std::vector<TraceEvent> events;
         for (int i = 0; i < kPresses; ++i) {
             events.push_back(interaction(i / kKeysPerSecond, Kind::keyDown,
-                                         InteractionEvent::keyDown(0, false)));
+                                         InteractionEvent::keyDown(KEY_A, false)));
         }
         TempDir dir;
         const std::string settings =

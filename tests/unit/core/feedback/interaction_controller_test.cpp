@@ -4,6 +4,7 @@
 #include "core/feedback/InteractionController.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <algorithm>
 #include <string>
@@ -169,7 +170,7 @@ TEST_F(InteractionFixture, RightAndOtherPressesLeaveTheDragRunning) {
     send(Event::mouseDragged(30.0, 0.0));
     send(Event::rightMouseDown());
     send(Event::otherMouseDown());
-    send(Event::keyDown(0, false));
+    send(Event::keyDown(KEY_A, false));
     send(Event::specialKeyDown());
     EXPECT_EQ(controller.dragState(), DragState::dragging);
     EXPECT_EQ(controller.dragTravel(), 30.0);
@@ -214,7 +215,7 @@ TEST_F(InteractionFixture, KeyRepeat) {
         InteractionController keys(local.player, local.haptics, local.settings, localRandom);
         for (bool repeat : {false, true, true}) {
             local.clock.advance(0.1);
-            keys.handle(Event::keyDown(4, repeat));
+            keys.handle(Event::keyDown(KEY_H, repeat));
         }
         EXPECT_EQ(local.player.plays().size(), c.sounds);
         EXPECT_EQ(local.pulses(), c.pulses);
@@ -227,9 +228,13 @@ TEST_F(InteractionFixture, KeyCodesChooseTheirSampleKind) {
         std::string_view prefix;
     };
     const Case cases[] = {
-        {Event::keyDown(49, false), "space_modern_"}, {Event::keyDown(36, false), "enter_modern_"},
-        {Event::keyDown(76, false), "enter_modern_"}, {Event::keyDown(51, false), "back_modern_"},
-        {Event::keyDown(0, false), "key_modern_"},    {Event::keyDown(50, false), "key_modern_"},
+        {Event::keyDown(KEY_SPACE, false), "space_modern_"},
+        {Event::keyDown(KEY_ENTER, false), "enter_modern_"},
+        {Event::keyDown(KEY_KPENTER, false), "enter_modern_"},
+        {Event::keyDown(KEY_BACKSPACE, false), "back_modern_"},
+        {Event::keyDown(KEY_A, false), "key_modern_"},
+        {Event::keyDown(KEY_KATAKANAHIRAGANA, false), "key_modern_"},
+        {Event::keyDown(KEY_RESERVED, false), "key_modern_"},
         {Event::specialKeyDown(), "key_modern_"},
     };
     for (const Case& c : cases) {
@@ -247,7 +252,7 @@ TEST_F(InteractionFixture, KeyGainIsDrawnAfreshWithinRange) {
     rig.change([](SoundSettings& s) { s.typingProfile = TypingProfile::minimal; });
     std::vector<float> gains;
     for (int i = 0; i < 200; ++i) {
-        send(Event::keyDown(0, false));
+        send(Event::keyDown(KEY_A, false));
     }
     for (const auto& play : rig.player.plays()) {
         EXPECT_TRUE(startsWith(play.name, "key_minimal_")) << play.name;

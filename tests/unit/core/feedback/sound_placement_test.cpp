@@ -4,9 +4,10 @@
 #include "FeedbackRig.h"
 #include "core/feedback/GestureController.h"
 #include "core/feedback/InteractionController.h"
-#include "core/feedback/KeyboardPosition.h"
+#include "core/model/KeyboardPosition.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 namespace kivo {
 namespace {
@@ -18,36 +19,6 @@ using Call = test::RecordingSoundPlayer::Call;
 Event atScreen(Event event, double x) {
     event.screenX = x;
     return event;
-}
-
-TEST(KeyboardPosition, SpansTheMainBlockFromTheLeftEdgeToTheRightEdge) {
-    struct Case {
-        std::int64_t macCode;
-        float position;
-    };
-    const Case cases[] = {
-        {0x35, 2.0F * 0.5F / 15.0F - 1.0F},    // Esc, the left edge's first key
-        {0x32, 2.0F * 0.5F / 15.0F - 1.0F},    // `
-        {0x30, 2.0F * 0.75F / 15.0F - 1.0F},   // Tab
-        {0x00, 2.0F * 2.25F / 15.0F - 1.0F},   // A
-        {0x31, 2.0F * 6.875F / 15.0F - 1.0F},  // Space, just left of the middle
-        {0x24, 2.0F * 13.875F / 15.0F - 1.0F}, // Return
-        {0x33, 2.0F * 14.0F / 15.0F - 1.0F},   // Backspace
-        {0x2A, 2.0F * 14.25F / 15.0F - 1.0F},  // backslash
-        {0x7C, 1.0F},                          // right arrow: right of the block
-        {0x52, 1.0F},                          // keypad 0
-        {-1, 0.0F},                            // a modifier or media key without a code
-        {0x7F, 0.0F},                          // a code that names no key
-        {100000, 0.0F},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(keyboardPosition(c.macCode), c.position) << c.macCode;
-    }
-    // Left to right along the home row.
-    const std::int64_t homeRow[] = {0x00, 0x01, 0x02, 0x03, 0x05, 0x04, 0x26, 0x28, 0x25, 0x29};
-    for (std::size_t i = 1; i < std::size(homeRow); ++i) {
-        EXPECT_LT(keyboardPosition(homeRow[i - 1]), keyboardPosition(homeRow[i])) << i;
-    }
 }
 
 struct PlacementFixture : ::testing::Test {
@@ -63,14 +34,14 @@ struct PlacementFixture : ::testing::Test {
 };
 
 TEST_F(PlacementFixture, KeysSitWhereTheyAreOnTheKeyboard) {
-    send(Event::keyDown(0x32, false)); // `
-    send(Event::keyDown(0x33, false)); // Backspace
+    send(Event::keyDown(KEY_GRAVE, false));
+    send(Event::keyDown(KEY_BACKSPACE, false));
     send(Event::specialKeyDown());
     const auto p = plays();
     ASSERT_EQ(p.size(), 3U);
-    EXPECT_EQ(p[0].placement, Placement::at(keyboardPosition(0x32)));
+    EXPECT_EQ(p[0].placement, Placement::at(keyboardPosition(KEY_GRAVE)));
     EXPECT_LT(p[0].placement.from, -0.9F);
-    EXPECT_EQ(p[1].placement, Placement::at(keyboardPosition(0x33)));
+    EXPECT_EQ(p[1].placement, Placement::at(keyboardPosition(KEY_BACKSPACE)));
     EXPECT_GT(p[1].placement.from, 0.85F);
     EXPECT_EQ(p[2].placement, Placement::at(0.0F));
 }

@@ -1,29 +1,34 @@
 // Guards the conversion of raw device events into the controllers' records: axis choice, signs,
-// scroll phases, the modifier flag rule, media keys, click counting and drags.
+// scroll phases, the modifier flag rule, media keys, that every key the kernel has sounds as the
+// kind it should, click counting and drags.
 
 #include "core/input/RawInputConverter.h"
+#include "core/model/KeyCodes.h"
 #include "support/kivo_test/Fakes.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kivo {
 namespace {
 
-constexpr std::uint32_t kLeftShift = 42;
-constexpr std::uint32_t kRightShift = 54;
-constexpr std::uint32_t kCapsLock = 58;
-constexpr std::uint32_t kLeftCtrl = 29;
-constexpr std::uint32_t kVolumeUp = 115;
-constexpr std::uint32_t kSpace = 57;
-constexpr std::uint32_t kBtnLeft = 0x110;
-constexpr std::uint32_t kBtnRight = 0x111;
-constexpr std::uint32_t kBtnMiddle = 0x112;
-constexpr std::uint32_t kBtnSide = 0x113;
-constexpr std::uint32_t kBtnTouch = 0x14a;
+constexpr std::uint32_t kLeftShift = KEY_LEFTSHIFT;
+constexpr std::uint32_t kRightShift = KEY_RIGHTSHIFT;
+constexpr std::uint32_t kCapsLock = KEY_CAPSLOCK;
+constexpr std::uint32_t kLeftCtrl = KEY_LEFTCTRL;
+constexpr std::uint32_t kVolumeUp = KEY_VOLUMEUP;
+constexpr std::uint32_t kSpace = KEY_SPACE;
+constexpr std::uint32_t kBtnLeft = BTN_LEFT;
+constexpr std::uint32_t kBtnRight = BTN_RIGHT;
+constexpr std::uint32_t kBtnMiddle = BTN_MIDDLE;
+constexpr std::uint32_t kBtnSide = BTN_SIDE;
+constexpr std::uint32_t kBtnTouch = BTN_TOUCH;
 
 class ConverterTest : public ::testing::Test {
 protected:
@@ -131,9 +136,10 @@ TEST_F(ConverterTest, ReleasingOneOfTwoHeldShiftsCountsAsAPress) {
 TEST_F(ConverterTest, ShiftOnOneKeyboardAndControlOnAnotherKeepTheirOwnFlags) {
     key(kLeftShift, 1, 1);
     key(kLeftCtrl, 1, 2);
-    EXPECT_EQ(converter.modifierFlags(), modifier_flag::shift | modifier_flag::control);
+    EXPECT_EQ(converter.modifierFlags(),
+              modifierFlag(Modifier::shift) | modifierFlag(Modifier::control));
     converter.onDevice({1, false}); // unplugged with Shift down: its release never comes
-    EXPECT_EQ(converter.modifierFlags(), modifier_flag::control);
+    EXPECT_EQ(converter.modifierFlags(), modifierFlag(Modifier::control));
     key(kLeftCtrl, 0, 2);
     EXPECT_EQ(interactions.size(), 2U);
 }
@@ -153,14 +159,146 @@ TEST_F(ConverterTest, MediaKeyPressCountsAndItsReleaseDoesNot) {
     EXPECT_EQ(interactions[0], InteractionEvent::specialKeyDown());
 }
 
-TEST_F(ConverterTest, KeysGiveMacCodesWithTheRepeatFlagAndNothingOnRelease) {
+TEST_F(ConverterTest, KeysGiveTheirEvdevCodesWithTheRepeatFlagAndNothingOnRelease) {
     key(kSpace, 1);
     key(kSpace, 2);
     key(kSpace, 0);
-    key(0x2ff + 1, 1); // beyond the key range: ignored
-    ASSERT_EQ(interactions.size(), 2U);
-    EXPECT_EQ(interactions[0], InteractionEvent::keyDown(49, false));
-    EXPECT_EQ(interactions[1], InteractionEvent::keyDown(49, true));
+    key(KEY_KATAKANAHIRAGANA,
+        1);              // no counterpart on other platforms' keyboards, a key all the same
+    key(KEY_MAX + 1, 1); // beyond the key range: ignored
+    key(KEY_RESERVED, 1);
+    const std::vector<InteractionEvent> expected = {
+        InteractionEvent::keyDown(KEY_SPACE, false),
+        InteractionEvent::keyDown(KEY_SPACE, true),
+        InteractionEvent::keyDown(KEY_KATAKANAHIRAGANA, false),
+    };
+    EXPECT_EQ(interactions, expected);
+}
+
+// What a code sounds as, as the converter and the sound kind decide: what the interaction
+// controller will play for its press.
+enum class Heard { nothing, special, key, space, enter, back };
+
+const char* toString(Heard heard) {
+    constexpr const char* kNames[] = {"nothing", "special", "key", "space", "enter", "back"};
+    return kNames[static_cast<int>(heard)];
+}
+
+Heard heardOnPress(std::uint32_t code) {
+    test::FakeClock clock;
+    std::vector<InteractionEvent> events;
+    const ScrollCallback onScroll;
+    const InteractionCallback onInteraction = [&](const InteractionEvent& e) {
+        events.push_back(e);
+    };
+    RawInputConverter converter(clock, onScroll, onInteraction);
+    converter.onKey({1, code, 1});
+    converter.onKey({1, code, 0});
+    if (events.empty()) {
+        return Heard::nothing;
+    }
+    EXPECT_EQ(events.size(), 1U) << code; // the release adds nothing
+    if (events[0].kind == InteractionEvent::Kind::specialKeyDown) {
+        return Heard::special;
+    }
+    EXPECT_EQ(events[0], InteractionEvent::keyDown(static_cast<KeyCode>(code), false));
+    switch (keySoundKind(events[0].keyCode)) {
+    case KeySoundKind::key:
+        return Heard::key;
+    case KeySoundKind::space:
+        return Heard::space;
+    case KeySoundKind::enter:
+        return Heard::enter;
+    case KeySoundKind::back:
+        return Heard::back;
+    }
+    return Heard::nothing;
+}
+
+// The kind every code should get, written with the kernel's own names.
+Heard expectedOnPress(std::uint32_t code) {
+    const auto within = [code](std::uint32_t first, std::uint32_t last) {
+        return code >= first && code <= last;
+    };
+    if (within(BTN_MISC, KEY_OK - 1) || within(BTN_DPAD_UP, BTN_DPAD_RIGHT) ||
+        within(BTN_TRIGGER_HAPPY, KEY_MAX)) {
+        return Heard::nothing; // buttons: the pointer's button events carry them
+    }
+    switch (code) {
+    case KEY_SPACE:
+        return Heard::space;
+    case KEY_ENTER:
+    case KEY_KPENTER:
+        return Heard::enter;
+    case KEY_BACKSPACE:
+        return Heard::back;
+    case KEY_LEFTCTRL:
+    case KEY_RIGHTCTRL:
+    case KEY_LEFTSHIFT:
+    case KEY_RIGHTSHIFT:
+    case KEY_LEFTALT:
+    case KEY_RIGHTALT:
+    case KEY_LEFTMETA:
+    case KEY_RIGHTMETA:
+    case KEY_FN:
+    case KEY_CAPSLOCK:
+        return Heard::special; // modifiers and the lock
+    // The typing keys among the media keys' codes: keypad, national and function keys.
+    case KEY_KPEQUAL:
+    case KEY_KPPLUSMINUS:
+    case KEY_PAUSE:
+    case KEY_KPCOMMA:
+    case KEY_HANGEUL:
+    case KEY_HANJA:
+    case KEY_YEN:
+    case KEY_COMPOSE:
+    case KEY_HELP:
+    case KEY_MENU:
+    case KEY_KPLEFTPAREN:
+    case KEY_KPRIGHTPAREN:
+        return Heard::key;
+    default:
+        break;
+    }
+    if (within(KEY_F13, KEY_F24)) {
+        return Heard::key;
+    }
+    // The main block (Esc … Macro: letters, digits, keypad, navigation, the Japanese keys) is
+    // typing; from Mute on, the media and special-function keys.
+    return code < KEY_MUTE ? Heard::key : Heard::special;
+}
+
+TEST(EveryKey, SoundsAsItsKindFromEscToTheLastCode) {
+    std::map<Heard, int> counts;
+    for (std::uint32_t code = KEY_ESC; code <= KEY_MAX; ++code) {
+        const Heard heard = heardOnPress(code);
+        EXPECT_EQ(toString(heard), std::string(toString(expectedOnPress(code)))) << "code " << code;
+        ++counts[heard];
+    }
+    // The keys whose sound differs, and every other code that is not a button, sound.
+    EXPECT_EQ(counts[Heard::space], 1);
+    EXPECT_EQ(counts[Heard::enter], 2);
+    EXPECT_EQ(counts[Heard::back], 1);
+    EXPECT_EQ(counts[Heard::nothing], (KEY_OK - BTN_MISC) + (BTN_DPAD_RIGHT - BTN_DPAD_UP + 1) +
+                                          (KEY_MAX - BTN_TRIGGER_HAPPY + 1));
+}
+
+TEST_F(ConverterTest, RepeatsFollowTheKeysRole) {
+    // A held typing key repeats as a repeat, a held media key as presses, a held modifier not.
+    for (const std::uint32_t code : {KEY_A, KEY_VOLUMEDOWN, KEY_LEFTALT, KEY_CAPSLOCK}) {
+        key(code, 1);
+        key(code, 2);
+        key(code, 2);
+        key(code, 0);
+    }
+    using E = InteractionEvent;
+    const std::vector<InteractionEvent> expected = {
+        E::keyDown(KEY_A, false), E::keyDown(KEY_A, true), E::keyDown(KEY_A, true), // A
+        E::specialKeyDown(),      E::specialKeyDown(),     E::specialKeyDown(),     // volume
+        E::specialKeyDown(),                                                        // Alt
+        E::specialKeyDown(),                                                        // Caps Lock
+    };
+    EXPECT_EQ(interactions, expected);
 }
 
 // `event` as the converter stamps a button event after the pointer moved `dx` pixels from the
@@ -247,7 +385,7 @@ TEST_F(ConverterTest, MissingCallbacksDropEventsButKeepState) {
     bare.onKey({1, kLeftShift, 1});
     bare.onButton({2, kBtnLeft, true});
     bare.onButton({2, kBtnLeft, false});
-    EXPECT_EQ(bare.modifierFlags(), modifier_flag::shift);
+    EXPECT_EQ(bare.modifierFlags(), modifierFlag(Modifier::shift));
 
     std::vector<ScrollEvent> heardScrolls;
     std::vector<InteractionEvent> heard;

@@ -6,6 +6,7 @@
 #include "support/kivo_test/Fakes.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <sstream>
 
@@ -13,22 +14,28 @@ namespace kivo {
 namespace {
 
 TEST(TraceRecorder, KeyCodesAreReducedToTheirSoundKindUnlessKeysAreIncluded) {
-    const std::pair<std::int64_t, std::int64_t> cases[] = {{49, 49}, {36, 36}, {76, 36}, {51, 51},
-                                                           {0, 0},   {12, 0},  {122, 0}};
-    for (const auto& [mac, reduced] : cases) {
-        EXPECT_EQ(soundKindKeyCode(mac), reduced) << mac;
+    const std::pair<KeyCode, KeyCode> cases[] = {
+        {KEY_SPACE, KEY_SPACE},         {KEY_ENTER, KEY_ENTER}, {KEY_KPENTER, KEY_ENTER},
+        {KEY_BACKSPACE, KEY_BACKSPACE}, {KEY_A, KEY_A},         {KEY_Q, KEY_A},
+        {KEY_KATAKANAHIRAGANA, KEY_A},  {KEY_F24, KEY_A}};
+    for (const auto& [code, reduced] : cases) {
+        EXPECT_EQ(soundKindKeyCode(code), reduced) << code;
     }
     test::FakeClock clock;
     for (const bool include : {false, true}) {
         std::ostringstream out;
         TraceRecorder recorder(out, clock, include);
-        recorder.record(InteractionEvent::keyDown(12, true)); // Q
+        recorder.record(InteractionEvent::keyDown(KEY_Q, true));
+        // The current version: its version line, then evdev codes.
+        EXPECT_EQ(out.str().substr(0, out.str().find('\n')), R"({"version":2})");
         std::istringstream in(out.str());
         const TraceReadResult trace = readTrace(in);
         ASSERT_FALSE(trace.error.has_value()) << trace.error->reason;
+        EXPECT_EQ(trace.version, TraceVersion::v2);
         ASSERT_EQ(trace.events.size(), 1U);
-        EXPECT_EQ(trace.events[0].interaction.keyCode, include ? 12 : 0);
+        EXPECT_EQ(trace.events[0].interaction.keyCode, include ? KEY_Q : KEY_A);
         EXPECT_TRUE(trace.events[0].interaction.isRepeat);
+        EXPECT_EQ(recorder.lineCount(), 1U); // events only
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/soundpack/PackLimits.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <filesystem>
 
@@ -25,7 +26,7 @@ const PcmBuffer* bufferNamed(const PackSounds& sounds, std::string_view name) {
 }
 
 // The buffer the key plays, checked for its length (frames) and its level over the middle.
-void expectKeySound(const PackSounds& sounds, std::int64_t key, std::uint32_t frames, float level) {
+void expectKeySound(const PackSounds& sounds, KeyCode key, std::uint32_t frames, float level) {
     const std::string_view name = sounds.keys.nameFor(key);
     const PcmBuffer* buffer = bufferNamed(sounds, name);
     ASSERT_NE(buffer, nullptr) << "key " << key << " plays " << name;
@@ -45,12 +46,13 @@ TEST(PackFolder, SinglePackCutsOneSlicePerKey) {
     ASSERT_TRUE(std::holds_alternative<PackSounds>(loaded)) << std::get<PackProblem>(loaded).line();
     const PackSounds& sounds = std::get<PackSounds>(loaded);
     EXPECT_EQ(sounds.buffers.size(), 3U);
-    expectKeySound(sounds, 0x00, 4800, 0.2F); // A: 100 ms at 0.2
-    expectKeySound(sounds, 49, 4800, 0.4F);   // Space
-    expectKeySound(sounds, 36, 2400, 0.6F);   // Enter: 50 ms
-    // Keys the pack leaves out, and the special keys (-1), play the A key's sound.
-    EXPECT_EQ(sounds.keys.nameFor(51), sounds.keys.nameFor(0x00));
-    EXPECT_EQ(sounds.keys.nameFor(-1), sounds.keys.nameFor(0x00));
+    expectKeySound(sounds, KEY_A, 4800, 0.2F); // 100 ms at 0.2
+    expectKeySound(sounds, KEY_SPACE, 4800, 0.4F);
+    expectKeySound(sounds, KEY_ENTER, 2400, 0.6F); // 50 ms
+    // Keys the pack leaves out, and the special keys (no particular key), play the A key's sound.
+    EXPECT_EQ(sounds.keys.nameFor(KEY_BACKSPACE), sounds.keys.nameFor(KEY_A));
+    EXPECT_EQ(sounds.keys.nameFor(KEY_RESERVED), sounds.keys.nameFor(KEY_A));
+    EXPECT_EQ(sounds.keys.nameFor(KEY_MAX), sounds.keys.nameFor(KEY_A));
 }
 
 TEST(PackFolder, MultiPackPlaysAFilePerKeyAndItsDefaultElsewhere) {
@@ -64,10 +66,10 @@ TEST(PackFolder, MultiPackPlaysAFilePerKeyAndItsDefaultElsewhere) {
     ASSERT_TRUE(std::holds_alternative<PackSounds>(loaded));
     const PackSounds& sounds = std::get<PackSounds>(loaded);
     EXPECT_EQ(sounds.buffers.size(), 3U); // a.wav is decoded once for both of its keys
-    expectKeySound(sounds, 0x00, 1440, 0.3F);
-    expectKeySound(sounds, 51, 2880, 0.5F);
-    expectKeySound(sounds, 49, 960, 0.7F); // Space is null in the pack: the default
-    expectKeySound(sounds, -1, 960, 0.7F);
+    expectKeySound(sounds, KEY_A, 1440, 0.3F);
+    expectKeySound(sounds, KEY_BACKSPACE, 2880, 0.5F);
+    expectKeySound(sounds, KEY_SPACE, 960, 0.7F); // null in the pack: the default
+    expectKeySound(sounds, KEY_RESERVED, 960, 0.7F);
 }
 
 TEST(PackFolder, Version2PackReadsLikeVersion1) {
@@ -75,7 +77,7 @@ TEST(PackFolder, Version2PackReadsLikeVersion1) {
     test::writeSinglePack(dir.path(), 2);
     auto loaded = loadPackSounds(dir.path(), "pack/v2/");
     ASSERT_TRUE(std::holds_alternative<PackSounds>(loaded));
-    expectKeySound(std::get<PackSounds>(loaded), 49, 4800, 0.4F);
+    expectKeySound(std::get<PackSounds>(loaded), KEY_SPACE, 4800, 0.4F);
 }
 
 TEST(PackFolder, RefusesBrokenAndHostileFoldersNamingTheFile) {

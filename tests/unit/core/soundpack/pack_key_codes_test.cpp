@@ -1,44 +1,55 @@
-// Guards the mapping from the packs' scan codes to the controller's key codes: the main block
-// and the 0xE0-prefixed keys in all three spellings reach the right key, and codes no keyboard
-// key has are reported as unmatched rather than landing on some other key.
+// Guards the mapping from the packs' scan codes to evdev key codes: the main block and the
+// 0xE0-prefixed keys in all three spellings reach the right key, codes no keyboard key has are
+// reported as unmatched rather than landing on some other key, and every code that maps fits
+// the pack key map.
 #include "core/soundpack/PackKeyCodes.h"
+#include "core/soundpack/PackKeyMap.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 namespace kivo {
 namespace {
 
-TEST(PackKeyCodes, MapScanCodesThroughTheEvdevTable) {
+TEST(PackKeyCodes, MapScanCodesToEvdevKeys) {
     const struct {
         std::uint32_t pack;
-        std::int64_t controller;
+        KeyCode evdev;
     } cases[] = {
-        {1, 0x35},     // Esc
-        {30, 0x00},    // A
-        {57, 49},      // Space
-        {28, 36},      // Enter
-        {14, 51},      // Backspace
-        {42, 0x38},    // left Shift
-        {88, 0x6F},    // F12
-        {3612, 76},    // keypad Enter, 0x0E1C
-        {57416, 0x7E}, // Up, 0xE048
-        {57424, 0x7D}, // Down, 0xE050
-        {3667, 0x75},  // Delete, 0x0E53
-        {61011, 0x75}, // Delete of the navigation block, 0xEE53
-        {3675, 0x37},  // left Meta (Command), 0x0E5B
+        // The main block: the scan code is the evdev code.
+        {1, KEY_ESC},
+        {14, KEY_BACKSPACE},
+        {28, KEY_ENTER},
+        {30, KEY_A},
+        {42, KEY_LEFTSHIFT},
+        {57, KEY_SPACE},
+        {85, KEY_ZENKAKUHANKAKU},
+        {88, KEY_F12},
+        // Extended keys: 0x0E.., 0xE0.. or 0xEE.. and the low byte.
+        {0x0E1C, KEY_KPENTER},
+        {0xE048, KEY_UP},
+        {0xE050, KEY_DOWN},
+        {0x0E53, KEY_DELETE},
+        {0xEE53, KEY_DELETE},
+        {0x0E5B, KEY_LEFTMETA},
+        {0x0E37, KEY_SYSRQ},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(controllerKeyOfPackKey(c.pack), c.controller) << c.pack;
+        EXPECT_EQ(evdevCodeOfPackKey(c.pack), c.evdev) << c.pack;
     }
 }
 
-TEST(PackKeyCodes, LeaveKeysWithoutACounterpartUnmatched) {
+TEST(PackKeyCodes, LeaveCodesOfNoKeyUnmatchedAndMapTheRestIntoTheKeyMap) {
+    // 84 is the one main-block code the kernel leaves unassigned.
     for (const std::uint32_t code : {0U, 84U, 89U, 200U, 0x0E99U, 0xE000U, 0x1C1CU, 65535U}) {
-        EXPECT_FALSE(controllerKeyOfPackKey(code).has_value()) << code;
+        EXPECT_FALSE(evdevCodeOfPackKey(code).has_value()) << code;
     }
-    // Print Screen (0x0E37 → KEY_SYSRQ) sits where the input table puts it: on F13.
-    EXPECT_EQ(evdevCodeOfPackKey(3639), 99U);
-    EXPECT_EQ(controllerKeyOfPackKey(3639), 0x69);
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+        if (const auto key = evdevCodeOfPackKey(code)) {
+            EXPECT_NE(*key, KEY_RESERVED) << code;
+            EXPECT_LT(*key, PackKeyMap::kKeyCount) << code;
+        }
+    }
 }
 
 } // namespace

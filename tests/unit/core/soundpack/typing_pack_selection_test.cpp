@@ -10,6 +10,7 @@
 #include "unit/core/feedback/FeedbackRig.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <map>
 
@@ -41,8 +42,8 @@ TEST(TypingPackLoader, SelectingAPackStoresItsSoundsThenPublishesItsKeys) {
     rig.loader.select("tiny");
     const PackKeyMap* keys = rig.selection.current();
     ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys->nameFor(49), "pack/tiny/2"); // sounds are numbered in key-code order
-    for (const std::int64_t key : {0, 49, 36}) {
+    EXPECT_EQ(keys->nameFor(KEY_SPACE), "pack/tiny/2"); // sounds are numbered in key-code order
+    for (const KeyCode key : {KEY_A, KEY_SPACE, KEY_ENTER}) {
         EXPECT_TRUE(rig.cache.contains(keys->nameFor(key))) << key;
     }
     EXPECT_EQ(rig.log.lines(),
@@ -119,11 +120,11 @@ TEST(TypingPackLoader, BackgroundLoadKeepsThePreviousSetUntilTheNewOneIsReady) {
     loader.select("tiny");
     // Whatever the worker has done so far, a published map only names sounds already cached.
     if (const PackKeyMap* keys = selection.current()) {
-        EXPECT_TRUE(cache.contains(keys->nameFor(0)));
+        EXPECT_TRUE(cache.contains(keys->nameFor(KEY_A)));
     }
     loader.waitUntilSettled();
     ASSERT_NE(selection.current(), nullptr);
-    EXPECT_TRUE(cache.contains(selection.current()->nameFor(49)));
+    EXPECT_TRUE(cache.contains(selection.current()->nameFor(KEY_SPACE)));
 
     // Back to the built-in profile right behind a new load: the later choice wins.
     loader.select("tiny");
@@ -137,20 +138,20 @@ TEST(InteractionControllerWithPack, PlaysThePackSoundThenItsDefaultThenTheProfil
     Random random(7);
     TypingPackSelection selection;
     InteractionController controller(rig.player, rig.haptics, rig.settings, random, &selection);
-    auto keyDown = [](std::int64_t code) { return InteractionEvent::keyDown(code, false); };
+    auto keyDown = [](KeyCode code) { return InteractionEvent::keyDown(code, false); };
 
-    controller.handle(keyDown(49)); // nothing selected: the profile
+    controller.handle(keyDown(KEY_SPACE)); // nothing selected: the profile
     auto keys = std::make_unique<PackKeyMap>();
-    keys->names[49] = "pack/p/space";
+    keys->names[KEY_SPACE] = "pack/p/space";
     keys->defaultName = "pack/p/default";
     selection.publish(std::move(keys));
-    controller.handle(keyDown(49));
-    controller.handle(keyDown(0));
+    controller.handle(keyDown(KEY_SPACE));
+    controller.handle(keyDown(KEY_A));
     controller.handle(InteractionEvent::specialKeyDown());
     auto noDefault = std::make_unique<PackKeyMap>();
-    noDefault->names[49] = "pack/q/space";
+    noDefault->names[KEY_SPACE] = "pack/q/space";
     selection.publish(std::move(noDefault));
-    controller.handle(keyDown(0));
+    controller.handle(keyDown(KEY_A));
 
     const auto plays = rig.player.plays();
     ASSERT_EQ(plays.size(), 5U);

@@ -1,5 +1,6 @@
 // Guards the trace reader against letting a broken line through (it would play half a trace or
-// feed garbage to the controllers) and against misreporting which line and why.
+// feed garbage to the controllers), against misreporting which line and why, and against
+// reading a version-1 trace's key codes as anything but the keys they were recorded from.
 #include "core/trace/TraceReader.h"
 #include "core/trace/TraceWriter.h"
 
@@ -14,7 +15,7 @@ namespace kivo {
 namespace {
 
 std::string reasonFor(const std::string& line) {
-    const auto parsed = parseTraceLine(line);
+    const auto parsed = parseTraceLine(line, TraceVersion::v2);
     const auto* reason = std::get_if<std::string>(&parsed);
     return reason != nullptr ? *reason : std::string("<accepted>");
 }
@@ -26,8 +27,9 @@ struct RefusedLine {
 
 // One line of every kind, as the recorder writes them.
 constexpr const char* kEveryKind =
-    R"({"t":0.000,"kind":"scroll","lineDelta":0,"pixelDelta":-12,"continuous":true,"phase":1,"momentumPhase":0}
-{"t":0.100,"kind":"keyDown","keyCode":49,"repeat":true}
+    R"({"version":2}
+{"t":0.000,"kind":"scroll","lineDelta":0,"pixelDelta":-12,"continuous":true,"phase":1,"momentumPhase":0}
+{"t":0.100,"kind":"keyDown","keyCode":57,"repeat":true}
 {"t":0.200,"kind":"specialKeyDown"}
 {"t":0.300,"kind":"leftMouseDown","clickState":2}
 {"t":0.310,"kind":"mouseDragged","dx":10,"dy":-2.5}
@@ -77,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":18446744073709551615,"repeat":false})",
                     "field \"keyCode\" is out of range"},
         RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":0})", "missing field \"repeat\""},
+        RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":768,"repeat":false})",
+                    "field \"keyCode\" must be an evdev key code from 0 to 767"},
+        RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":-1,"repeat":false})",
+                    "field \"keyCode\" must be an evdev key code from 0 to 767"},
+        RefusedLine{R"({"version":2})", "the version line must be the trace's first line"},
         RefusedLine{R"({"t":0,"kind":"leftMouseDown"})", "missing field \"clickState\""},
         RefusedLine{R"({"t":0,"kind":"mouseDragged","dx":10})", "missing field \"dy\""},
         RefusedLine{R"({"t":0,"kind":"mouseDragged","dx":null,"dy":0})",
@@ -98,13 +105,14 @@ TEST(TraceReader, ReadsEveryKindWithItsPayload) {
     std::istringstream in(kEveryKind);
     const auto result = readTrace(in);
     ASSERT_FALSE(result.error.has_value()) << result.error->reason;
+    EXPECT_EQ(result.version, TraceVersion::v2);
     ASSERT_EQ(result.events.size(), 10U);
     const auto& e = result.events;
     EXPECT_EQ(e[0].kind, TraceEvent::Kind::scroll);
     EXPECT_EQ(e[0].scroll.pixelDelta, -12.0);
     EXPECT_TRUE(e[0].scroll.isContinuous);
     EXPECT_EQ(e[0].scroll.phase, 1);
-    EXPECT_EQ(e[1].interaction, InteractionEvent::keyDown(49, true));
+    EXPECT_EQ(e[1].interaction, InteractionEvent::keyDown(57, true));
     EXPECT_EQ(e[1].t, 0.1);
     EXPECT_EQ(e[2].interaction, InteractionEvent::specialKeyDown());
     EXPECT_EQ(e[3].interaction, InteractionEvent::leftMouseDown(2));
@@ -114,6 +122,63 @@ TEST(TraceReader, ReadsEveryKindWithItsPayload) {
     EXPECT_EQ(e[7].interaction, InteractionEvent::otherMouseDown());
     EXPECT_EQ(e[8].touch, (TraceEvent::Touch{3, 0.40F, 0.50F}));
     EXPECT_EQ(e[9].touch, (TraceEvent::Touch{0, 0.0F, 0.0F}));
+}
+
+// A version-1 trace: macOS virtual key codes, as Kivo recorded before it spoke evdev codes.
+TEST(TraceReader, ReadsVersionOneKeyCodesAsTheKeysTheyWereRecordedFrom) {
+    const std::pair<std::int64_t, KeyCode> cases[] = {
+        {49, 57},      // Space
+        {36, 28},      // Return
+        {76, 96},      // keypad Enter
+        {51, 14},      // Delete (Backspace)
+        {0, 30},       // A: where a reduced recording put every other key
+        {12, 16},      // Q
+        {0x7E, 103},   // Up
+        {0x72, 110},   // Insert, which Help shared: the key a pack numbers
+        {0x69, 99},    // Print, which F13 shared
+        {0x38, 42},    // left Shift
+        {0x3F, 0x1d0}, // Fn
+        {0x48, 0},     // a volume key of the other keyboards: no particular key
+        {-1, 0},       // nor negative codes
+        {200, 0},      // nor ones past the table
+    };
+    for (const char* opening : {"", "{\"version\":1}\n"}) {
+        SCOPED_TRACE(opening);
+        std::string text = opening;
+        for (const auto& [mac, evdev] : cases) {
+            text += R"({"t":0,"kind":"keyDown","repeat":false,"keyCode":)" + std::to_string(mac) +
+                    "}\n";
+        }
+        std::istringstream in(text);
+        const auto result = readTrace(in);
+        ASSERT_FALSE(result.error.has_value()) << result.error->reason;
+        EXPECT_EQ(result.version, TraceVersion::v1);
+        ASSERT_EQ(result.events.size(), std::size(cases));
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(result.events[i].interaction.keyCode, cases[i].second) << cases[i].first;
+        }
+    }
+}
+
+TEST(TraceReader, RefusesAnUnknownVersionAndAVersionLineAfterTheFirst) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"version\":3}\n", "unknown trace version 3 (this Kivo reads versions 1 and 2)"},
+        {"{\"version\":0}\n", "unknown trace version 0 (this Kivo reads versions 1 and 2)"},
+        {"{\"version\":\"2\"}\n", "field \"version\" must be an integer"},
+        {"{\"version\":2}\n{\"version\":2}\n", "the version line must be the trace's first line"},
+        {"{\"t\":0,\"kind\":\"leftMouseUp\"}\n{\"version\":2}\n",
+         "the version line must be the trace's first line"},
+    };
+    for (const auto& [text, reason] : cases) {
+        std::istringstream in(text);
+        const auto result = readTrace(in);
+        ASSERT_TRUE(result.error.has_value()) << text;
+        EXPECT_EQ(result.error->reason, reason);
+        EXPECT_TRUE(result.events.empty());
+    }
+    // Blank lines may come before the version line.
+    std::istringstream in("\n{\"version\":2}\n{\"t\":0,\"kind\":\"leftMouseUp\"}\n");
+    EXPECT_EQ(readTrace(in).events.size(), 1U);
 }
 
 TEST(TraceReader, NamesTheLineThatGoesBackInTimeAndKeepsNoEvents) {
@@ -243,7 +308,7 @@ TEST(TraceWriter, EveryKindReadsBackToTheSameEvent) {
     std::istringstream in(kEveryKind);
     const auto original = readTrace(in);
     ASSERT_FALSE(original.error.has_value());
-    std::string written;
+    std::string written = formatTraceVersionLine() + "\n";
     for (const auto& event : original.events) {
         written += formatTraceLine(event) + "\n";
     }

@@ -4,6 +4,7 @@
 #include "core/audio/library/SoundNames.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <filesystem>
 #include <map>
@@ -104,18 +105,11 @@ TEST(SoundNames, NamesAreBuiltFromEachChoicesKey) {
 }
 
 TEST(SoundNames, KeyCodesSelectTheirKind) {
-    struct Row {
-        std::int64_t code;
-        KeySoundKind kind;
-    };
-    for (Row row :
-         {Row{36, KeySoundKind::enter}, Row{76, KeySoundKind::enter}, Row{49, KeySoundKind::space},
-          Row{51, KeySoundKind::back}, Row{0, KeySoundKind::key}, Row{-1, KeySoundKind::key},
-          Row{50, KeySoundKind::key}}) {
-        EXPECT_EQ(keySoundKind(row.code), row.kind) << row.code;
-    }
     Random random(7);
-    EXPECT_EQ(sampleName(TypingProfile::modern, 76, random).substr(0, 13), "enter_modern_");
+    EXPECT_EQ(sampleName(TypingProfile::modern, KEY_KPENTER, random).substr(0, 13),
+              "enter_modern_");
+    EXPECT_EQ(sampleName(TypingProfile::minimal, KEY_BACKSPACE, random).substr(0, 13),
+              "back_minimal_");
 }
 
 TEST(SoundNames, RandomVariantsReachEveryVariant) {
@@ -123,7 +117,7 @@ TEST(SoundNames, RandomVariantsReachEveryVariant) {
     std::set<std::string_view> keys;
     std::set<std::string_view> clicks;
     for (int i = 0; i < 200; ++i) {
-        keys.insert(sampleName(TypingProfile::modern, 0, random));
+        keys.insert(sampleName(TypingProfile::modern, KEY_A, random));
         clicks.insert(clickSampleName(MouseTheme::crisp, random));
     }
     const auto modern = allSampleNames(TypingProfile::modern);
