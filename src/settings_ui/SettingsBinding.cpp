@@ -244,8 +244,8 @@ QString SettingsBinding::removePack(const QString& packId) {
     if (packs_ == nullptr) {
         return QStringLiteral("no folder for the packs");
     }
-    if (const auto error = packs_->remove(packId.toStdString())) {
-        return qs(*error);
+    if (const auto removed = packs_->remove(packId.toStdString()); !removed) {
+        return qs(removed.error());
     }
     if (settings_.typingPack() == packId.toStdString()) {
         settings_.typingPack(std::string());

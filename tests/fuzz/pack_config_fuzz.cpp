@@ -15,13 +15,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto result = kivo::parsePackConfig(text);
-    if (const auto* error = std::get_if<kivo::PackConfigError>(&result)) {
-        if (error->reason.empty()) {
+    if (!result) {
+        if (result.error().empty()) {
             std::abort();
         }
         return 0;
     }
-    const auto& config = std::get<kivo::PackConfig>(result);
+    const auto& config = *result;
     const bool single = config.layout == kivo::PackLayout::single;
     if (single && config.sound.empty()) {
         std::abort();

@@ -9,7 +9,6 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <utility>
-#include <variant>
 
 namespace kivo {
 
@@ -70,10 +69,10 @@ bool PackLibrary::startImport(std::filesystem::path source) {
             refusal = kNoPacksFolder;
         } else {
             auto imported = PackStore(packsDir).importPack(source);
-            if (const auto* problem = std::get_if<PackProblem>(&imported)) {
-                refusal = problem->line();
+            if (imported) {
+                packId = imported->id;
             } else {
-                packId = std::get<ImportedPack>(imported).id;
+                refusal = imported.error();
             }
         }
         QMetaObject::invokeMethod(
@@ -102,15 +101,15 @@ void PackLibrary::finishImport(const std::string& packId, const std::string& ref
     Q_EMIT importFinished(qs(packId), qs(refusal));
 }
 
-std::optional<std::string> PackLibrary::remove(const std::string& id) {
+Result<void> PackLibrary::remove(const std::string& id) {
     if (packsDir_.empty()) {
-        return std::string("no folder for the packs");
+        return fail("no folder for the packs");
     }
-    if (auto error = PackStore(packsDir_).remove(id)) {
-        return error;
+    auto removed = PackStore(packsDir_).remove(id);
+    if (removed) {
+        Q_EMIT packsChanged();
     }
-    Q_EMIT packsChanged();
-    return std::nullopt;
+    return removed;
 }
 
 } // namespace kivo

@@ -16,11 +16,11 @@
 // thread as a queued call, and the destructor waits for a running import to end.
 
 #include "app/packs/PacksFolderWatcher.h"
+#include "core/util/Result.h"
 
 #include <QObject>
 #include <QString>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,8 +60,8 @@ public:
     bool startImport(std::filesystem::path source);
     bool importing() const { return worker_.joinable(); }
 
-    // Removes the pack `id` at once. Nothing when done, else why not (one line).
-    std::optional<std::string> remove(const std::string& id);
+    // Removes the pack `id` at once; a failure says why in one line.
+    Result<void> remove(const std::string& id);
 
     // The folder the watch is on now (the packs folder, or its nearest existing parent until
     // it exists); empty without a packs folder.

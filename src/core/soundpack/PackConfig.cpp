@@ -177,14 +177,14 @@ std::string_view toString(PackLayout layout) {
     return "single";
 }
 
-std::variant<PackConfig, PackConfigError> parsePackConfig(std::string_view text) {
+Result<PackConfig> parsePackConfig(std::string_view text) {
     try {
         return parse(text);
     } catch (const Refusal& refusal) {
-        return PackConfigError{refusal.reason};
+        return fail(refusal.reason);
     } catch (const std::exception& error) {
         // nlohmann's own type errors (a number too large for an int, ...).
-        return PackConfigError{std::string("unreadable (") + error.what() + ")"};
+        return fail(std::string("unreadable (") + error.what() + ")");
     }
 }
 

@@ -11,11 +11,12 @@
 // Key codes are the decimal PC scan codes of the packs (57 = Space, 28 = Enter, 3612 = keypad
 // Enter, 57416 = Up, ...); see PackKeyCodes.h for how they reach our key codes.
 
+#include "core/util/Result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace kivo {
@@ -45,16 +46,11 @@ struct PackConfig {
     std::vector<PackDefine> defines; // ascending scan code, each code once
 };
 
-// Why config.json was refused, in a few words ("defines.57: slice must be [start_ms,
-// duration_ms]").
-struct PackConfigError {
-    std::string reason;
-};
-
 // Parses and checks the shape: field types, non-negative finite slice numbers no longer than
 // the slice limit, file names that stay inside the pack (PackNames.h), the size limits of
-// PackLimits.h. Never throws.
-std::variant<PackConfig, PackConfigError> parsePackConfig(std::string_view text);
+// PackLimits.h. A refusal says why in a few words ("defines.57: slice must be [start_ms,
+// duration_ms]"). Never throws.
+Result<PackConfig> parsePackConfig(std::string_view text);
 
 // Every file the pack refers to, each once, in first-use order (the sound, then the defines).
 std::vector<std::string> referencedFiles(const PackConfig& config);

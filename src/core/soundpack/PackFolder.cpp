@@ -20,11 +20,12 @@ namespace {
 
 // A refused pack: thrown inside this file only.
 struct Refused {
-    PackProblem problem;
+    std::string file;
+    std::string reason;
 };
 
 [[noreturn]] void refuse(const std::string& file, std::string reason) {
-    throw Refused{{file, std::move(reason)}};
+    throw Refused{file, std::move(reason)};
 }
 
 // The size of `name` inside `folder`, after checking that no component of the path is a
@@ -95,11 +96,11 @@ Inspection inspect(const fs::path& folder, bool keepDecoded) {
     Inspection result;
     const std::string text = readConfig(folder);
     auto parsed = parsePackConfig(text);
-    if (auto* error = std::get_if<PackConfigError>(&parsed)) {
-        refuse(std::string(kPackConfigName), error->reason);
+    if (!parsed) {
+        refuse(std::string(kPackConfigName), parsed.error());
     }
     CheckedPack& checked = result.checked;
-    checked.config = std::move(std::get<PackConfig>(parsed));
+    checked.config = std::move(*parsed);
     checked.totalBytes = text.size();
 
     std::map<std::string, double, std::less<>> lengths; // file → decoded length in ms
@@ -173,18 +174,17 @@ public:
 
 } // namespace
 
-std::variant<CheckedPack, PackProblem> checkPackFolder(const fs::path& folder) {
+Result<CheckedPack> checkPackFolder(const fs::path& folder) {
     try {
         return inspect(folder, false).checked;
     } catch (const Refused& refused) {
-        return refused.problem;
+        return packRefusal(refused.file, refused.reason);
     } catch (const std::exception& error) {
-        return PackProblem{std::string(kPackConfigName), error.what()};
+        return packRefusal(kPackConfigName, error.what());
     }
 }
 
-std::variant<PackSounds, PackProblem> loadPackSounds(const fs::path& folder,
-                                                     const std::string& namePrefix) {
+Result<PackSounds> loadPackSounds(const fs::path& folder, const std::string& namePrefix) {
     try {
         Inspection inspection = inspect(folder, true);
         const PackConfig& config = inspection.checked.config;
@@ -243,9 +243,9 @@ std::variant<PackSounds, PackProblem> loadPackSounds(const fs::path& folder,
         }
         return sounds;
     } catch (const Refused& refused) {
-        return refused.problem;
+        return packRefusal(refused.file, refused.reason);
     } catch (const std::exception& error) {
-        return PackProblem{std::string(kPackConfigName), error.what()};
+        return packRefusal(kPackConfigName, error.what());
     }
 }
 

@@ -7,25 +7,27 @@
 #include "core/audio/library/PcmBuffer.h"
 #include "core/soundpack/PackConfig.h"
 #include "core/soundpack/PackKeyMap.h"
+#include "core/util/Result.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace kivo {
 
 inline constexpr std::string_view kPackConfigName = "config.json";
 
-// Why a pack was refused: the file (relative to the pack folder) and the reason.
-struct PackProblem {
-    std::string file;
-    std::string reason;
-    // "config.json: not valid JSON"
-    std::string line() const { return file + ": " + reason; }
-};
+// How every pack refusal reads: the file (relative to the pack folder, or the archive's or the
+// source's own name) and the reason, "config.json: not valid JSON".
+inline Failure packRefusal(std::string_view file, std::string_view reason) {
+    std::string line(file);
+    line += ": ";
+    line += reason;
+    return fail(std::move(line));
+}
 
 struct CheckedPack {
     PackConfig config;
@@ -37,8 +39,9 @@ struct CheckedPack {
 // Checks everything a pack's use depends on: config.json (a regular file within its size
 // limit, its shape), and every file it refers to: a name inside the folder, reached through no
 // symbolic link, a regular file, within the per-file and total size limits, decodable as sound
-// within the pack limits, with every slice inside its file. Never throws.
-std::variant<CheckedPack, PackProblem> checkPackFolder(const std::filesystem::path& folder);
+// within the pack limits, with every slice inside its file. A refusal is a packRefusal line.
+// Never throws.
+Result<CheckedPack> checkPackFolder(const std::filesystem::path& folder);
 
 // The sounds of a checked pack, ready for the sample cache: one canonical (48 kHz mono) buffer
 // per distinct sound, named `<namePrefix><n>`, and the key map that names them.
@@ -49,7 +52,7 @@ struct PackSounds {
 
 // Checks the folder again (it may have changed since import) and decodes each sound file once,
 // cutting the slices of a single-file pack out of it.
-std::variant<PackSounds, PackProblem> loadPackSounds(const std::filesystem::path& folder,
-                                                     const std::string& namePrefix);
+Result<PackSounds> loadPackSounds(const std::filesystem::path& folder,
+                                  const std::string& namePrefix);
 
 } // namespace kivo

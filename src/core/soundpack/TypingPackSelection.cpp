@@ -112,11 +112,11 @@ void TypingPackLoader::load(const std::string& id) {
         return;
     }
     auto loaded = loadPackSounds(folder, "pack/" + id + "/");
-    if (auto* problem = std::get_if<PackProblem>(&loaded)) {
-        fallBack("refused (" + problem->line() + ")");
+    if (!loaded) {
+        fallBack("refused (" + loaded.error() + ")");
         return;
     }
-    PackSounds& sounds = std::get<PackSounds>(loaded);
+    PackSounds& sounds = *loaded;
     for (auto& [name, buffer] : sounds.buffers) {
         cache_.store(name, std::move(buffer));
     }

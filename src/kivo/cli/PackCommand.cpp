@@ -38,11 +38,11 @@ int runPack(const Arguments& arguments, const Context& context) {
     }
     if (action == "check") {
         const auto checked = PackStore::check(words[1]);
-        if (const auto* problem = std::get_if<PackProblem>(&checked)) {
-            context.err << "kivo pack: refused: " << problem->line() << "\n";
+        if (!checked) {
+            context.err << "kivo pack: refused: " << checked.error() << "\n";
             return kExitBadInput;
         }
-        const auto& pack = std::get<CheckedPack>(checked);
+        const CheckedPack& pack = *checked;
         context.out << "kivo pack: \"" << displayName(pack, words[1]) << "\" is a usable "
                     << keysSummary(pack) << "\n";
         return kExitOk;
@@ -64,19 +64,19 @@ int runPack(const Arguments& arguments, const Context& context) {
         return kExitOk;
     }
     if (action == "remove") {
-        if (const auto error = store.remove(words[1])) {
-            context.err << "kivo pack: " << *error << "\n";
+        if (const auto removed = store.remove(words[1]); !removed) {
+            context.err << "kivo pack: " << removed.error() << "\n";
             return kExitFailure;
         }
         context.out << "kivo pack: removed \"" << words[1] << "\"\n";
         return kExitOk;
     }
     const auto imported = store.importPack(words[1]);
-    if (const auto* problem = std::get_if<PackProblem>(&imported)) {
-        context.err << "kivo pack: refused: " << problem->line() << "\n";
+    if (!imported) {
+        context.err << "kivo pack: refused: " << imported.error() << "\n";
         return kExitBadInput;
     }
-    const auto& done = std::get<ImportedPack>(imported);
+    const ImportedPack& done = *imported;
     context.out << "kivo pack: " << (done.replaced ? "replaced" : "imported") << " \""
                 << displayName(done.pack, done.id) << "\" as " << done.id << " ("
                 << keysSummary(done.pack) << ")\n";

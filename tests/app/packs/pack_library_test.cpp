@@ -89,12 +89,12 @@ TEST_F(LibraryTest, RemovalIsToldAtOnceAndAnUnknownIdIsRefused) {
     writeSinglePack(dir.path() / "packs" / "tiny-single");
     ASSERT_TRUE(library.contains("tiny-single"));
     const int before = told.changed;
-    EXPECT_EQ(library.remove("tiny-single"), std::nullopt);
+    EXPECT_TRUE(library.remove("tiny-single"));
     EXPECT_EQ(told.changed, before + 1);
     EXPECT_TRUE(library.packs().empty());
     const auto refused = library.remove("tiny-single");
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_FALSE(refused->empty());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "no pack named \"tiny-single\"");
 }
 
 TEST_F(LibraryTest, APackAddedFromOutsideReachesTheSameSignal) {
@@ -115,7 +115,9 @@ TEST(PackLibraryWithoutFolder, RefusesWithTheReasonAndWatchesNothing) {
     Told told(library);
     EXPECT_TRUE(library.packs().empty());
     EXPECT_TRUE(library.watched().isEmpty());
-    EXPECT_EQ(library.remove("any"), std::optional<std::string>("no folder for the packs"));
+    const auto refused = library.remove("any");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "no folder for the packs");
     ASSERT_TRUE(library.startImport("/nonexistent/pack"));
     while (library.importing()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

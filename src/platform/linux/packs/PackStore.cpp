@@ -57,8 +57,8 @@ bool isZip(const fs::path& source) {
 
 // Copies `name` from `from` into `to` (both pack folders), refusing links on the way and
 // reading at most the per-file limit plus one byte.
-std::optional<PackProblem> copyPackFile(const fs::path& from, const fs::path& to,
-                                        const std::string& name, std::uintmax_t& total) {
+Result<void> copyPackFile(const fs::path& from, const fs::path& to, const std::string& name,
+                          std::uintmax_t& total) {
     fs::path path = from;
     const fs::path relative(name);
     for (auto part = relative.begin(); part != relative.end(); ++part) {
@@ -66,21 +66,21 @@ std::optional<PackProblem> copyPackFile(const fs::path& from, const fs::path& to
         std::error_code error;
         const auto status = fs::symlink_status(path, error);
         if (error || status.type() == fs::file_type::not_found) {
-            return PackProblem{name, "missing"};
+            return packRefusal(name, "missing");
         }
         if (status.type() == fs::file_type::symlink) {
-            return PackProblem{name,
-                               "is a symbolic link (refused: it could point outside the pack)"};
+            return packRefusal(name,
+                               "is a symbolic link (refused: it could point outside the pack)");
         }
         const bool last = std::next(part) == relative.end();
         if (last ? status.type() != fs::file_type::regular
                  : status.type() != fs::file_type::directory) {
-            return PackProblem{name, last ? "is not a regular file" : "missing"};
+            return packRefusal(name, last ? "is not a regular file" : "missing");
         }
     }
     const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) {
-        return PackProblem{name, "cannot be read (" + std::string(strerror(errno)) + ")"};
+        return packRefusal(name, "cannot be read (" + std::string(strerror(errno)) + ")");
     }
     std::error_code error;
     fs::create_directories((to / relative).parent_path(), error);
@@ -88,62 +88,62 @@ std::optional<PackProblem> copyPackFile(const fs::path& from, const fs::path& to
         ::open((to / relative).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out < 0) {
         ::close(in);
-        return PackProblem{name, "cannot be copied (" + std::string(strerror(errno)) + ")"};
+        return packRefusal(name, "cannot be copied (" + std::string(strerror(errno)) + ")");
     }
     const std::uintmax_t limit =
         name == kPackConfigName ? pack_limits::kMaxConfigBytes : pack_limits::kMaxFileBytes;
-    std::optional<PackProblem> problem;
+    Result<void> problem;
     std::uintmax_t size = 0;
     char buffer[65536];
-    while (!problem) {
+    while (problem) {
         const ssize_t got = ::read(in, buffer, sizeof buffer);
         if (got == 0) {
             break;
         }
         if (got < 0) {
-            problem = PackProblem{name, "cannot be read (" + std::string(strerror(errno)) + ")"};
+            problem = packRefusal(name, "cannot be read (" + std::string(strerror(errno)) + ")");
             break;
         }
         size += static_cast<std::uintmax_t>(got);
         total += static_cast<std::uintmax_t>(got);
         if (size > limit) {
             problem =
-                PackProblem{name, "too large (more than " + std::to_string(limit >> 20) + " MiB" +
-                                      (name == kPackConfigName ? ")" : " per file)")};
+                packRefusal(name, "too large (more than " + std::to_string(limit >> 20) + " MiB" +
+                                      (name == kPackConfigName ? ")" : " per file)"));
         } else if (total > pack_limits::kMaxTotalBytes) {
-            problem = PackProblem{name, "the pack grows past " +
+            problem = packRefusal(name, "the pack grows past " +
                                             std::to_string(pack_limits::kMaxTotalBytes >> 20) +
-                                            " MiB with this file"};
+                                            " MiB with this file");
         } else if (::write(out, buffer, static_cast<std::size_t>(got)) != got) {
-            problem = PackProblem{name, "cannot be copied (" + std::string(strerror(errno)) + ")"};
+            problem = packRefusal(name, "cannot be copied (" + std::string(strerror(errno)) + ")");
         }
     }
     ::close(in);
-    if (::close(out) != 0 && !problem) {
-        problem = PackProblem{name, "cannot be copied (" + std::string(strerror(errno)) + ")"};
+    if (::close(out) != 0 && problem) {
+        problem = packRefusal(name, "cannot be copied (" + std::string(strerror(errno)) + ")");
     }
     return problem;
 }
 
 // Copies config.json and exactly the files it names from the pack folder `from` into the
 // empty folder `to`.
-std::optional<PackProblem> copyPack(const fs::path& from, const fs::path& to) {
+Result<void> copyPack(const fs::path& from, const fs::path& to) {
     std::uintmax_t total = 0;
-    if (auto problem = copyPackFile(from, to, std::string(kPackConfigName), total)) {
-        return problem;
+    if (auto copied = copyPackFile(from, to, std::string(kPackConfigName), total); !copied) {
+        return copied;
     }
     std::ifstream in(to / kPackConfigName, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     auto parsed = parsePackConfig(text);
-    if (auto* error = std::get_if<PackConfigError>(&parsed)) {
-        return PackProblem{std::string(kPackConfigName), error->reason};
+    if (!parsed) {
+        return packRefusal(kPackConfigName, parsed.error());
     }
-    for (const std::string& name : referencedFiles(std::get<PackConfig>(parsed))) {
-        if (auto problem = copyPackFile(from, to, name, total)) {
-            return problem;
+    for (const std::string& name : referencedFiles(*parsed)) {
+        if (auto copied = copyPackFile(from, to, name, total); !copied) {
+            return copied;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // Where config.json sits in an unpacked archive: its top, or its one top-level folder.
@@ -165,37 +165,37 @@ std::optional<fs::path> packRootOf(const fs::path& unpacked) {
 }
 
 // Stages the pack of `source` into the empty folder `staging` and checks it there.
-std::variant<CheckedPack, PackProblem> stage(const fs::path& source, const fs::path& staging,
-                                             const fs::path& scratchParent) {
+Result<CheckedPack> stage(const fs::path& source, const fs::path& staging,
+                          const fs::path& scratchParent) {
     const std::string sourceName = source.filename().string();
     std::error_code error;
     const auto status = fs::status(source, error);
     if (error || status.type() == fs::file_type::not_found) {
-        return PackProblem{sourceName, "missing"};
+        return packRefusal(sourceName, "missing");
     }
     if (status.type() == fs::file_type::directory) {
-        if (auto problem = copyPack(source, staging)) {
-            return *problem;
+        if (auto copied = copyPack(source, staging); !copied) {
+            return fail(copied.error());
         }
     } else if (status.type() == fs::file_type::regular && isZip(source)) {
         TempFolder unpacked(scratchParent, ".pack-unpack");
         if (!unpacked.ok()) {
-            return PackProblem{sourceName,
-                               "cannot be unpacked (" + std::string(strerror(errno)) + ")"};
+            return packRefusal(sourceName,
+                               "cannot be unpacked (" + std::string(strerror(errno)) + ")");
         }
-        if (auto problem = unpackZip(source, unpacked.path())) {
-            return *problem;
+        if (auto unzipped = unpackZip(source, unpacked.path()); !unzipped) {
+            return fail(unzipped.error());
         }
         const auto root = packRootOf(unpacked.path());
         if (!root) {
-            return PackProblem{sourceName,
-                               "holds no config.json at its top or in one top-level folder"};
+            return packRefusal(sourceName,
+                               "holds no config.json at its top or in one top-level folder");
         }
-        if (auto problem = copyPack(*root, staging)) {
-            return *problem;
+        if (auto copied = copyPack(*root, staging); !copied) {
+            return fail(copied.error());
         }
     } else {
-        return PackProblem{sourceName, "is neither a pack folder nor a .zip archive"};
+        return packRefusal(sourceName, "is neither a pack folder nor a .zip archive");
     }
     return checkPackFolder(staging);
 }
@@ -248,7 +248,7 @@ fs::path defaultPacksDirectory() {
 
 PackStore::PackStore(fs::path packsDir) : packsDir_(std::move(packsDir)) {}
 
-std::variant<ImportedPack, PackProblem> PackStore::importPack(const fs::path& source) {
+Result<ImportedPack> PackStore::importPack(const fs::path& source) {
     const std::string sourceName = source.filename().string();
     // Staging beside the packs folder: the same file system, so the final rename is atomic,
     // and the packs folder itself untouched until then.
@@ -257,15 +257,15 @@ std::variant<ImportedPack, PackProblem> PackStore::importPack(const fs::path& so
     fs::create_directories(parent, error);
     TempFolder staging(parent, ".pack-import");
     if (!staging.ok()) {
-        return PackProblem{sourceName,
-                           "cannot be staged in " + parent.string() + " (" + strerror(errno) + ")"};
+        return packRefusal(sourceName,
+                           "cannot be staged in " + parent.string() + " (" + strerror(errno) + ")");
     }
     auto staged = stage(source, staging.path(), parent);
-    if (auto* problem = std::get_if<PackProblem>(&staged)) {
-        return *problem;
+    if (!staged) {
+        return fail(staged.error());
     }
     ImportedPack imported;
-    imported.pack = std::move(std::get<CheckedPack>(staged));
+    imported.pack = std::move(*staged);
     imported.id = packIdFor(imported.pack.config, source);
     ::chmod(staging.path().c_str(), 0755); // mkdtemp made it private
 
@@ -277,27 +277,27 @@ std::variant<ImportedPack, PackProblem> PackStore::importPack(const fs::path& so
         return imported;
     }
     if (errno != EEXIST) {
-        return PackProblem{sourceName, "cannot be moved into " + packsDir_.string() + " (" +
-                                           strerror(errno) + ")"};
+        return packRefusal(sourceName, "cannot be moved into " + packsDir_.string() + " (" +
+                                           strerror(errno) + ")");
     }
     // Replace the earlier import in one step; the staging folder then holds the old pack and
     // goes with it.
     if (::renameat2(AT_FDCWD, staging.path().c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) !=
         0) {
-        return PackProblem{sourceName,
-                           "cannot replace " + target.string() + " (" + strerror(errno) + ")"};
+        return packRefusal(sourceName,
+                           "cannot replace " + target.string() + " (" + strerror(errno) + ")");
     }
     imported.replaced = true;
     return imported;
 }
 
-std::variant<CheckedPack, PackProblem> PackStore::check(const fs::path& source) {
+Result<CheckedPack> PackStore::check(const fs::path& source) {
     std::error_code error;
     const fs::path scratch = fs::temp_directory_path(error);
     TempFolder staging(error ? fs::path("/tmp") : scratch, "kivo-pack-check");
     if (!staging.ok()) {
-        return PackProblem{source.filename().string(),
-                           "cannot be staged (" + std::string(strerror(errno)) + ")"};
+        return packRefusal(source.filename().string(),
+                           "cannot be staged (" + std::string(strerror(errno)) + ")");
     }
     return stage(source, staging.path(), staging.path());
 }
@@ -318,13 +318,12 @@ std::vector<ListedPack> PackStore::list() const {
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         text.resize(static_cast<std::size_t>(in.gcount()));
         auto parsed = parsePackConfig(text);
-        if (auto* config = std::get_if<PackConfig>(&parsed)) {
-            if (!config->name.empty()) {
-                listed.name = config->name;
+        if (parsed) {
+            if (!parsed->name.empty()) {
+                listed.name = parsed->name;
             }
         } else {
-            listed.problem =
-                std::string(kPackConfigName) + ": " + std::get<PackConfigError>(parsed).reason;
+            listed.problem = std::string(kPackConfigName) + ": " + parsed.error();
         }
         packs.push_back(std::move(listed));
     }
@@ -333,23 +332,23 @@ std::vector<ListedPack> PackStore::list() const {
     return packs;
 }
 
-std::optional<std::string> PackStore::remove(const std::string& id) {
+Result<void> PackStore::remove(const std::string& id) {
     const fs::path target = packsDir_ / id;
     std::error_code error;
     if (!isValidPackId(id) || !fs::is_directory(fs::symlink_status(target, error))) {
-        return "no pack named \"" + id + "\"";
+        return fail("no pack named \"" + id + "\"");
     }
     TempFolder removing(packsDir_.parent_path(), ".pack-remove");
     if (!removing.ok()) {
-        return "cannot remove " + target.string() + " (" + strerror(errno) + ")";
+        return fail("cannot remove " + target.string() + " (" + strerror(errno) + ")");
     }
     if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, removing.path().c_str(), RENAME_EXCHANGE) !=
         0) {
-        return "cannot remove " + target.string() + " (" + strerror(errno) + ")";
+        return fail("cannot remove " + target.string() + " (" + strerror(errno) + ")");
     }
     // The pack is gone from the packs folder; the exchanged-in empty folder goes next.
     fs::remove(target, error);
-    return std::nullopt;
+    return {};
 }
 
 } // namespace kivo

@@ -13,11 +13,10 @@
 // Threads: any one thread at a time per store; nothing is shared between stores.
 
 #include "core/soundpack/PackFolder.h"
+#include "core/util/Result.h"
 
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace kivo {
@@ -45,15 +44,15 @@ public:
     const std::filesystem::path& packsDir() const { return packsDir_; }
 
     // `source`: a pack folder (config.json at its top) or a .zip holding one (at its top or in
-    // one top-level folder).
-    std::variant<ImportedPack, PackProblem> importPack(const std::filesystem::path& source);
+    // one top-level folder). A refusal names the file and the reason (packRefusal).
+    Result<ImportedPack> importPack(const std::filesystem::path& source);
     // The same checks without importing; the packs folder is not touched.
-    static std::variant<CheckedPack, PackProblem> check(const std::filesystem::path& source);
+    static Result<CheckedPack> check(const std::filesystem::path& source);
 
     // Every folder of the packs folder with a valid id, by id; reads only the config.json.
     std::vector<ListedPack> list() const;
-    // Removes the pack at once (renamed away, then deleted). Nothing when done, else the reason.
-    std::optional<std::string> remove(const std::string& id);
+    // Removes the pack at once (renamed away, then deleted); a failure says why.
+    Result<void> remove(const std::string& id);
 
 private:
     std::filesystem::path packsDir_;

@@ -49,14 +49,14 @@ bool makeFolders(const std::filesystem::path& root, const std::filesystem::path&
 
 } // namespace
 
-std::optional<PackProblem> unpackZip(const std::filesystem::path& archivePath,
-                                     const std::filesystem::path& into) {
+Result<void> unpackZip(const std::filesystem::path& archivePath,
+                       const std::filesystem::path& into) {
     const std::string archiveName = archivePath.filename().string();
     std::unique_ptr<archive, ArchiveCloser> reader(archive_read_new());
     archive_read_support_format_zip(reader.get());
     if (archive_read_open_filename(reader.get(), archivePath.c_str(), 65536) != ARCHIVE_OK) {
-        return PackProblem{archiveName, std::string("not a readable .zip archive (") +
-                                            archive_error_string(reader.get()) + ")"};
+        return packRefusal(archiveName, std::string("not a readable .zip archive (") +
+                                            archive_error_string(reader.get()) + ")");
     }
     std::uintmax_t total = 0;
     std::size_t entries = 0;
@@ -69,13 +69,13 @@ std::optional<PackProblem> unpackZip(const std::filesystem::path& archivePath,
         }
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
             const char* why = archive_error_string(reader.get());
-            return PackProblem{archiveName, std::string("damaged .zip archive (") +
-                                                (why != nullptr ? why : "unreadable entry") + ")"};
+            return packRefusal(archiveName, std::string("damaged .zip archive (") +
+                                                (why != nullptr ? why : "unreadable entry") + ")");
         }
         if (++entries > pack_limits::kMaxArchiveEntries) {
-            return PackProblem{archiveName, "has more than " +
+            return packRefusal(archiveName, "has more than " +
                                                 std::to_string(pack_limits::kMaxArchiveEntries) +
-                                                " entries"};
+                                                " entries");
         }
         const char* rawName = archive_entry_pathname(entry);
         std::string name = rawName != nullptr ? rawName : "";
@@ -85,30 +85,30 @@ std::optional<PackProblem> unpackZip(const std::filesystem::path& archivePath,
             name.pop_back();
         }
         if (!isSafePackFileName(name)) {
-            return PackProblem{name.empty() ? archiveName : name.substr(0, 120),
+            return packRefusal(name.empty() ? archiveName : name.substr(0, 120),
                                "archive entry leaves the pack's folder or is not a plain "
-                               "relative name"};
+                               "relative name");
         }
         if (folder) {
             if (!makeFolders(into, name)) {
-                return PackProblem{name,
-                                   "cannot be unpacked (" + std::string(strerror(errno)) + ")"};
+                return packRefusal(name,
+                                   "cannot be unpacked (" + std::string(strerror(errno)) + ")");
             }
             continue;
         }
         if (type != AE_IFREG || archive_entry_hardlink(entry) != nullptr) {
-            return PackProblem{name, "archive entry is a link or a special file (refused)"};
+            return packRefusal(name, "archive entry is a link or a special file (refused)");
         }
         const std::filesystem::path relative(name);
         if (relative.has_parent_path() && !makeFolders(into, relative.parent_path())) {
-            return PackProblem{name, "cannot be unpacked (" + std::string(strerror(errno)) + ")"};
+            return packRefusal(name, "cannot be unpacked (" + std::string(strerror(errno)) + ")");
         }
         Fd out{::open((into / relative).c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
         if (out.fd < 0) {
-            return PackProblem{name, errno == EEXIST ? "appears twice in the archive"
+            return packRefusal(name, errno == EEXIST ? "appears twice in the archive"
                                                      : "cannot be unpacked (" +
-                                                           std::string(strerror(errno)) + ")"};
+                                                           std::string(strerror(errno)) + ")");
         }
         std::uintmax_t size = 0;
         while (true) {
@@ -118,28 +118,28 @@ std::optional<PackProblem> unpackZip(const std::filesystem::path& archivePath,
             }
             if (got < 0) {
                 const char* why = archive_error_string(reader.get());
-                return PackProblem{name, std::string("damaged in the archive (") +
-                                             (why != nullptr ? why : "unreadable") + ")"};
+                return packRefusal(name, std::string("damaged in the archive (") +
+                                             (why != nullptr ? why : "unreadable") + ")");
             }
             size += static_cast<std::uintmax_t>(got);
             total += static_cast<std::uintmax_t>(got);
             if (size > pack_limits::kMaxFileBytes) {
-                return PackProblem{name, "too large (more than " +
+                return packRefusal(name, "too large (more than " +
                                              std::to_string(pack_limits::kMaxFileBytes >> 20) +
-                                             " MiB per file)"};
+                                             " MiB per file)");
             }
             if (total > pack_limits::kMaxTotalBytes) {
-                return PackProblem{name, "the archive unpacks to more than " +
+                return packRefusal(name, "the archive unpacks to more than " +
                                              std::to_string(pack_limits::kMaxTotalBytes >> 20) +
-                                             " MiB"};
+                                             " MiB");
             }
             if (::write(out.fd, chunk.data(), static_cast<std::size_t>(got)) != got) {
-                return PackProblem{name,
-                                   "cannot be unpacked (" + std::string(strerror(errno)) + ")"};
+                return packRefusal(name,
+                                   "cannot be unpacked (" + std::string(strerror(errno)) + ")");
             }
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace kivo

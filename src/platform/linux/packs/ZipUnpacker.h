@@ -9,13 +9,11 @@
 #include "core/soundpack/PackFolder.h"
 
 #include <filesystem>
-#include <optional>
 
 namespace kivo {
 
-// Nothing on success; otherwise the entry (or the archive's own name) and the reason. On a
+// A refusal names the entry (or the archive's own name) and the reason (packRefusal). On a
 // refusal the folder may hold part of the archive: the caller removes it.
-std::optional<PackProblem> unpackZip(const std::filesystem::path& archive,
-                                     const std::filesystem::path& into);
+Result<void> unpackZip(const std::filesystem::path& archive, const std::filesystem::path& into);
 
 } // namespace kivo

@@ -13,11 +13,11 @@ namespace {
 
 PackConfig accepted(const std::string& text) {
     auto result = parsePackConfig(text);
-    if (auto* error = std::get_if<PackConfigError>(&result)) {
-        ADD_FAILURE() << "refused: " << error->reason << "\n" << text;
+    if (!result) {
+        ADD_FAILURE() << "refused: " << result.error() << "\n" << text;
         return {};
     }
-    return std::get<PackConfig>(result);
+    return *result;
 }
 
 TEST(PackConfig, ReadsAVersion1SinglePackInKeyCodeOrder) {
@@ -89,10 +89,9 @@ TEST(PackConfig, RefusesEveryMalformedShapeWithItsReason) {
     };
     for (const auto& c : cases) {
         const auto result = parsePackConfig(c.text);
-        const auto* error = std::get_if<PackConfigError>(&result);
-        ASSERT_NE(error, nullptr) << c.text.substr(0, 120);
-        EXPECT_NE(error->reason.find(c.reasonPart), std::string::npos)
-            << c.text.substr(0, 120) << " → " << error->reason;
+        ASSERT_FALSE(result) << c.text.substr(0, 120);
+        EXPECT_NE(result.error().find(c.reasonPart), std::string::npos)
+            << c.text.substr(0, 120) << " → " << result.error();
     }
 }
 

@@ -39,12 +39,12 @@ TEST(PackFolder, SinglePackCutsOneSlicePerKey) {
     TempDir dir;
     test::writeSinglePack(dir.path());
     const auto checked = checkPackFolder(dir.path());
-    ASSERT_TRUE(std::holds_alternative<CheckedPack>(checked));
-    EXPECT_EQ(std::get<CheckedPack>(checked).keysMapped, 3U);
+    ASSERT_TRUE(checked) << checked.error();
+    EXPECT_EQ(checked->keysMapped, 3U);
 
     auto loaded = loadPackSounds(dir.path(), "pack/t/");
-    ASSERT_TRUE(std::holds_alternative<PackSounds>(loaded)) << std::get<PackProblem>(loaded).line();
-    const PackSounds& sounds = std::get<PackSounds>(loaded);
+    ASSERT_TRUE(loaded) << loaded.error();
+    const PackSounds& sounds = *loaded;
     EXPECT_EQ(sounds.buffers.size(), 3U);
     expectKeySound(sounds, KEY_A, 4800, 0.2F); // 100 ms at 0.2
     expectKeySound(sounds, KEY_SPACE, 4800, 0.4F);
@@ -59,12 +59,12 @@ TEST(PackFolder, MultiPackPlaysAFilePerKeyAndItsDefaultElsewhere) {
     TempDir dir;
     test::writeMultiPack(dir.path());
     const auto checked = checkPackFolder(dir.path());
-    ASSERT_TRUE(std::holds_alternative<CheckedPack>(checked));
-    EXPECT_EQ(std::get<CheckedPack>(checked).keysUnmatched, std::vector<std::uint32_t>{200});
+    ASSERT_TRUE(checked) << checked.error();
+    EXPECT_EQ(checked->keysUnmatched, std::vector<std::uint32_t>{200});
 
     auto loaded = loadPackSounds(dir.path(), "pack/m/");
-    ASSERT_TRUE(std::holds_alternative<PackSounds>(loaded));
-    const PackSounds& sounds = std::get<PackSounds>(loaded);
+    ASSERT_TRUE(loaded) << loaded.error();
+    const PackSounds& sounds = *loaded;
     EXPECT_EQ(sounds.buffers.size(), 3U); // a.wav is decoded once for both of its keys
     expectKeySound(sounds, KEY_A, 1440, 0.3F);
     expectKeySound(sounds, KEY_BACKSPACE, 2880, 0.5F);
@@ -76,8 +76,8 @@ TEST(PackFolder, Version2PackReadsLikeVersion1) {
     TempDir dir;
     test::writeSinglePack(dir.path(), 2);
     auto loaded = loadPackSounds(dir.path(), "pack/v2/");
-    ASSERT_TRUE(std::holds_alternative<PackSounds>(loaded));
-    expectKeySound(std::get<PackSounds>(loaded), KEY_SPACE, 4800, 0.4F);
+    ASSERT_TRUE(loaded) << loaded.error();
+    expectKeySound(*loaded, KEY_SPACE, 4800, 0.4F);
 }
 
 TEST(PackFolder, RefusesBrokenAndHostileFoldersNamingTheFile) {
@@ -132,11 +132,12 @@ TEST(PackFolder, RefusesBrokenAndHostileFoldersNamingTheFile) {
         test::writeMultiPack(dir.path());
         c.spoil(dir.path());
         const auto result = checkPackFolder(dir.path());
-        const auto* problem = std::get_if<PackProblem>(&result);
-        ASSERT_NE(problem, nullptr) << c.what;
-        EXPECT_EQ(problem->file, c.file) << c.what;
-        EXPECT_NE(problem->reason.find(c.reasonPart), std::string::npos)
-            << c.what << ": " << problem->line();
+        ASSERT_FALSE(result) << c.what;
+        // "file: reason"
+        EXPECT_EQ(result.error().rfind(std::string(c.file) + ": ", 0), 0U)
+            << c.what << ": " << result.error();
+        EXPECT_NE(result.error().find(c.reasonPart), std::string::npos)
+            << c.what << ": " << result.error();
     }
 }
 
@@ -147,15 +148,14 @@ TEST(PackFolder, RefusesASlicePastTheEndOfItsSound) {
                      R"({"key_define_type":"single","sound":"sound.wav",)"
                      R"("defines":{"30":[100,100],"57":[950,100]}})");
     const auto result = checkPackFolder(dir.path());
-    const auto* problem = std::get_if<PackProblem>(&result);
-    ASSERT_NE(problem, nullptr);
-    EXPECT_EQ(problem->line(),
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(),
               "sound.wav: slice of key 57 ends at 1050 ms, past the end of the sound (1000 ms)");
     // Ending exactly at the end is inside.
     test::writeBytes(dir.path() / "config.json",
                      R"({"key_define_type":"single","sound":"sound.wav",)"
                      R"("defines":{"57":[900,100]}})");
-    EXPECT_TRUE(std::holds_alternative<CheckedPack>(checkPackFolder(dir.path())));
+    EXPECT_TRUE(checkPackFolder(dir.path()));
 }
 
 } // namespace
