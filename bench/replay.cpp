@@ -56,7 +56,7 @@ struct Replay {
 
 std::vector<TraceEvent> demoTrace() {
     std::ifstream in(std::string(KIVO_RESOURCE_DIR) + "/demo.jsonl");
-    return readTrace(in).events;
+    return readTrace(in).value().events;
 }
 
 void BM_LaunchWiring(benchmark::State& state) {

@@ -276,23 +276,22 @@ std::string formatTime(double t) {
 
 } // namespace
 
-std::variant<TraceEvent, std::string> parseTraceLine(std::string_view line, TraceVersion version) {
+Result<TraceEvent> parseTraceLine(std::string_view line, TraceVersion version) {
     try {
         return eventFrom(parseJson(line), version);
     } catch (const Refusal& refusal) {
-        return refusal.reason;
+        return fail(refusal.reason);
     }
 }
 
-TraceReadResult readTrace(std::istream& in) {
-    TraceReadResult result;
+Result<Trace> readTrace(std::istream& in) {
+    Trace result;
     std::string line;
     std::size_t lineNumber = 0;
     double previousTime = 0.0;
     bool opened = false; // a version line or an event came
-    auto refuse = [&](std::string reason) {
-        result.events.clear();
-        result.error = TraceError{lineNumber, std::move(reason)};
+    auto refuse = [&](const std::string& reason) {
+        return fail(std::to_string(lineNumber) + ": " + reason);
     };
     for (;;) {
         const LineRead read = readLine(in, line);
@@ -301,9 +300,8 @@ TraceReadResult readTrace(std::istream& in) {
         }
         ++lineNumber;
         if (read == LineRead::tooLong) {
-            refuse("line longer than " + std::to_string(kMaxTraceLineBytes) +
-                   " bytes (no trace line comes near that)");
-            return result;
+            return refuse("line longer than " + std::to_string(kMaxTraceLineBytes) +
+                          " bytes (no trace line comes near that)");
         }
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
@@ -321,21 +319,18 @@ TraceReadResult readTrace(std::istream& in) {
             }
             event = eventFrom(json, result.version);
         } catch (const Refusal& refusal) {
-            refuse(refusal.reason);
-            return result;
+            return refuse(refusal.reason);
         }
         opened = true;
         if (!result.events.empty() && event.t < previousTime) {
-            refuse("time goes backwards (t " + formatTime(event.t) + " after " +
-                   formatTime(previousTime) + ")");
-            return result;
+            return refuse("time goes backwards (t " + formatTime(event.t) + " after " +
+                          formatTime(previousTime) + ")");
         }
         previousTime = event.t;
         result.events.push_back(event);
     }
     if (in.bad()) {
-        result.events.clear();
-        result.error = TraceError{lineNumber + 1, "read error", TraceError::Cause::unreadable};
+        return fail("read error at line " + std::to_string(lineNumber + 1));
     }
     return result;
 }

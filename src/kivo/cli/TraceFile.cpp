@@ -25,21 +25,19 @@ std::optional<std::vector<TraceEvent>> loadTraceFile(const std::filesystem::path
         exitStatus = kExitFailure;
         return std::nullopt;
     }
-    auto result = readTrace(in);
-    if (result.error.has_value() && result.error->cause == TraceError::Cause::unreadable) {
-        err << "kivo: cannot read trace " << path.string() << ": read error at line "
-            << result.error->line << "\n";
+    auto trace = readTrace(in);
+    if (!trace && in.bad()) {
+        err << "kivo: cannot read trace " << path.string() << ": " << trace.error() << "\n";
         exitStatus = kExitFailure;
         return std::nullopt;
     }
-    if (result.error.has_value()) {
-        err << "kivo: " << path.string() << ":" << result.error->line << ": "
-            << result.error->reason << "\n";
+    if (!trace) {
+        err << "kivo: " << path.string() << ":" << trace.error() << "\n";
         exitStatus = kExitBadInput;
         return std::nullopt;
     }
     exitStatus = kExitOk;
-    return std::move(result.events);
+    return std::move(trace->events);
 }
 
 } // namespace kivo::cli

@@ -157,9 +157,9 @@ protected:
         EXPECT_NE(recorder.output().find("events written to"), std::string::npos)
             << recorder.output();
         std::istringstream in(readFile(trace));
-        TraceReadResult read = readTrace(in);
-        EXPECT_FALSE(read.error.has_value()) << read.error->reason;
-        return read.events;
+        auto read = readTrace(in);
+        EXPECT_TRUE(read) << read.error();
+        return read ? std::move(read->events) : std::vector<TraceEvent>();
     }
 
     test::XvfbServer server;
@@ -255,7 +255,7 @@ TEST_F(RecordCommandTest, ARecordedSpacePressRendersAsTheSpaceSoundAtItsTime) {
         waitForText(trace, "keyDown");
         ASSERT_EQ(recorder.interrupt(), 0) << recorder.output();
         std::istringstream in(readFile(trace));
-        events = readTrace(in).events;
+        events = readTrace(in).value_or(Trace{}).events;
     }
     ASSERT_EQ(events.size(), 1U);
     ASSERT_EQ(events[0].interaction, InteractionEvent::keyDown(57, false));

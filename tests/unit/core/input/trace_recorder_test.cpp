@@ -29,12 +29,12 @@ TEST(TraceRecorder, KeyCodesAreReducedToTheirSoundKindUnlessKeysAreIncluded) {
         // The current version: its version line, then evdev codes.
         EXPECT_EQ(out.str().substr(0, out.str().find('\n')), R"({"version":2})");
         std::istringstream in(out.str());
-        const TraceReadResult trace = readTrace(in);
-        ASSERT_FALSE(trace.error.has_value()) << trace.error->reason;
-        EXPECT_EQ(trace.version, TraceVersion::v2);
-        ASSERT_EQ(trace.events.size(), 1U);
-        EXPECT_EQ(trace.events[0].interaction.keyCode, include ? KEY_Q : KEY_A);
-        EXPECT_TRUE(trace.events[0].interaction.isRepeat);
+        const auto trace = readTrace(in);
+        ASSERT_TRUE(trace) << trace.error();
+        EXPECT_EQ(trace->version, TraceVersion::v2);
+        ASSERT_EQ(trace->events.size(), 1U);
+        EXPECT_EQ(trace->events[0].interaction.keyCode, include ? KEY_Q : KEY_A);
+        EXPECT_TRUE(trace->events[0].interaction.isRepeat);
         EXPECT_EQ(recorder.lineCount(), 1U); // events only
     }
 }
@@ -60,9 +60,9 @@ TEST(TraceRecorder, LinesReadBackWithTimesSinceTheStart) {
     EXPECT_EQ(recorder.lineCount(), 5U);
 
     std::istringstream in(out.str());
-    const TraceReadResult read = readTrace(in);
-    ASSERT_FALSE(read.error.has_value()) << read.error->reason;
-    const std::vector<TraceEvent>& trace = read.events;
+    const auto read = readTrace(in);
+    ASSERT_TRUE(read) << read.error();
+    const std::vector<TraceEvent>& trace = read->events;
     ASSERT_EQ(trace.size(), 5U);
     EXPECT_DOUBLE_EQ(trace[0].t, 0.25);
     EXPECT_EQ(trace[0].kind, TraceEvent::Kind::scroll);

@@ -9,15 +9,13 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
-#include <variant>
 
 namespace kivo {
 namespace {
 
 std::string reasonFor(const std::string& line) {
     const auto parsed = parseTraceLine(line, TraceVersion::v2);
-    const auto* reason = std::get_if<std::string>(&parsed);
-    return reason != nullptr ? *reason : std::string("<accepted>");
+    return parsed ? std::string("<accepted>") : parsed.error();
 }
 
 struct RefusedLine {
@@ -104,10 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TraceReader, ReadsEveryKindWithItsPayload) {
     std::istringstream in(kEveryKind);
     const auto result = readTrace(in);
-    ASSERT_FALSE(result.error.has_value()) << result.error->reason;
-    EXPECT_EQ(result.version, TraceVersion::v2);
-    ASSERT_EQ(result.events.size(), 10U);
-    const auto& e = result.events;
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->version, TraceVersion::v2);
+    ASSERT_EQ(result->events.size(), 10U);
+    const auto& e = result->events;
     EXPECT_EQ(e[0].kind, TraceEvent::Kind::scroll);
     EXPECT_EQ(e[0].scroll.pixelDelta, -12.0);
     EXPECT_TRUE(e[0].scroll.isContinuous);
@@ -151,11 +149,11 @@ TEST(TraceReader, ReadsVersionOneKeyCodesAsTheKeysTheyWereRecordedFrom) {
         }
         std::istringstream in(text);
         const auto result = readTrace(in);
-        ASSERT_FALSE(result.error.has_value()) << result.error->reason;
-        EXPECT_EQ(result.version, TraceVersion::v1);
-        ASSERT_EQ(result.events.size(), std::size(cases));
+        ASSERT_TRUE(result) << result.error();
+        EXPECT_EQ(result->version, TraceVersion::v1);
+        ASSERT_EQ(result->events.size(), std::size(cases));
         for (std::size_t i = 0; i < std::size(cases); ++i) {
-            EXPECT_EQ(result.events[i].interaction.keyCode, cases[i].second) << cases[i].first;
+            EXPECT_EQ(result->events[i].interaction.keyCode, cases[i].second) << cases[i].first;
         }
     }
 }
@@ -172,13 +170,13 @@ TEST(TraceReader, RefusesAnUnknownVersionAndAVersionLineAfterTheFirst) {
     for (const auto& [text, reason] : cases) {
         std::istringstream in(text);
         const auto result = readTrace(in);
-        ASSERT_TRUE(result.error.has_value()) << text;
-        EXPECT_EQ(result.error->reason, reason);
-        EXPECT_TRUE(result.events.empty());
+        ASSERT_FALSE(result) << text;
+        // "LINE: reason": the refused line is the first or the second.
+        EXPECT_EQ(result.error().substr(result.error().find(": ") + 2), reason);
     }
     // Blank lines may come before the version line.
     std::istringstream in("\n{\"version\":2}\n{\"t\":0,\"kind\":\"leftMouseUp\"}\n");
-    EXPECT_EQ(readTrace(in).events.size(), 1U);
+    EXPECT_EQ(readTrace(in).value().events.size(), 1U);
 }
 
 TEST(TraceReader, NamesTheLineThatGoesBackInTimeAndKeepsNoEvents) {
@@ -188,10 +186,8 @@ TEST(TraceReader, NamesTheLineThatGoesBackInTimeAndKeepsNoEvents) {
                           "{\"t\":0.5,\"kind\":\"rightMouseDown\"}\r\n"
                           "{\"t\":0.25,\"kind\":\"rightMouseDown\"}\n");
     const auto result = readTrace(in);
-    ASSERT_TRUE(result.error.has_value());
-    EXPECT_EQ(result.error->line, 4U);
-    EXPECT_EQ(result.error->reason, "time goes backwards (t 0.25 after 0.5)");
-    EXPECT_TRUE(result.events.empty());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "4: time goes backwards (t 0.25 after 0.5)");
 }
 
 TEST(TraceReader, StopsAtTheFirstBadLineWhateverFollows) {
@@ -199,16 +195,15 @@ TEST(TraceReader, StopsAtTheFirstBadLineWhateverFollows) {
                           "{\"t\":1,\"kind\":\"hover\"}\n"
                           "not json at all\n");
     const auto result = readTrace(in);
-    ASSERT_TRUE(result.error.has_value());
-    EXPECT_EQ(result.error->line, 2U);
-    EXPECT_EQ(result.error->reason, "unknown kind \"hover\"");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "2: unknown kind \"hover\"");
 }
 
 TEST(TraceReader, AnEmptyTraceHasNoEventsAndNoError) {
     std::istringstream in("\n  \n");
     const auto result = readTrace(in);
-    EXPECT_FALSE(result.error.has_value());
-    EXPECT_TRUE(result.events.empty());
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_TRUE(result->events.empty());
 }
 
 // A stream of one repeated character, `length` of them, then a newline (when `newline`) and
@@ -249,10 +244,9 @@ TEST(TraceReader, RefusesALineLongerThanTheLimitWithoutReadingTheRestOfIt) {
     EndlessLine stream(100'000'000, false);
     std::istream in(&stream);
     const auto result = readTrace(in);
-    ASSERT_TRUE(result.error.has_value());
-    EXPECT_EQ(result.error->line, 1U);
-    EXPECT_EQ(result.error->cause, TraceError::Cause::malformed);
-    EXPECT_EQ(result.error->reason, "line longer than 65536 bytes (no trace line comes near that)");
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(in.bad()) << "a malformed trace, not an unreadable one";
+    EXPECT_EQ(result.error(), "1: line longer than 65536 bytes (no trace line comes near that)");
     EXPECT_LE(stream.taken(), kMaxTraceLineBytes + 1);
 }
 
@@ -261,8 +255,8 @@ TEST(TraceReader, ALineOfExactlyTheLimitIsReadAsALine) {
     EndlessLine stream(kMaxTraceLineBytes, true);
     std::istream in(&stream);
     const auto result = readTrace(in);
-    ASSERT_TRUE(result.error.has_value());
-    EXPECT_EQ(result.error->reason, "not JSON (syntax error at column 1)");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "1: not JSON (syntax error at column 1)");
 }
 
 // A stream whose reads fail after its first line, as a file on a failing disk does.
@@ -286,10 +280,9 @@ TEST(TraceReader, AReadErrorIsReportedAsUnreadableNotMalformed) {
     FailingStream stream;
     std::istream in(&stream);
     const auto result = readTrace(in);
-    ASSERT_TRUE(result.error.has_value());
-    EXPECT_EQ(result.error->cause, TraceError::Cause::unreadable);
-    EXPECT_EQ(result.error->line, 2U);
-    EXPECT_TRUE(result.events.empty());
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(in.bad());
+    EXPECT_EQ(result.error(), "read error at line 2");
 }
 
 TEST(TraceEventKinds, EveryKindNameReadsBackAndEveryInteractionHasItsKind) {
@@ -307,9 +300,9 @@ TEST(TraceEventKinds, EveryKindNameReadsBackAndEveryInteractionHasItsKind) {
 TEST(TraceWriter, EveryKindReadsBackToTheSameEvent) {
     std::istringstream in(kEveryKind);
     const auto original = readTrace(in);
-    ASSERT_FALSE(original.error.has_value());
+    ASSERT_TRUE(original) << original.error();
     std::string written = formatTraceVersionLine() + "\n";
-    for (const auto& event : original.events) {
+    for (const auto& event : original->events) {
         written += formatTraceLine(event) + "\n";
     }
     EXPECT_NE(written.find(R"({"t":0.7,"kind":"touch","count":3,"x":0.4,"y":0.5})"),
@@ -317,11 +310,11 @@ TEST(TraceWriter, EveryKindReadsBackToTheSameEvent) {
         << written;
     std::istringstream again(written);
     const auto reread = readTrace(again);
-    ASSERT_FALSE(reread.error.has_value()) << reread.error->reason;
-    ASSERT_EQ(reread.events.size(), original.events.size());
-    for (std::size_t i = 0; i < original.events.size(); ++i) {
-        const auto& a = original.events[i];
-        const auto& b = reread.events[i];
+    ASSERT_TRUE(reread) << reread.error();
+    ASSERT_EQ(reread->events.size(), original->events.size());
+    for (std::size_t i = 0; i < original->events.size(); ++i) {
+        const auto& a = original->events[i];
+        const auto& b = reread->events[i];
         EXPECT_EQ(a.t, b.t) << i;
         EXPECT_EQ(a.kind, b.kind) << i;
         EXPECT_EQ(a.interaction, b.interaction) << i;
