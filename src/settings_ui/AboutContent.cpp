@@ -1,5 +1,6 @@
 #include "settings_ui/AboutContent.h"
 
+#include "core/util/MainThread.h"
 #include "settings_ui/EngineContext.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ QVariantMap linkEntry(const WebLink& link) {
 AboutContent::AboutContent(BuildInfo build, QObject* parent)
     : QObject(parent), build_(std::move(build)),
       opener_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+    assertMainThread();
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
     }
@@ -49,18 +51,22 @@ bool AboutContent::eventFilter(QObject* watched, QEvent* event) {
 AboutContent::~AboutContent() = default;
 
 AboutContent* AboutContent::create(QQmlEngine* engine, QJSEngine*) {
+    assertMainThread();
     return attachedAboutContent(engine);
 }
 
 QString AboutContent::versionText() const {
+    assertMainThread();
     return QString::fromStdString(kivo::versionText(build_));
 }
 
 QString AboutContent::maker() const {
+    assertMainThread();
     return translated(build_.maker);
 }
 
 QStringList AboutContent::developers() const {
+    assertMainThread();
     QStringList names;
     for (const std::string& name : build_.developers) {
         names.append(translated(name));
@@ -69,33 +75,40 @@ QStringList AboutContent::developers() const {
 }
 
 QVariantMap AboutContent::makerSite() const {
+    assertMainThread();
     return linkEntry(build_.makerSite);
 }
 
 QVariantMap AboutContent::productSite() const {
+    assertMainThread();
     return linkEntry(build_.productSite);
 }
 
 QString AboutContent::footer() const {
+    assertMainThread();
     return translated(build_.footer);
 }
 
 void AboutContent::setBuildInfo(BuildInfo build) {
+    assertMainThread();
     build_ = std::move(build);
     Q_EMIT contentChanged();
 }
 
 void AboutContent::setOpener(Opener opener) {
+    assertMainThread();
     opener_ = std::move(opener);
 }
 
 bool AboutContent::isOpenable(const QString& address) {
+    assertMainThread();
     const QUrl url(address, QUrl::StrictMode);
     return url.isValid() && !url.scheme().isEmpty() && !url.isRelative() &&
            (!url.host().isEmpty() || !url.path().isEmpty());
 }
 
 void AboutContent::openLink(const QString& address) const {
+    assertMainThread();
     if (isOpenable(address) && opener_) {
         opener_(QUrl(address, QUrl::StrictMode));
     }

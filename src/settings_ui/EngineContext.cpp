@@ -1,5 +1,6 @@
 #include "settings_ui/EngineContext.h"
 
+#include "core/util/MainThread.h"
 #include "settings_ui/AboutContent.h"
 #include "settings_ui/LogoImageProvider.h"
 #include "settings_ui/SettingsBinding.h"
@@ -34,6 +35,7 @@ template <typename T> T* attached(const QQmlEngine* engine, const char* name) {
 } // namespace
 
 void prepareSettingsUiEngine(QQmlEngine& engine) {
+    assertMainThread();
     static const bool registered = [] {
         qml_register_types_Kivo_SettingsUi();
         return true;
@@ -46,15 +48,18 @@ void prepareSettingsUiEngine(QQmlEngine& engine) {
 }
 
 void attachToEngine(QQmlEngine& engine, SettingsBinding* settings, AboutContent* about) {
+    assertMainThread();
     engine.setProperty(kSettingsProperty, QVariant::fromValue(QPointer<SettingsBinding>(settings)));
     engine.setProperty(kAboutProperty, QVariant::fromValue(QPointer<AboutContent>(about)));
 }
 
 SettingsBinding* attachedSettingsBinding(const QQmlEngine* engine) {
+    assertMainThread();
     return attached<SettingsBinding>(engine, kSettingsProperty);
 }
 
 AboutContent* attachedAboutContent(const QQmlEngine* engine) {
+    assertMainThread();
     return attached<AboutContent>(engine, kAboutProperty);
 }
 

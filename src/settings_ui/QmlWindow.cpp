@@ -1,5 +1,6 @@
 #include "settings_ui/QmlWindow.h"
 
+#include "core/util/MainThread.h"
 #include "settings_ui/WindowBackdrop.h"
 
 #include <QGuiApplication>
@@ -13,9 +14,11 @@ namespace kivo {
 QmlWindow::QmlWindow(std::shared_ptr<void> keepAlive, QQmlEngine& engine, QString fileName,
                      LogSink& log)
     : keepAlive_(std::move(keepAlive)), engine_(engine), fileName_(std::move(fileName)), log_(log) {
+    assertMainThread();
 }
 
 QmlWindow::~QmlWindow() {
+    assertMainThread();
     // Before the engine (kept alive by keepAlive_) goes. Cleared first: the window's destructor
     // hides it, and the visibility handler must find no window rather than one half destroyed.
     QQuickWindow* window = window_.data();
@@ -65,6 +68,7 @@ bool QmlWindow::load() {
 }
 
 void QmlWindow::show() {
+    assertMainThread();
     if (!load()) {
         return;
     }
@@ -80,12 +84,14 @@ void QmlWindow::show() {
 }
 
 void QmlWindow::close() {
+    assertMainThread();
     if (window_ != nullptr) {
         window_->hide();
     }
 }
 
 bool QmlWindow::isVisible() const {
+    assertMainThread();
     return window_ != nullptr && window_->isVisible();
 }
 

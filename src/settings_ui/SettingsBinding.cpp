@@ -5,6 +5,7 @@
 #include "core/audio/library/SoundNames.h"
 #include "core/ports/LogSink.h"
 #include "core/settings/AppSettings.h"
+#include "core/util/MainThread.h"
 #include "settings_ui/EngineContext.h"
 
 #include <QCoreApplication>
@@ -150,6 +151,7 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
       openInputMonitoringSettings_(std::move(openInputMonitoringSettings)), log_(log),
       build_(std::move(build)), random_(Random::fromSystemEntropy()), packs_(environment.packs),
       subscriptions_(std::make_unique<Subscriptions>()) {
+    assertMainThread();
     buildOptions();
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
@@ -189,14 +191,17 @@ bool SettingsBinding::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString SettingsBinding::typingPack() const {
+    assertMainThread();
     return qs(settings_.typingPack());
 }
 
 void SettingsBinding::set_typingPack(const QString& packId) {
+    assertMainThread();
     settings_.typingPack(packId.toStdString());
 }
 
 QVariantList SettingsBinding::typingPackOptions() const {
+    assertMainThread();
     QVariantList list;
     if (packs_ == nullptr) {
         return list;
@@ -210,6 +215,7 @@ QVariantList SettingsBinding::typingPackOptions() const {
 }
 
 bool SettingsBinding::packImporting() const {
+    assertMainThread();
     return packs_ != nullptr && packs_->importing();
 }
 
@@ -226,6 +232,7 @@ void SettingsBinding::connectPacks() {
 }
 
 bool SettingsBinding::importPack(const QUrl& location) {
+    assertMainThread();
     if (packs_ == nullptr) {
         return false;
     }
@@ -241,6 +248,7 @@ void SettingsBinding::finishImport(const QString& packId, const QString& refusal
 }
 
 QString SettingsBinding::removePack(const QString& packId) {
+    assertMainThread();
     if (packs_ == nullptr) {
         return QStringLiteral("no folder for the packs");
     }
@@ -256,6 +264,7 @@ QString SettingsBinding::removePack(const QString& packId) {
 SettingsBinding::~SettingsBinding() = default;
 
 SettingsBinding* SettingsBinding::create(QQmlEngine* engine, QJSEngine*) {
+    assertMainThread();
     return attachedSettingsBinding(engine);
 }
 
@@ -293,6 +302,7 @@ void SettingsBinding::notify(SettingId id) {
 }
 
 void SettingsBinding::setTrayNoticeVisible(bool visible) {
+    assertMainThread();
     if (trayNoticeVisible_ == visible) {
         return;
     }
@@ -301,17 +311,20 @@ void SettingsBinding::setTrayNoticeVisible(bool visible) {
 }
 
 QString SettingsBinding::versionText() const {
+    assertMainThread();
     return QString::fromStdString(kivo::versionText(build_));
 }
 
 void SettingsBinding::setBuildVersion(std::optional<std::string> shortVersion,
                                       std::optional<std::string> buildNumber) {
+    assertMainThread();
     build_.shortVersion = std::move(shortVersion);
     build_.buildNumber = std::move(buildNumber);
     Q_EMIT versionTextChanged();
 }
 
 void SettingsBinding::previewVoice(const QString& voice) const {
+    assertMainThread();
     const auto chosen = fromRawValue<Voice>(voice.toStdString());
     if (!chosen) {
         log_.write("Settings window: no voice \"" + voice.toStdString() + "\" — preview skipped.");
@@ -322,6 +335,7 @@ void SettingsBinding::previewVoice(const QString& voice) const {
 
 void SettingsBinding::previewSample(const QString& name, const QString& category,
                                     double volume) const {
+    assertMainThread();
     const auto chosen = fromRawValue<SoundCategory>(category.toStdString());
     if (!chosen) {
         log_.write("Settings window: no sound category \"" + category.toStdString() +
@@ -332,40 +346,49 @@ void SettingsBinding::previewSample(const QString& name, const QString& category
 }
 
 void SettingsBinding::testClick() const {
+    assertMainThread();
     environment_.invokeTestClick();
 }
 
 void SettingsBinding::checkForUpdates() const {
+    assertMainThread();
     environment_.invokeCheckForUpdates();
 }
 
 void SettingsBinding::restoreDefaults() const {
+    assertMainThread();
     environment_.invokeRestoreDefaults();
 }
 
 void SettingsBinding::openInputMonitoringSettings() const {
+    assertMainThread();
     if (openInputMonitoringSettings_) {
         openInputMonitoringSettings_();
     }
 }
 
 bool SettingsBinding::spatialSound() const {
+    assertMainThread();
     return settings_.spatialSound();
 }
 
 void SettingsBinding::set_spatialSound(bool on) {
+    assertMainThread();
     settings_.spatialSound(on); // the change stream notifies
 }
 
 QString SettingsBinding::dragStartSample() const {
+    assertMainThread();
     return qs(kDragStartSample);
 }
 
 QString SettingsBinding::dragDropSample() const {
+    assertMainThread();
     return qs(kDragDropSample);
 }
 
 QString SettingsBinding::mouseClickSample(const QString& theme) {
+    assertMainThread();
     const auto chosen = fromRawValue<MouseTheme>(theme.toStdString());
     if (!chosen) {
         return {};
@@ -374,6 +397,7 @@ QString SettingsBinding::mouseClickSample(const QString& theme) {
 }
 
 bool SettingsBinding::hasThemeIcon(const QString& name) const {
+    assertMainThread();
     return QIcon::hasThemeIcon(name);
 }
 

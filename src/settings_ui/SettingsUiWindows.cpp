@@ -1,5 +1,6 @@
 #include "settings_ui/SettingsUiWindows.h"
 
+#include "core/util/MainThread.h"
 #include "settings_ui/AboutContent.h"
 #include "settings_ui/EngineContext.h"
 #include "settings_ui/QmlWindow.h"
@@ -89,6 +90,7 @@ std::unique_ptr<AppWindow> makeSettingsWindow(AppSettings& settings,
                                               const AppEnvironment& environment,
                                               OpenInputMonitoringSettings openInputMonitoring,
                                               LogSink& log) {
+    assertMainThread();
     return makeWindow(QStringLiteral("SettingsWindow.qml"), settings, environment,
                       std::move(openInputMonitoring), log);
 }
@@ -96,6 +98,7 @@ std::unique_ptr<AppWindow> makeSettingsWindow(AppSettings& settings,
 std::unique_ptr<AppWindow> makeAboutWindow(AppSettings& settings, const AppEnvironment& environment,
                                            OpenInputMonitoringSettings openInputMonitoring,
                                            LogSink& log) {
+    assertMainThread();
     return makeWindow(QStringLiteral("AboutWindow.qml"), settings, environment,
                       std::move(openInputMonitoring), log);
 }

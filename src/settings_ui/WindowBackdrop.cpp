@@ -1,5 +1,6 @@
 #include "settings_ui/WindowBackdrop.h"
 
+#include "core/util/MainThread.h"
 #include "settings_ui/X11Compositor.h"
 
 #include <QGuiApplication>
@@ -20,6 +21,7 @@ void* x11Display() {
 } // namespace
 
 Backdrop prepareBackdrop(QWindow& window) {
+    assertMainThread();
     Backdrop backdrop;
     void* display = x11Display();
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {

@@ -1,5 +1,7 @@
 #include "app/delegate/QtRepeatingTimer.h"
 
+#include "core/util/MainThread.h"
+
 #include <QTimer>
 #include <cmath>
 
@@ -21,6 +23,7 @@ public:
         timer_->start();
     }
     ~QtRepeatingTimer() override {
+        assertMainThread(); // the QTimer lives on the main thread's event loop
         timer_->stop();
         timer_->deleteLater();
     }
@@ -35,6 +38,7 @@ private:
 
 std::unique_ptr<RepeatingTimer>
 makeQtRepeatingTimer(double intervalSeconds, double toleranceSeconds, std::function<void()> tick) {
+    assertMainThread();
     return std::make_unique<QtRepeatingTimer>(intervalSeconds, toleranceSeconds, std::move(tick));
 }
 

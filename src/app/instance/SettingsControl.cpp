@@ -1,5 +1,7 @@
 #include "app/instance/SettingsControl.h"
 
+#include "core/util/MainThread.h"
+
 #include <cmath>
 
 namespace kivo {
@@ -80,6 +82,7 @@ constexpr std::size_t kKeyCount = kSettingCount + 2;
 
 SettingsControl::SettingsControl(AppSettings& settings, PackLookup isImportedPack)
     : settings_(settings), isImportedPack_(std::move(isImportedPack)) {
+    assertMainThread();
     subscribing_ = true;
     for (const SettingInfo& info : settingInfos()) {
         const SettingId id = info.id;
@@ -112,6 +115,7 @@ void SettingsControl::announce(SettingId id, const SettingValue& value) {
 }
 
 std::vector<std::string> SettingsControl::keys() const {
+    assertMainThread();
     std::vector<std::string> keys;
     for (const SettingInfo& info : settingInfos()) {
         keys.emplace_back(info.key);
@@ -122,6 +126,7 @@ std::vector<std::string> SettingsControl::keys() const {
 }
 
 SettingsControl::Lookup SettingsControl::get(std::string_view key) const {
+    assertMainThread();
     if (key == kTypingPackKey) {
         return {SettingValue(settings_.typingPack()), {}};
     }
@@ -159,6 +164,7 @@ std::string SettingsControl::setExtra(std::string_view key, const SettingValue& 
 }
 
 std::string SettingsControl::set(std::string_view key, const SettingValue& value) {
+    assertMainThread();
     if (key == kTypingPackKey || key == kSpatialSoundKey) {
         return setExtra(key, value);
     }
@@ -182,10 +188,12 @@ std::string SettingsControl::set(std::string_view key, const SettingValue& value
 }
 
 bool SettingsControl::muted() const {
+    assertMainThread();
     return !settings_.masterEnabled() && !settings_.hapticsEnabled();
 }
 
 void SettingsControl::setMuted(bool mute) {
+    assertMainThread();
     if (mute == muted()) {
         return; // muting twice must not remember the muted values as the ones to restore
     }
@@ -203,6 +211,7 @@ void SettingsControl::setMuted(bool mute) {
 }
 
 bool SettingsControl::toggleMuted() {
+    assertMainThread();
     setMuted(!muted());
     return muted();
 }

@@ -1,10 +1,13 @@
 #include "app/login/LaunchAtLogin.h"
 
+#include "core/util/MainThread.h"
+
 #include <string>
 
 namespace kivo {
 
 bool setLaunchAtLogin(LoginItemService& service, LogSink& log, bool enabled) {
+    assertMainThread();
     const bool isEnabled = service.status() == LoginItemService::Status::enabled;
     LoginItemService::Outcome outcome;
     if (enabled && !isEnabled) {
@@ -22,6 +25,7 @@ bool setLaunchAtLogin(LoginItemService& service, LogSink& log, bool enabled) {
 
 void setUpLoginItemOnFirstRun(LoginItemService& service, KeyValueStore& settingsFile,
                               LogSink& log) {
+    assertMainThread();
     const auto done = settingsFile.readBool(kDidSetupLoginItemKey);
     if (done.lookup == KeyValueStore::Lookup::found && done.value) {
         return;

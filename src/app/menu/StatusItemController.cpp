@@ -1,5 +1,7 @@
 #include "app/menu/StatusItemController.h"
 
+#include "core/util/MainThread.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -147,6 +149,7 @@ StatusItemController::StatusItemController(AppSettings& settings, UpdateChecker&
                                            StatusItemActions actions, const QString& iconDirectory)
     : model_(settings, updater, loginItems, environment, log, std::move(actions)),
       menu_(std::make_unique<QMenu>()) {
+    assertMainThread();
     const bool symbolic = desktopPrefersSymbolicIcons();
     model_.setIconObserver([this, iconDirectory, symbolic](double opacity) {
         if (tray_ != nullptr) {
@@ -172,6 +175,7 @@ StatusItemController::StatusItemController(AppSettings& settings, UpdateChecker&
 }
 
 StatusItemController::~StatusItemController() {
+    assertMainThread();
     if (tray_ != nullptr) {
         tray_->hide();
         tray_->setContextMenu(nullptr);
@@ -179,18 +183,22 @@ StatusItemController::~StatusItemController() {
 }
 
 void StatusItemController::setAccessibilityGranted(bool granted) {
+    assertMainThread();
     model_.setAccessibilityGranted(granted);
 }
 
 bool StatusItemController::accessibilityGranted() const {
+    assertMainThread();
     return model_.accessibilityGranted();
 }
 
 bool StatusItemController::isHosted() const {
+    assertMainThread();
     return hosted_;
 }
 
 bool StatusItemController::menuIsExported() const {
+    assertMainThread();
     // Qt gives a tray menu a platform menu only when it exports it over D-Bus.
     return menu_->platformMenu() != nullptr;
 }
@@ -201,6 +209,7 @@ void StatusItemController::changeVolumeBySteps(int steps) {
 }
 
 void StatusItemController::rebuildMenu() {
+    assertMainThread();
     menu_->clear();
     for (QMenu* submenu : submenus_) {
         delete submenu;

@@ -1,6 +1,7 @@
 #include "app/menu/StatusMenu.h"
 
 #include "app/login/LaunchAtLogin.h"
+#include "core/util/MainThread.h"
 
 #include <cmath>
 #include <utility>
@@ -13,15 +14,18 @@ StatusMenu::StatusMenu(AppSettings& settings, UpdateChecker& updater, LoginItemS
       log_(log), actions_(std::move(actions)) {}
 
 void StatusMenu::setIconObserver(std::function<void(double)> observer) {
+    assertMainThread();
     iconObserver_ = std::move(observer);
 }
 
 void StatusMenu::setAccessibilityGranted(bool granted) {
+    assertMainThread();
     accessibilityGranted_ = granted;
     refreshIcon();
 }
 
 void StatusMenu::refreshIcon() {
+    assertMainThread();
     // The haptics switch counts only while the sounds switch is off.
     const bool master = settings_.masterEnabled();
     iconOpacity_ = statusIconOpacity(accessibilityGranted_, master,
@@ -32,6 +36,7 @@ void StatusMenu::refreshIcon() {
 }
 
 StatusMenuState StatusMenu::state() const {
+    assertMainThread();
     StatusMenuState state;
     state.accessibilityGranted = accessibilityGranted_;
     state.masterEnabled = settings_.masterEnabled();
@@ -46,10 +51,12 @@ StatusMenuState StatusMenu::state() const {
 }
 
 void StatusMenu::perform(const StatusMenuEntry& entry) {
+    assertMainThread();
     perform(entry.command, entry.payload, entry.value);
 }
 
 void StatusMenu::perform(StatusMenuCommand command, std::string_view payload, double value) {
+    assertMainThread();
     switch (command) {
     case StatusMenuCommand::none:
         return;

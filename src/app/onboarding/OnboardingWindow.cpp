@@ -1,5 +1,7 @@
 #include "app/onboarding/OnboardingWindow.h"
 
+#include "core/util/MainThread.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -61,6 +63,7 @@ QString OnboardingTexts::quitButton() {
 }
 
 OnboardingWindow::OnboardingWindow(const OnboardingActions& actions) : dialog_(new QDialog) {
+    assertMainThread();
     dialog_->setObjectName(QStringLiteral("onboarding"));
     dialog_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowCloseButtonHint);
@@ -120,21 +123,25 @@ OnboardingWindow::OnboardingWindow(const OnboardingActions& actions) : dialog_(n
 }
 
 OnboardingWindow::~OnboardingWindow() {
+    assertMainThread();
     dialog_->hide();
     dialog_->deleteLater();
 }
 
 void OnboardingWindow::show() {
+    assertMainThread();
     dialog_->show();
     dialog_->raise();
     dialog_->activateWindow();
 }
 
 void OnboardingWindow::close() {
+    assertMainThread();
     dialog_->hide();
 }
 
 bool OnboardingWindow::isVisible() const {
+    assertMainThread();
     return dialog_->isVisible();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ports/LogSink.h"
 #include "core/soundpack/PackFolder.h"
+#include "core/util/MainThread.h"
 #include "platform/linux/packs/PackStore.h"
 
 #include <pthread.h>
@@ -28,12 +29,14 @@ PackLibrary::PackLibrary(std::filesystem::path packsDir, LogSink& log, QObject* 
       watcher_(packsDir_, [this] { Q_EMIT packsChanged(); }) {}
 
 PackLibrary::~PackLibrary() {
+    assertMainThread();
     if (worker_.joinable()) {
         worker_.join();
     }
 }
 
 std::vector<LibraryPack> PackLibrary::packs() const {
+    assertMainThread();
     std::vector<LibraryPack> result;
     if (packsDir_.empty()) {
         return result;
@@ -47,12 +50,14 @@ std::vector<LibraryPack> PackLibrary::packs() const {
 }
 
 bool PackLibrary::contains(const std::string& id) const {
+    assertMainThread();
     const auto all = packs();
     return std::any_of(all.begin(), all.end(),
                        [&id](const LibraryPack& pack) { return pack.id == id; });
 }
 
 bool PackLibrary::startImport(std::filesystem::path source) {
+    assertMainThread();
     if (worker_.joinable()) {
         return false;
     }
@@ -102,6 +107,7 @@ void PackLibrary::finishImport(const std::string& packId, const std::string& ref
 }
 
 Result<void> PackLibrary::remove(const std::string& id) {
+    assertMainThread();
     if (packsDir_.empty()) {
         return fail("no folder for the packs");
     }

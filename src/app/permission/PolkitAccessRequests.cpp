@@ -2,6 +2,7 @@
 
 #include "app/permission/InputAccessPaths.h"
 #include "app/permission/InputAccessProtocol.h"
+#include "core/util/MainThread.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -51,11 +52,13 @@ QString firstExisting(std::initializer_list<QString> candidates) {
 } // namespace
 
 PolkitAccessRequests::Paths PolkitAccessRequests::defaultPaths() {
+    assertMainThread();
     const QString dir = QCoreApplication::applicationDirPath();
     return {QStringLiteral("/usr/bin/pkexec"), helperPathFor(dir), helpPagePathFor(dir)};
 }
 
 QString PolkitAccessRequests::helperPathFor(const QString& executableDir) {
+    assertMainThread();
     const QString beside =
         QDir::cleanPath(executableDir + '/' + input_access::kHelperFromExecutableDir);
     const QString found = firstExisting({beside, QString(input_access::kBuildTreeHelper)});
@@ -63,6 +66,7 @@ QString PolkitAccessRequests::helperPathFor(const QString& executableDir) {
 }
 
 QString PolkitAccessRequests::helpPagePathFor(const QString& executableDir) {
+    assertMainThread();
     const QString beside =
         QDir::cleanPath(executableDir + '/' + input_access::kHelpPageFromExecutableDir);
     const QString found = firstExisting({beside, QString(input_access::kSourceTreeHelpPage)});
@@ -72,6 +76,7 @@ QString PolkitAccessRequests::helpPagePathFor(const QString& executableDir) {
 PolkitAccessRequests::PolkitAccessRequests(LogSink& log, Paths paths, UrlOpener opener,
                                            QObject* parent)
     : QObject(parent), log_(log), paths_(std::move(paths)), opener_(std::move(opener)) {
+    assertMainThread();
     if (!opener_) {
         opener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     }
@@ -81,22 +86,27 @@ PolkitAccessRequests::PolkitAccessRequests(LogSink& log, Paths paths, UrlOpener 
 PolkitAccessRequests::~PolkitAccessRequests() = default;
 
 void PolkitAccessRequests::requestPointerAccess() {
+    assertMainThread();
     request(Grant::pointer);
 }
 
 void PolkitAccessRequests::requestKeyboardAccess() {
+    assertMainThread();
     request(Grant::keyboard);
 }
 
 void PolkitAccessRequests::openAccessibilitySettings() {
+    assertMainThread();
     openHelpPage("pointer");
 }
 
 void PolkitAccessRequests::openInputMonitoringSettings() {
+    assertMainThread();
     openHelpPage("keyboard");
 }
 
 bool PolkitAccessRequests::isRunning(Grant grant) const {
+    assertMainThread();
     return running_[indexOf(grant)] != nullptr;
 }
 

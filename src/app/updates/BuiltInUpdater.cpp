@@ -3,10 +3,12 @@
 #include "app/updates/FeedUpdater.h"
 #include "app/updates/NetworkFeedFetcher.h"
 #include "app/updates/UpdateDialogs.h"
+#include "core/util/MainThread.h"
 
 namespace kivo {
 
 std::unique_ptr<UpdaterController> createBuiltInUpdaterController(LogSink& log) {
+    assertMainThread();
     const FeedEntries entries = builtInFeedEntries();
     FeedUpdaterSettings settings;
     const std::string_view feed = entries.feedUrl.value_or(std::string_view{});

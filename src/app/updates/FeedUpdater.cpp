@@ -2,6 +2,7 @@
 
 #include "app/updates/FeedUrlPolicy.h"
 #include "app/updates/FeedVerdict.h"
+#include "core/util/MainThread.h"
 
 #include <QCoreApplication>
 #include <utility>
@@ -43,6 +44,7 @@ FeedUpdater::FeedUpdater(FeedUpdaterSettings settings, std::unique_ptr<FeedFetch
                          std::unique_ptr<UpdateNotifier> notifier, LogSink& log, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), notifier_(std::move(notifier)),
       fetcher_(std::move(fetcher)), log_(log) {
+    assertMainThread();
     periodic_.setTimerType(Qt::VeryCoarseTimer);
     periodic_.setInterval(settings_.checkInterval);
     connect(&periodic_, &QTimer::timeout, this, [this] { beginCheck(false); });
@@ -57,6 +59,7 @@ bool updateCheckOverdue(std::optional<std::chrono::system_clock::time_point> las
 }
 
 void FeedUpdater::start() {
+    assertMainThread();
     started_ = true;
     periodic_.start();
     // The first check waits for the event loop's next turn, so that it never lengthens the
@@ -65,10 +68,12 @@ void FeedUpdater::start() {
 }
 
 void FeedUpdater::checkForUpdatesByUser() {
+    assertMainThread();
     beginCheck(true);
 }
 
 void FeedUpdater::systemDidWake() {
+    assertMainThread();
     if (!started_ || wakeCheckPending_ || state_ != CheckState::idle ||
         !updateCheckOverdue(lastCheckBegan_, wallNow(), settings_.checkInterval)) {
         return;

@@ -2,6 +2,7 @@
 
 #include "app/updates/FeedUrlPolicy.h"
 #include "app/updates/UpdateBuildValues.h"
+#include "core/util/MainThread.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -153,6 +154,7 @@ NetworkFeedFetcher::NetworkFeedFetcher(FetchLimits limits, QObject* parent)
     : QObject(parent), limits_(limits) {}
 
 void NetworkFeedFetcher::fetch(const QUrl& url, Done done) {
+    assertMainThread();
     if (!isFetchAllowed(url)) {
         FetchResult refused;
         refused.status = FetchResult::Status::refused;

@@ -1,5 +1,7 @@
 #include "app/updates/UpdateAvailableDialog.h"
 
+#include "core/util/MainThread.h"
+
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QLabel>
@@ -11,6 +13,7 @@ namespace kivo {
 
 UpdateAvailableDialog::UpdateAvailableDialog(PageOpener openPage, QWidget* parent)
     : QDialog(parent), openPage_(std::move(openPage)) {
+    assertMainThread();
     setObjectName(QStringLiteral("updateAvailableDialog"));
     setWindowTitle(tr("Software Update"));
     setMinimumSize(420, 300);
@@ -53,6 +56,7 @@ UpdateAvailableDialog::UpdateAvailableDialog(PageOpener openPage, QWidget* paren
 }
 
 void UpdateAvailableDialog::showRelease(const FeedRelease& release, const ReleaseVersion& running) {
+    assertMainThread();
     QString versions = tr("Kivo %1 is available — you have %2.")
                            .arg(QString::fromStdString(release.version.describe()),
                                 QString::fromStdString(running.describe()));

@@ -1,5 +1,7 @@
 #include "app/updates/UpdateDialogs.h"
 
+#include "core/util/MainThread.h"
+
 #include <QDesktopServices>
 #include <QMessageBox>
 
@@ -10,11 +12,13 @@ UpdateDialogs::UpdateDialogs(UpdateAvailableDialog::PageOpener openPage)
                          : [](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
 
 UpdateDialogs::~UpdateDialogs() {
+    assertMainThread();
     delete updateWindow_.data();
     delete messageBox_.data();
 }
 
 void UpdateDialogs::showUpdateAvailable(const FeedRelease& release, const ReleaseVersion& running) {
+    assertMainThread();
     if (!updateWindow_) {
         updateWindow_ = new UpdateAvailableDialog(openPage_);
         updateWindow_->setAttribute(Qt::WA_DeleteOnClose);
@@ -30,12 +34,14 @@ void UpdateDialogs::showUpdateAvailable(const FeedRelease& release, const Releas
 }
 
 void UpdateDialogs::showUpToDate(const ReleaseVersion& running) {
+    assertMainThread();
     showMessage(false, QObject::tr("You’re up to date"),
                 QObject::tr("Kivo %1 is the newest version available.")
                     .arg(QString::fromStdString(running.describe())));
 }
 
 void UpdateDialogs::showCheckFailed(const std::string& reason) {
+    assertMainThread();
     showMessage(true, QObject::tr("Kivo could not check for updates"),
                 QString::fromStdString(reason) + QLatin1Char(' ') +
                     QObject::tr("Try again later."));

@@ -1,5 +1,7 @@
 #include "app/updates/UpdaterController.h"
 
+#include "core/util/MainThread.h"
+
 #include <utility>
 
 namespace kivo {
@@ -7,12 +9,14 @@ namespace kivo {
 UpdaterController::UpdaterController(const FeedEntries& entries, std::unique_ptr<Updater> updater,
                                      LogSink& log)
     : feedConfigured_(isFeedConfigured(entries)), updater_(std::move(updater)), log_(log) {
+    assertMainThread();
     if (feedConfigured_ && updater_) {
         updater_->start();
     }
 }
 
 void UpdaterController::checkForUpdates() {
+    assertMainThread();
     if (!feedConfigured_ || !updater_) {
         log_.write("Update feed not configured yet — skipping check.");
         return;
@@ -21,6 +25,7 @@ void UpdaterController::checkForUpdates() {
 }
 
 void UpdaterController::systemDidWake() {
+    assertMainThread();
     if (feedConfigured_ && updater_) {
         updater_->systemDidWake();
     }

@@ -1,6 +1,7 @@
 #include "app/windows/SettingsUiModule.h"
 
 #include "core/ports/LogSink.h"
+#include "core/util/MainThread.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@ namespace kivo {
 
 SettingsUiModule::SettingsUiModule(QString path, std::string version, LogSink& log)
     : path_(std::move(path)), library_(path_), version_(std::move(version)), log_(log) {
+    assertMainThread();
     // Once loaded it stays: its windows, QML types and resources live until the process ends.
     // Every symbol is bound at loading: the module leaves the core's and the application's to
     // this executable, and one it does not find then fails the load (one line, no windows)
@@ -18,11 +20,13 @@ SettingsUiModule::SettingsUiModule(QString path, std::string version, LogSink& l
 }
 
 QString SettingsUiModule::pathFor(const QString& executableDir) {
+    assertMainThread();
     return QDir::cleanPath(executableDir + QLatin1Char('/') +
                            QStringLiteral(KIVO_SETTINGS_UI_MODULE_FROM_BINDIR));
 }
 
 std::string SettingsUiModule::thisBuild() {
+    assertMainThread();
     return KIVO_SETTINGS_UI_MODULE_VERSION;
 }
 
@@ -68,6 +72,7 @@ void SettingsUiModule::fail(std::string_view reason) {
 std::unique_ptr<AppWindow>
 SettingsUiModule::makeSettingsWindow(AppSettings& settings, const AppEnvironment& environment,
                                      OpenInputMonitoringSettings openInputMonitoring) {
+    assertMainThread();
     const SettingsUiModuleApi* table = api();
     return table != nullptr ? table->makeSettingsWindow(settings, environment,
                                                         std::move(openInputMonitoring), log_)
@@ -77,6 +82,7 @@ SettingsUiModule::makeSettingsWindow(AppSettings& settings, const AppEnvironment
 std::unique_ptr<AppWindow>
 SettingsUiModule::makeAboutWindow(AppSettings& settings, const AppEnvironment& environment,
                                   OpenInputMonitoringSettings openInputMonitoring) {
+    assertMainThread();
     const SettingsUiModuleApi* table = api();
     return table != nullptr
                ? table->makeAboutWindow(settings, environment, std::move(openInputMonitoring), log_)

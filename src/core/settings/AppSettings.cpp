@@ -1,5 +1,7 @@
 #include "core/settings/AppSettings.h"
 
+#include "core/util/MainThread.h"
+
 #include <array>
 #include <string>
 #include <type_traits>
@@ -12,6 +14,7 @@ AppSettings::AppSettings(KeyValueStore& store, MainQueue& mainQueue, SettingsSna
                          LogSink& log)
     : store_(store), mainQueue_(mainQueue), snapshot_(snapshot), log_(log),
       self_(std::make_shared<AppSettings*>(this)) {
+    assertMainThread();
     // Registration answers for absent keys and is never written; every launch registers again.
     std::array<std::pair<std::string_view, StoredValue>, kSettingCount> defaults{{
 #define KIVO_APP_SETTINGS_DEFAULT(property, key, storage, type, fallback, field)                   \
@@ -99,6 +102,7 @@ template <typename T> T AppSettings::load(std::string_view key, T fallback) {
 }
 
 void AppSettings::persist(std::string_view key, const SettingValue& value) {
+    assertMainThread();
     struct Writer {
         KeyValueStore& store;
         std::string_view key;
@@ -126,10 +130,12 @@ void AppSettings::refreshSnapshot() {
 }
 
 Subscription AppSettings::onWillChange(std::function<void()> observer) {
+    assertMainThread();
     return willChange_.subscribe(std::move(observer));
 }
 
 SettingValue AppSettings::value(SettingId id) const {
+    assertMainThread();
     switch (id) {
 #define KIVO_APP_SETTINGS_VALUE(property, key, storage, type, fallback, field)                     \
     case SettingId::property:                                                                      \
@@ -141,6 +147,7 @@ SettingValue AppSettings::value(SettingId id) const {
 }
 
 bool AppSettings::setValue(SettingId id, const SettingValue& value) {
+    assertMainThread();
     switch (id) {
 #define KIVO_APP_SETTINGS_SET_VALUE(property, key, storage, type, fallback, field)                 \
     case SettingId::property:                                                                      \
@@ -157,6 +164,7 @@ bool AppSettings::setValue(SettingId id, const SettingValue& value) {
 
 Subscription AppSettings::subscribe(SettingId id,
                                     std::function<void(const SettingValue&)> observer) {
+    assertMainThread();
     switch (id) {
 #define KIVO_APP_SETTINGS_SUBSCRIBE(property, key, storage, type, fallback, field)                 \
     case SettingId::property:                                                                      \
@@ -169,6 +177,7 @@ Subscription AppSettings::subscribe(SettingId id,
 }
 
 void AppSettings::restoreDefaults() {
+    assertMainThread();
 #define KIVO_APP_SETTINGS_RESTORE(property, key, storage, type, fallback, field)                   \
     this->property(fallback);
     KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_RESTORE)
@@ -176,28 +185,33 @@ void AppSettings::restoreDefaults() {
 }
 
 void AppSettings::typingPack(std::string packId) {
+    assertMainThread();
     typingPack_ = std::move(packId);
     persist(kTypingPackKey, SettingValue(typingPack_));
     typingPackStream_.emit(typingPack_);
 }
 
 Subscription AppSettings::typingPackChanges(std::function<void(const std::string&)> observer) {
+    assertMainThread();
     observer(typingPack_);
     return typingPackStream_.subscribe(std::move(observer));
 }
 
 void AppSettings::spatialSound(bool on) {
+    assertMainThread();
     spatialSound_ = on;
     persist(kSpatialSoundKey, SettingValue(on));
     spatialSoundStream_.emit(on);
 }
 
 Subscription AppSettings::spatialSoundChanges(std::function<void(bool)> observer) {
+    assertMainThread();
     observer(spatialSound_);
     return spatialSoundStream_.subscribe(std::move(observer));
 }
 
 SoundSettings AppSettings::makeSoundSettings() const {
+    assertMainThread();
     SoundSettings settings;
 #define KIVO_APP_SETTINGS_FIELD(property, key, storage, type, fallback, field)                     \
     settings.field = property##_;

@@ -1,5 +1,6 @@
 #include "kivo/tray/DisplayStartup.h"
 
+#include "core/util/MainThread.h"
 #include "kivo/Context.h"
 
 #include <unistd.h>
@@ -33,6 +34,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 } // namespace
 
 bool displayConfigured() {
+    assertMainThread();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         const char* value = std::getenv(name);
         if (value != nullptr && *value != '\0') {
@@ -46,6 +48,7 @@ DisplayStartupMessages::DisplayStartupMessages()
     : previous_(qInstallMessageHandler(startupMessageHandler)) {}
 
 DisplayStartupMessages::~DisplayStartupMessages() {
+    assertMainThread();
     qInstallMessageHandler(previous_);
 }
 

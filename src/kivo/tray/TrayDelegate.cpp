@@ -4,6 +4,7 @@
 #include "app/menu/StatusItemController.h"
 #include "app/onboarding/OnboardingWindow.h"
 #include "app/updates/BuiltInUpdater.h"
+#include "core/util/MainThread.h"
 #include "core/util/Random.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ OpenInputMonitoringSettings keyboardGrantHook(const AppServices& services) {
 
 AppDelegateSetup trayDelegateSetup(TrayAdapters& adapters, const std::filesystem::path& resourceDir,
                                    PackLibrary& packs) {
+    assertMainThread();
     return AppDelegateSetup{
         .clock = adapters.clock,
         .mainQueue = adapters.mainQueue,

@@ -1,5 +1,6 @@
 #include "platform/linux/autostart/XdgAutostartService.h"
 
+#include "core/util/MainThread.h"
 #include "platform/linux/autostart/DesktopEntryText.h"
 
 #include <fcntl.h>
@@ -170,6 +171,7 @@ XdgAutostartService::XdgAutostartService(std::filesystem::path program,
     : program_(std::move(program)), locations_(std::move(locations)) {}
 
 std::filesystem::path XdgAutostartService::entryPath() const {
+    assertMainThread();
     if (locations_.userDirectory.empty()) {
         return {};
     }
@@ -177,6 +179,7 @@ std::filesystem::path XdgAutostartService::entryPath() const {
 }
 
 LoginItemService::Status XdgAutostartService::status() const {
+    assertMainThread();
     EntryState state = EntryState::absent;
     if (const fs::path user = entryPath(); !user.empty() && entryFileExists(user)) {
         state = readEntry(user);
@@ -192,6 +195,7 @@ LoginItemService::Status XdgAutostartService::status() const {
 }
 
 std::optional<std::string> XdgAutostartService::entryText() const {
+    assertMainThread();
     const auto exec = desktopEntryExec(program_.string());
     if (!exec || !program_.is_absolute()) {
         return std::nullopt;
@@ -215,6 +219,7 @@ std::optional<std::string> XdgAutostartService::entryText() const {
 }
 
 LoginItemService::Outcome XdgAutostartService::registerItem() {
+    assertMainThread();
     const fs::path path = entryPath();
     if (path.empty()) {
         return {"no home directory to hold the autostart entry"};
@@ -228,6 +233,7 @@ LoginItemService::Outcome XdgAutostartService::registerItem() {
 }
 
 LoginItemService::Outcome XdgAutostartService::unregisterItem() {
+    assertMainThread();
     const fs::path path = entryPath();
     if (path.empty()) {
         return {"no home directory holds an autostart entry"};
@@ -244,6 +250,7 @@ LoginItemService::Outcome XdgAutostartService::unregisterItem() {
 }
 
 XdgAutostartService::Executable XdgAutostartService::runningExecutable() {
+    assertMainThread();
     std::error_code error;
     fs::path path = fs::read_symlink("/proc/self/exe", error);
     if (error) {

@@ -1,5 +1,6 @@
 #include "platform/linux/evdev/EvdevContactFrameSource.h"
 
+#include "core/util/MainThread.h"
 #include "platform/linux/evdev/EpollWatch.h"
 #include "platform/linux/evdev/EvdevDevice.h"
 #include "platform/linux/evdev/LogindSessionMonitor.h"
@@ -47,6 +48,7 @@ EvdevContactFrameSource::EvdevContactFrameSource(EvdevContactFrameSourceOptions 
     : options_(std::move(options)), log_(log) {}
 
 EvdevContactFrameSource::~EvdevContactFrameSource() {
+    assertMainThread();
     stopDevices();
     if (udev_ != nullptr) {
         udev_unref(udev_);
@@ -60,6 +62,7 @@ void EvdevContactFrameSource::log(const std::string& line) {
 }
 
 ContactFrameSource::Availability EvdevContactFrameSource::open() {
+    assertMainThread();
     if (options_.devicePaths || udev_ != nullptr) {
         return Availability::available;
     }
@@ -138,6 +141,7 @@ void EvdevContactFrameSource::openMonitor() {
 }
 
 std::optional<std::size_t> EvdevContactFrameSource::startDevices(FrameCallback onFrame) {
+    assertMainThread();
     stopDevices();
     if (open() != Availability::available) {
         return std::nullopt;
@@ -219,6 +223,7 @@ void EvdevContactFrameSource::followSession() {
 }
 
 void EvdevContactFrameSource::stopDevices() {
+    assertMainThread();
     if (thread_.joinable()) {
         stopping_.store(true);
         wake_.signal();
@@ -242,6 +247,7 @@ void EvdevContactFrameSource::stopDevices() {
 }
 
 void EvdevContactFrameSource::addDevicePath(const std::string& path) {
+    assertMainThread();
     if (!thread_.joinable()) {
         return;
     }

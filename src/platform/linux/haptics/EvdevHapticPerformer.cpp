@@ -1,5 +1,7 @@
 #include "platform/linux/haptics/EvdevHapticPerformer.h"
 
+#include "core/util/MainThread.h"
+
 #include <libudev.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@ EvdevHapticPerformer::EvdevHapticPerformer(LogSink& log, EvdevHapticPerformerOpt
     : log_(log), options_(std::move(options)) {}
 
 EvdevHapticPerformer::~EvdevHapticPerformer() {
+    assertMainThread();
     touchpads_.clear(); // removes every uploaded effect before the files close
     if (monitor_ != nullptr) {
         udev_monitor_unref(monitor_);
@@ -25,6 +28,7 @@ void EvdevHapticPerformer::log(const std::string& line) {
 }
 
 std::size_t EvdevHapticPerformer::start() {
+    assertMainThread();
     std::vector<std::string> nodes;
     if (options_.devicePaths) {
         nodes = *options_.devicePaths;
@@ -90,10 +94,12 @@ void EvdevHapticPerformer::openMonitor() {
 }
 
 int EvdevHapticPerformer::monitorFd() const {
+    assertMainThread();
     return monitor_ != nullptr ? udev_monitor_get_fd(monitor_) : -1;
 }
 
 void EvdevHapticPerformer::handleMonitorEvent() {
+    assertMainThread();
     if (monitor_ == nullptr) {
         return;
     }
@@ -116,6 +122,7 @@ void EvdevHapticPerformer::handleMonitorEvent() {
 }
 
 bool EvdevHapticPerformer::addDevice(const std::string& devnode) {
+    assertMainThread();
     const bool known = std::any_of(touchpads_.begin(), touchpads_.end(),
                                    [&](const auto& pad) { return pad->devnode() == devnode; });
     if (known) {
@@ -138,10 +145,12 @@ bool EvdevHapticPerformer::addDevice(const std::string& devnode) {
 }
 
 void EvdevHapticPerformer::removeDevice(const std::string& devnode) {
+    assertMainThread();
     std::erase_if(touchpads_, [&](const auto& pad) { return pad->devnode() == devnode; });
 }
 
 void EvdevHapticPerformer::perform(HapticPattern pattern) {
+    assertMainThread();
     for (auto it = touchpads_.begin(); it != touchpads_.end();) {
         if ((*it)->play(pattern) == HapticTouchpad::Play::gone) {
             log("Haptic touchpad gone: " + (*it)->devnode() + ".");

@@ -1,5 +1,6 @@
 #include "platform/linux/haptics/HapticTouchpad.h"
 
+#include "core/util/MainThread.h"
 #include "platform/linux/haptics/HapticEffects.h"
 
 #include <fcntl.h>
@@ -73,6 +74,7 @@ const char* toString(HapticTouchpad::Play play) {
 }
 
 HapticTouchpad::Opened HapticTouchpad::open(const std::string& devnode) {
+    assertMainThread();
     // Write access is what force feedback needs (EVIOCSFF, EV_FF writes); this file never
     // reads, so opening it takes nothing from the input readers.
     const int fd = ::open(devnode.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -117,6 +119,7 @@ bool HapticTouchpad::upload(HapticPattern pattern, std::string& reason) {
 }
 
 HapticTouchpad::Play HapticTouchpad::play(HapticPattern pattern) {
+    assertMainThread();
     const int id = effectIds_[indexOf(pattern)];
     input_event event{};
     event.type = EV_FF;
@@ -133,6 +136,7 @@ HapticTouchpad::Play HapticTouchpad::play(HapticPattern pattern) {
 }
 
 HapticTouchpad::~HapticTouchpad() {
+    assertMainThread();
     for (int id : effectIds_) {
         if (id >= 0) {
             ioctl(fd_, EVIOCRMFF, id); // fails harmlessly on an unplugged pad

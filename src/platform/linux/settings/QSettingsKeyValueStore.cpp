@@ -1,5 +1,7 @@
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
 
+#include "core/util/MainThread.h"
+
 #include <QFile>
 #include <QSettings>
 #include <QVariant>
@@ -195,11 +197,13 @@ QSettingsKeyValueStore::QSettingsKeyValueStore(const QString& filePath)
 QSettingsKeyValueStore::~QSettingsKeyValueStore() = default;
 
 QString QSettingsKeyValueStore::fileName() const {
+    assertMainThread();
     return settings_->fileName();
 }
 
 void QSettingsKeyValueStore::registerDefaults(
     std::span<const std::pair<std::string_view, StoredValue>> defaults) {
+    assertMainThread();
     for (const auto& [key, value] : defaults) {
         registered_.insert_or_assign(std::string(key), value);
     }
@@ -225,30 +229,38 @@ KeyValueStore::Read<T> QSettingsKeyValueStore::read(std::string_view key) const 
 }
 
 KeyValueStore::Read<bool> QSettingsKeyValueStore::readBool(std::string_view key) const {
+    assertMainThread();
     return read<bool>(key);
 }
 KeyValueStore::Read<double> QSettingsKeyValueStore::readDouble(std::string_view key) const {
+    assertMainThread();
     return read<double>(key);
 }
 KeyValueStore::Read<std::int64_t> QSettingsKeyValueStore::readInteger(std::string_view key) const {
+    assertMainThread();
     return read<std::int64_t>(key);
 }
 KeyValueStore::Read<std::string> QSettingsKeyValueStore::readString(std::string_view key) const {
+    assertMainThread();
     return read<std::string>(key);
 }
 
 KeyValueStore::WriteOutcome QSettingsKeyValueStore::setBool(std::string_view key, bool value) {
+    assertMainThread();
     return write(key, QVariant(value));
 }
 KeyValueStore::WriteOutcome QSettingsKeyValueStore::setDouble(std::string_view key, double value) {
+    assertMainThread();
     return write(key, QVariant(value));
 }
 KeyValueStore::WriteOutcome QSettingsKeyValueStore::setInteger(std::string_view key,
                                                                std::int64_t value) {
+    assertMainThread();
     return write(key, QVariant(static_cast<qlonglong>(value)));
 }
 KeyValueStore::WriteOutcome QSettingsKeyValueStore::setString(std::string_view key,
                                                               std::string_view value) {
+    assertMainThread();
     return write(key, QVariant(toQString(value)));
 }
 
