@@ -85,18 +85,19 @@ int run(int argc, char** argv) {
         std::cerr << "kivo: unknown command '" << first << "' (see 'kivo --help')\n";
         return kExitBadInput;
     }
-    Arguments arguments;
     const std::vector<std::string> rest(words.begin() + 1, words.end());
-    if (auto error = parseArguments(*command, rest, arguments)) {
-        std::cerr << "kivo " << *error << " (see 'kivo " << command->name << " --help')\n";
+    const auto arguments = parseArguments(*command, rest);
+    if (!arguments) {
+        std::cerr << "kivo " << arguments.error() << " (see 'kivo " << command->name
+                  << " --help')\n";
         return kExitBadInput;
     }
-    if (arguments.has("--help")) {
+    if (arguments->has("--help")) {
         printCommandHelp(*command, std::cout);
         return kExitOk;
     }
     const Context context{executablePath(argv[0]), std::cout, std::cerr};
-    return command->run(arguments, context);
+    return command->run(*arguments, context);
 }
 
 } // namespace

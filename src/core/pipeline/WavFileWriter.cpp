@@ -20,27 +20,23 @@ WavContainer wavContainerFor(std::uint64_t frames, int channels) {
 }
 
 WavFileWriter::~WavFileWriter() {
-    std::string ignored;
-    close(ignored);
+    (void)close(); // a destructor has nowhere to report it; call close() to know
 }
 
-bool WavFileWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error,
-                         WavContainer container, int channels) {
-    std::string ignored;
-    close(ignored);
+Result<void> WavFileWriter::open(const std::filesystem::path& path, int sampleRate,
+                                 WavContainer container, int channels) {
+    (void)close(); // an earlier file that was not closed: it is done with
     SF_INFO info{};
     info.samplerate = sampleRate;
     if (channels < 1) {
-        error = "a WAV file needs at least one channel";
-        return false;
+        return fail("a WAV file needs at least one channel");
     }
     info.channels = channels;
     info.format =
         (container == WavContainer::rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_FLOAT;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
-        error = sf_strerror(nullptr);
-        return false;
+        return fail(sf_strerror(nullptr));
     }
     // The peak chunk carries the time of writing; without it the bytes depend on the samples
     // only.
@@ -49,44 +45,39 @@ bool WavFileWriter::open(const std::filesystem::path& path, int sampleRate, std:
     samplesWritten_ = 0;
     channels_ = channels;
     container_ = container;
-    return true;
+    return {};
 }
 
-bool WavFileWriter::write(std::span<const float> samples, std::string& error) {
+Result<void> WavFileWriter::write(std::span<const float> samples) {
     if (file_ == nullptr) {
-        error = "file is not open";
-        return false;
+        return fail("file is not open");
     }
     if (container_ == WavContainer::wav &&
         (samplesWritten_ + samples.size()) * sizeof(float) > dataLimitBytes_) {
-        error = "a WAV file cannot hold more than 4 GiB";
-        return false;
+        return fail("a WAV file cannot hold more than 4 GiB");
     }
     if (samples.size() % static_cast<std::size_t>(channels_) != 0) {
-        error = "samples end inside a frame";
-        return false;
+        return fail("samples end inside a frame");
     }
     const auto count =
         static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels_));
     if (sf_writef_float(handle(file_), samples.data(), count) != count) {
-        error = sf_strerror(handle(file_));
-        return false;
+        return fail(sf_strerror(handle(file_)));
     }
     samplesWritten_ += samples.size();
-    return true;
+    return {};
 }
 
-bool WavFileWriter::close(std::string& error) {
+Result<void> WavFileWriter::close() {
     if (file_ == nullptr) {
-        return true;
+        return {};
     }
     const int result = sf_close(handle(file_));
     file_ = nullptr;
     if (result != 0) {
-        error = sf_error_number(result);
-        return false;
+        return fail(sf_error_number(result));
     }
-    return true;
+    return {};
 }
 
 } // namespace kivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/Result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -36,16 +38,16 @@ public:
     WavFileWriter(const WavFileWriter&) = delete;
     WavFileWriter& operator=(const WavFileWriter&) = delete;
 
-    // Creates or replaces `path` for `channels` interleaved channels (1 or more). Returns false
-    // and sets `error` when it cannot be written.
-    bool open(const std::filesystem::path& path, int sampleRate, std::string& error,
-              WavContainer container = WavContainer::wav, int channels = 1);
-    // Appends the samples, whole frames (a multiple of the channel count). Returns false and sets
-    // `error` when the write failed, or when a plain WAV would pass its size limit (nothing of
-    // these samples is written then).
-    bool write(std::span<const float> samples, std::string& error);
-    // Completes the header and closes. Returns false and sets `error` when that failed.
-    bool close(std::string& error);
+    // Creates or replaces `path` for `channels` interleaved channels (1 or more); a failure says
+    // why it cannot be written.
+    Result<void> open(const std::filesystem::path& path, int sampleRate,
+                      WavContainer container = WavContainer::wav, int channels = 1);
+    // Appends the samples, whole frames (a multiple of the channel count). Fails when the write
+    // failed, or when a plain WAV would pass its size limit (nothing of these samples is written
+    // then).
+    Result<void> write(std::span<const float> samples);
+    // Completes the header and closes.
+    Result<void> close();
 
 private:
     void* file_ = nullptr; // SNDFILE*, kept opaque so callers need no libsndfile header

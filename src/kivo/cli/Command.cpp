@@ -58,9 +58,9 @@ const CommandSpec* findCommand(std::string_view name) {
     return nullptr;
 }
 
-std::optional<std::string> parseArguments(const CommandSpec& command,
-                                          const std::vector<std::string>& words,
-                                          Arguments& parsed) {
+Result<Arguments> parseArguments(const CommandSpec& command,
+                                 const std::vector<std::string>& words) {
+    Arguments parsed;
     const std::string prefix = std::string(command.name) + ": ";
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -77,11 +77,11 @@ std::optional<std::string> parseArguments(const CommandSpec& command,
         const std::string name = word.substr(0, equals);
         const OptionSpec* option = findOption(command, name);
         if (option == nullptr) {
-            return prefix + "unknown option '" + name + "'";
+            return fail(prefix + "unknown option '" + name + "'");
         }
         if (option->valueName.empty()) {
             if (equals != std::string::npos) {
-                return prefix + "option '" + name + "' takes no value";
+                return fail(prefix + "option '" + name + "' takes no value");
             }
             parsed.options_[name] = "";
             continue;
@@ -92,25 +92,26 @@ std::optional<std::string> parseArguments(const CommandSpec& command,
         } else if (i + 1 < words.size()) {
             value = words[++i];
         } else {
-            return prefix + "option '" + name + "' needs a value (" +
-                   std::string(option->valueName) + ")";
+            return fail(prefix + "option '" + name + "' needs a value (" +
+                        std::string(option->valueName) + ")");
         }
         if (value.empty()) {
-            return prefix + "option '" + name + "' needs a non-empty value";
+            return fail(prefix + "option '" + name + "' needs a non-empty value");
         }
         parsed.options_[name] = value;
     }
     if (parsed.has("--help")) {
-        return std::nullopt;
+        return parsed;
     }
     const std::size_t count = parsed.positional_.size();
     if (count < command.minPositional) {
-        return prefix + "missing " + std::string(command.operands);
+        return fail(prefix + "missing " + std::string(command.operands));
     }
     if (count > command.maxPositional) {
-        return prefix + "unexpected argument '" + parsed.positional_[command.maxPositional] + "'";
+        return fail(prefix + "unexpected argument '" + parsed.positional_[command.maxPositional] +
+                    "'");
     }
-    return std::nullopt;
+    return parsed;
 }
 
 void printCommandHelp(const CommandSpec& command, std::ostream& out) {

@@ -6,6 +6,7 @@
 // registers itself with a file-scope CommandRegistration; main() finds it by name. Nothing
 // else has to change to add one. Everything here runs on the process's main thread.
 
+#include "core/util/Result.h"
 #include "kivo/Context.h"
 
 #include <initializer_list>
@@ -45,8 +46,7 @@ public:
     std::optional<std::string> value(std::string_view option) const;
 
 private:
-    friend std::optional<std::string> parseArguments(const CommandSpec&,
-                                                     const std::vector<std::string>&, Arguments&);
+    friend Result<Arguments> parseArguments(const CommandSpec&, const std::vector<std::string>&);
     std::vector<std::string> positional_;
     std::map<std::string, std::string, std::less<>> options_;
 };
@@ -61,11 +61,11 @@ public:
 std::vector<const CommandSpec*> registeredCommands();
 const CommandSpec* findCommand(std::string_view name);
 
-// Parses the words after the command name into `parsed`. Accepts "--opt VALUE", "--opt=VALUE",
-// and "--" to end the options. Returns a one-line error (without the "kivo: " prefix) when a
-// word is not an option of the command, a value is missing, or the operand count is wrong.
-std::optional<std::string> parseArguments(const CommandSpec& command,
-                                          const std::vector<std::string>& words, Arguments& parsed);
+// Parses the words after the command name. Accepts "--opt VALUE", "--opt=VALUE", and "--" to
+// end the options. Refuses, in one line beginning with the command's name and without the
+// "kivo " prefix, a word that is not an option of the command, a missing value, or a wrong
+// operand count.
+Result<Arguments> parseArguments(const CommandSpec& command, const std::vector<std::string>& words);
 
 // Writes the command's usage line and option list.
 void printCommandHelp(const CommandSpec& command, std::ostream& out);

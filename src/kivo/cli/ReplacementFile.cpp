@@ -75,8 +75,7 @@ ReplacementFile::~ReplacementFile() {
     discard();
 }
 
-bool ReplacementFile::create(const std::filesystem::path& target, bool privateMode,
-                             std::string& error) {
+Result<void> ReplacementFile::create(const std::filesystem::path& target, bool privateMode) {
     discard();
     std::error_code ignored;
     // A link to an existing file: replace the file it points to and keep the link.
@@ -90,14 +89,13 @@ bool ReplacementFile::create(const std::filesystem::path& target, bool privateMo
     struct stat existing {};
     const bool exists = ::stat(resolved.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
-        error = "it is a directory";
-        return false;
+        return fail("it is a directory");
     }
     target_ = resolved;
     if (exists && !S_ISREG(existing.st_mode)) {
         inPlace_ = true;
         writePath_ = resolved;
-        return true;
+        return {};
     }
     inPlace_ = false;
     const std::filesystem::path directory =
@@ -109,48 +107,46 @@ bool ReplacementFile::create(const std::filesystem::path& target, bool privateMo
     std::string pattern = (directory / name).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        error = lastError();
-        return false;
+        return fail(lastError());
     }
     // An existing target keeps its owner and group where this process may give them (root
     // replacing a user's file); where it may not, the new file is ours, as any file we create.
     if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
         ::fchown(fd, existing.st_uid, existing.st_gid) != 0 && errno != EPERM) {
-        error = lastError();
+        Failure failed = fail(lastError());
         ::close(fd);
         ::unlink(pattern.c_str());
-        return false;
+        return failed;
     }
     const mode_t mode = exists ? (existing.st_mode & 07777) : (privateMode ? 0600 : defaultMode());
     if (::fchmod(fd, privateMode ? (mode & 0600) : mode) != 0) {
-        error = lastError();
+        Failure failed = fail(lastError());
         ::close(fd);
         ::unlink(pattern.c_str());
-        return false;
+        return failed;
     }
     ::close(fd);
     writePath_ = pattern;
     pending_ = true;
     track(pattern);
-    return true;
+    return {};
 }
 
-bool ReplacementFile::commit(std::string& error) {
+Result<void> ReplacementFile::commit() {
     if (inPlace_) {
-        return true;
+        return {};
     }
     if (!pending_) {
-        error = "nothing to commit";
-        return false;
+        return fail("nothing to commit");
     }
     if (!syncFile(writePath_) || ::rename(writePath_.c_str(), target_.c_str()) != 0) {
-        error = lastError();
+        Failure failed = fail(lastError());
         discard();
-        return false;
+        return failed;
     }
     pending_ = false;
     untrack(writePath_.string());
-    return true;
+    return {};
 }
 
 void ReplacementFile::discard() {
@@ -174,7 +170,7 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
-std::optional<std::string> findSameFile(const std::vector<NamedPath>& paths) {
+Result<void> requireDistinctFiles(const std::vector<NamedPath>& paths) {
     std::vector<std::optional<FileIdentity>> identities;
     identities.reserve(paths.size());
     for (const auto& named : paths) {
@@ -183,12 +179,12 @@ std::optional<std::string> findSameFile(const std::vector<NamedPath>& paths) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         for (std::size_t j = i + 1; j < paths.size(); ++j) {
             if (identities[i].has_value() && identities[i] == identities[j]) {
-                return paths[i].role + " and " + paths[j].role + " are the same file (" +
-                       paths[j].path.string() + ")";
+                return fail(paths[i].role + " and " + paths[j].role + " are the same file (" +
+                            paths[j].path.string() + ")");
             }
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace kivo::cli

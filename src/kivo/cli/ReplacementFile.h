@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/Result.h"
+
 #include <sys/types.h>
 
 #include <filesystem>
@@ -27,12 +29,12 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // Creates the temporary file. False with a reason (strerror text) when it cannot.
-    bool create(const std::filesystem::path& target, bool privateMode, std::string& error);
+    // Creates the temporary file; a failure gives the reason (strerror text).
+    Result<void> create(const std::filesystem::path& target, bool privateMode);
     // Where to write: the temporary file (or the target itself when written in place).
     const std::filesystem::path& writePath() const { return writePath_; }
     // Flushes the written file to disk and renames it over the target.
-    bool commit(std::string& error);
+    Result<void> commit();
     // Removes the temporary file; the target is untouched.
     void discard();
 
@@ -65,7 +67,8 @@ struct NamedPath {
     std::filesystem::path path;
 };
 
-// The first two entries that name the same file, as a one-line reason; nothing when all differ.
-std::optional<std::string> findSameFile(const std::vector<NamedPath>& paths);
+// Success when the paths name different files; otherwise the first two that name the same file,
+// as a one-line reason.
+Result<void> requireDistinctFiles(const std::vector<NamedPath>& paths);
 
 } // namespace kivo::cli

@@ -16,19 +16,19 @@ namespace {
 
 // The files the replay reads and writes; an output that is also an input or the other output
 // would be destroyed by the run, so such a command line is refused.
-std::optional<std::string> sameFileProblem(const Arguments& arguments) {
+Result<void> distinctFiles(const Arguments& arguments) {
     std::vector<NamedPath> paths{{"the trace", arguments.positional().front()}};
     for (const char* option : {"--settings", "--render", "--pulses"}) {
         if (const auto value = arguments.value(option)) {
             paths.push_back({option, *value});
         }
     }
-    return findSameFile(paths);
+    return requireDistinctFiles(paths);
 }
 
 int runReplay(const Arguments& arguments, const Context& context) {
-    if (const auto problem = sameFileProblem(arguments)) {
-        context.err << "kivo replay: " << *problem << "\n";
+    if (const auto distinct = distinctFiles(arguments); !distinct) {
+        context.err << "kivo replay: " << distinct.error() << "\n";
         return kExitBadInput;
     }
     double maxDuration = kDefaultMaxRenderSeconds;

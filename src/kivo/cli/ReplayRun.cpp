@@ -96,9 +96,8 @@ public:
             return true;
         }
         path_ = *file;
-        std::string problem;
-        if (!file_.create(path_, false, problem)) {
-            return fail(err, problem);
+        if (auto created = file_.create(path_, false); !created) {
+            return fail(err, created.error());
         }
         open_ = true;
         return true;
@@ -115,8 +114,8 @@ public:
             file_.discard();
             return fail(err, problem);
         }
-        std::string problem;
-        return file_.commit(problem) || fail(err, problem);
+        auto committed = file_.commit();
+        return committed || fail(err, committed.error());
     }
 
 private:
@@ -165,10 +164,9 @@ int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::pa
     if (!pulsesFile.open(options.pulsesFile, err)) {
         return kExitFailure;
     }
-    std::string problem;
     ReplacementFile wavTarget;
-    if (!wavTarget.create(wavFile, false, problem)) {
-        err << "kivo: cannot write " << wavFile.string() << ": " << problem << "\n";
+    if (auto created = wavTarget.create(wavFile, false); !created) {
+        err << "kivo: cannot write " << wavFile.string() << ": " << created.error() << "\n";
         return kExitFailure;
     }
 
@@ -185,9 +183,10 @@ int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::pa
     WavFileWriter wav;
     TraceReplayer::Tail tail;
     const WavContainer container = wavContainerFor(longestRenderFrames(events, tail), channels);
-    if (!wav.open(wavTarget.writePath(), kEngineSampleRate, problem, container, channels)) {
+    if (auto opened = wav.open(wavTarget.writePath(), kEngineSampleRate, container, channels);
+        !opened) {
         wavTarget.discard();
-        err << "kivo: cannot write " << wavFile.string() << ": " << problem << "\n";
+        err << "kivo: cannot write " << wavFile.string() << ": " << opened.error() << "\n";
         return kExitFailure;
     }
 
@@ -195,34 +194,40 @@ int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::pa
                            {&mainQueue, &idleQueue, &fadeQueue});
     tail.soundedOut = [&session] { return !session.pipeline().isSounding(); };
     std::vector<float> quantum(kRenderQuantumFrames * static_cast<std::size_t>(channels));
-    bool writeFailed = false;
+    Result<void> written; // the last write's outcome; rendering stops at a failed one
     int stoppedBy = 0;
-    replayer.renderOffline(
-        events, clock, kReplayClockOrigin, kEngineSampleRate, kRenderQuantumFrames, tail,
-        [&](std::size_t frames) {
-            if (options.stopSignals != nullptr &&
-                (stoppedBy = options.stopSignals->received()) != 0) {
-                return false;
-            }
-            const std::size_t samples = frames * static_cast<std::size_t>(channels);
-            if (channels == 1) {
-                output.pull(std::span<float>(quantum.data(), samples));
-            } else {
-                output.pullStereo(std::span<float>(quantum.data(), samples));
-            }
-            writeFailed = !wav.write(std::span<const float>(quantum.data(), samples), problem);
-            return !writeFailed;
-        });
+    replayer.renderOffline(events, clock, kReplayClockOrigin, kEngineSampleRate,
+                           kRenderQuantumFrames, tail, [&](std::size_t frames) {
+                               if (options.stopSignals != nullptr &&
+                                   (stoppedBy = options.stopSignals->received()) != 0) {
+                                   return false;
+                               }
+                               const std::size_t samples =
+                                   frames * static_cast<std::size_t>(channels);
+                               if (channels == 1) {
+                                   output.pull(std::span<float>(quantum.data(), samples));
+                               } else {
+                                   output.pullStereo(std::span<float>(quantum.data(), samples));
+                               }
+                               written = wav.write(std::span<const float>(quantum.data(), samples));
+                               return static_cast<bool>(written);
+                           });
     if (stoppedBy != 0) {
-        wav.close(problem);
+        (void)wav.close(); // the file is discarded whatever its end
         wavTarget.discard();
         err << "kivo: stopped by " << StopSignals::name(stoppedBy) << "; " << wavFile.string()
             << " was not written\n";
         return exitStatusForSignal(stoppedBy);
     }
-    if (writeFailed || !wav.close(problem) || !wavTarget.commit(problem)) {
+    if (written) {
+        written = wav.close();
+    }
+    if (written) {
+        written = wavTarget.commit();
+    }
+    if (!written) {
         wavTarget.discard();
-        err << "kivo: cannot write " << wavFile.string() << ": " << problem << "\n";
+        err << "kivo: cannot write " << wavFile.string() << ": " << written.error() << "\n";
         return kExitFailure;
     }
     return pulsesFile.write(session.pulses(), kReplayClockOrigin, err) ? kExitOk : kExitFailure;

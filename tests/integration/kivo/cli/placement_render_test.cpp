@@ -46,12 +46,12 @@ void writeFixtureSamples(const std::filesystem::path& dir) {
     const auto names = launchSampleList();
     for (std::size_t i = 0; i < names.size(); ++i) {
         WavFileWriter writer;
-        std::string error;
         const auto path = dir / "Sounds" / (std::string(names[i]) + ".wav");
-        ASSERT_TRUE(writer.open(path, kRate, error)) << error;
         const std::vector<float> tone = fixtureTone(i);
-        ASSERT_TRUE(writer.write(tone, error)) << error;
-        ASSERT_TRUE(writer.close(error)) << error;
+        const auto opened = writer.open(path, kRate);
+        ASSERT_TRUE(opened) << opened.error();
+        ASSERT_TRUE(writer.write(tone)) << path;
+        ASSERT_TRUE(writer.close()) << path;
     }
 }
 

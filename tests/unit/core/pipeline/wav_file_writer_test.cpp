@@ -40,13 +40,14 @@ TEST(WavFileWriter, RefusesToWritePastTheWavLimitAndKeepsWhatFits) {
     test::TempDir dir;
     // A limit of 1000 samples stands for the 4 GiB one.
     WavFileWriter writer(1000 * sizeof(float));
-    std::string error;
-    ASSERT_TRUE(writer.open(dir.path() / "a.wav", 48000, error)) << error;
+    const auto opened = writer.open(dir.path() / "a.wav", 48000);
+    ASSERT_TRUE(opened) << opened.error();
     const std::vector<float> block(600, 0.25F);
-    EXPECT_TRUE(writer.write(block, error)) << error;
-    EXPECT_FALSE(writer.write(block, error));
-    EXPECT_EQ(error, "a WAV file cannot hold more than 4 GiB");
-    ASSERT_TRUE(writer.close(error)) << error;
+    EXPECT_TRUE(writer.write(block));
+    const auto refused = writer.write(block);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "a WAV file cannot hold more than 4 GiB");
+    EXPECT_TRUE(writer.close());
     const ReadBack back = readBack(dir.path() / "a.wav");
     EXPECT_EQ(back.format, SF_FORMAT_WAV);
     EXPECT_EQ(back.frames, 600);
@@ -55,12 +56,12 @@ TEST(WavFileWriter, RefusesToWritePastTheWavLimitAndKeepsWhatFits) {
 TEST(WavFileWriter, AnRf64FileHasNoWavLimitAndReadsBack) {
     test::TempDir dir;
     WavFileWriter writer(1000 * sizeof(float));
-    std::string error;
-    ASSERT_TRUE(writer.open(dir.path() / "a.wav", 48000, error, WavContainer::rf64)) << error;
+    const auto opened = writer.open(dir.path() / "a.wav", 48000, WavContainer::rf64);
+    ASSERT_TRUE(opened) << opened.error();
     const std::vector<float> block(600, 0.25F);
-    EXPECT_TRUE(writer.write(block, error)) << error;
-    EXPECT_TRUE(writer.write(block, error)) << error;
-    ASSERT_TRUE(writer.close(error)) << error;
+    EXPECT_TRUE(writer.write(block));
+    EXPECT_TRUE(writer.write(block));
+    EXPECT_TRUE(writer.close());
     const ReadBack back = readBack(dir.path() / "a.wav");
     EXPECT_EQ(back.format, SF_FORMAT_RF64);
     EXPECT_EQ(back.frames, 1200);
