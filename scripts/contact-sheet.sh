@@ -2,7 +2,7 @@
 # Renders the sample pack's contact sheet: one spectrogram PNG per family (the family's files
 # one after another, 80 ms apart) and an index.html that shows them all with the generator's
 # descriptor report, each typing file with its press measures and what a listener hears in it
-# beside the real keyboards' range, and the A/B strip: the demo's typing segment rendered with
+# beside the real keyboards' range, the key releases after their presses, and the A/B strip: the demo's typing segment rendered with
 # each keyboard profile, to hear the typing files as a typist does. For people reviewing the
 # sounds; not part of CI.
 # Usage: scripts/contact-sheet.sh [OUT_DIR] [BEFORE_REV]     (default: build/contact-sheet)
@@ -117,6 +117,25 @@ if [[ -n "$generator" ]]; then
     done
   done
   echo "</table>" >> "$out/index.html"
+  # The key releases, each right after its press, and their figures beside the real releases'.
+  for profile in modern minimal; do
+    inputs=("$work/gap.wav")
+    for name in key_${profile}_{1..5} space_${profile}_{1,2} enter_${profile}_{1,2} back_${profile}_{1,2}; do
+      inputs+=("$sounds/$name.wav" "$work/gap.wav" "$sounds/${name}_release.wav" "$work/gap.wav")
+    done
+    sox "${inputs[@]}" "$out/releases-$profile.wav"
+    sox "$out/releases-$profile.wav" -n rate 48k spectrogram -x 1800 -y 400 -z 100 \
+        -t "$profile: each press, then its release" -o "$out/releases-$profile.png"
+  done
+  {
+    echo "<h2>Key releases: each press, then its release</h2>"
+    for profile in modern minimal; do
+      echo "<img src=\"releases-$profile.png\"><br><audio controls src=\"releases-$profile.wav\"></audio>"
+    done
+    echo "<pre>"
+    sed -n '/^Releases/,$p' "$out/key-measures.txt" | escape
+    echo "</pre>"
+  } >> "$out/index.html"
   {
     echo "<h2>What a listener hears</h2>"
     echo "<p>tonal5: share of the tail (10-60 ms after the onset; mouse files 2-20 ms) in its five"

@@ -1,9 +1,11 @@
 #pragma once
 
 // The shipped sample pack as the tests see it: every launch-list name read once from
-// KIVO_RESOURCE_DIR/Sounds, with its file format and the family the name belongs to.
+// KIVO_RESOURCE_DIR/Sounds, with its file format and the family the name belongs to, and the
+// key-release takes beside them.
 
 #include "core/audio/library/SoundNames.h"
+#include "tools/soundgen/ReleaseNames.h"
 
 #include <sndfile.h>
 
@@ -91,6 +93,32 @@ inline const std::vector<PackFile>& shippedPack() {
         return files;
     }();
     return pack;
+}
+
+// The built-in profiles' key-release takes (tools/soundgen/ReleaseNames.h), one per typing take,
+// in launch-list order; not in the launch list.
+inline const std::vector<PackFile>& shippedReleases() {
+    static const std::vector<PackFile> releases = [] {
+        std::vector<PackFile> files;
+        for (TypingProfile p : allCases<TypingProfile>()) {
+            for (std::string_view press : allSampleNames(p)) {
+                files.push_back(readPackFile(soundgen::releaseSampleName(press)));
+            }
+        }
+        return files;
+    }();
+    return releases;
+}
+
+// Every file in resources/Sounds: the launch list, then the releases.
+inline std::vector<const PackFile*> everyShippedFile() {
+    std::vector<const PackFile*> all;
+    for (const auto* list : {&shippedPack(), &shippedReleases()}) {
+        for (const PackFile& f : *list) {
+            all.push_back(&f);
+        }
+    }
+    return all;
 }
 
 inline const PackFile& packFile(std::string_view name) {

@@ -17,9 +17,11 @@ namespace {
 
 using namespace kivo::analysis;
 
-TEST(SoundPack, EveryLaunchNameIsA48kHzMonoPcmWav) {
+TEST(SoundPack, EveryLaunchNameAndReleaseIsA48kHzMonoPcmWav) {
     ASSERT_EQ(shippedPack().size(), 99U);
-    for (const PackFile& f : shippedPack()) {
+    ASSERT_EQ(shippedReleases().size(), 22U);
+    for (const PackFile* file : everyShippedFile()) {
+        const PackFile& f = *file;
         SCOPED_TRACE(f.name);
         ASSERT_TRUE(f.opened) << "missing or unreadable";
         EXPECT_EQ(f.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV);
@@ -43,7 +45,8 @@ TEST(SoundPack, DurationsSuitTheirFamily) {
 
 TEST(SoundPack, NothingClipsEvenBetweenSamples) {
     const double limit = std::pow(10.0, -1.0 / 20.0);
-    for (const PackFile& f : shippedPack()) {
+    for (const PackFile* file : everyShippedFile()) {
+        const PackFile& f = *file;
         SCOPED_TRACE(f.name);
         EXPECT_LE(samplePeak(f.samples), limit);
         EXPECT_LE(toDecibels(truePeak(f.samples)), -1.0);
@@ -51,7 +54,8 @@ TEST(SoundPack, NothingClipsEvenBetweenSamples) {
 }
 
 TEST(SoundPack, NoFileCarriesDc) {
-    for (const PackFile& f : shippedPack()) {
+    for (const PackFile* file : everyShippedFile()) {
+        const PackFile& f = *file;
         SCOPED_TRACE(f.name);
         EXPECT_LE(std::abs(mean(f.samples)), 1e-3);
     }
@@ -64,7 +68,8 @@ TEST(SoundPack, EveryOneShotDecaysBeforeItEnds) {
     const auto ms = [](double v) {
         return static_cast<std::size_t>(std::lround(v * kRate / 1000));
     };
-    for (const PackFile& f : shippedPack()) {
+    for (const PackFile* file : everyShippedFile()) {
+        const PackFile& f = *file;
         if (f.family == Family::loop) {
             continue;
         }

@@ -31,7 +31,8 @@ TEST(SoundPackPreload, TheLaunchListLoadsFromTheShippedResourcesWithoutAFallback
         EXPECT_EQ(line.find("Sample missing"), std::string::npos) << line;
         EXPECT_EQ(line.find("convert failed"), std::string::npos) << line;
     }
-    EXPECT_TRUE(log.contains("[Purlo] Bundle sound index: 99 wav files found."));
+    // The index holds every file, the 22 key releases beside the 99 launch samples.
+    EXPECT_TRUE(log.contains("[Purlo] Bundle sound index: 121 wav files found."));
     ASSERT_EQ(cache.buffers.size(), 99U);
     for (const PackFile& f : shippedPack()) {
         SCOPED_TRACE(f.name);

@@ -1,6 +1,7 @@
 #include "KeyReport.h"
 
 #include "KeyTargets.h"
+#include "ReleaseNames.h"
 #include "Signal.h"
 #include "WavReader.h"
 #include "core/audio/analysis/Loudness.h"
@@ -35,6 +36,49 @@ void printTargets(const char* family, const PressTargets& t, std::FILE* out) {
                  family, range(t.centroidHz).c_str(), range(t.below500, 100).c_str(),
                  range(t.above8k, 100).c_str(), t.maxAttackMs, t.minTransients, t.transientWindowMs,
                  range(t.l25Db).c_str(), range(t.l50Db).c_str(), t.minD40Ms);
+}
+
+// Each release beside its press: how far under it, how much darker and softer.
+bool printReleases(const std::filesystem::path& dir, std::FILE* out) {
+    bool ok = true;
+    const ReleaseTargets& t = kRelease;
+    std::fprintf(out,
+                 "\nReleases (real P10-P90: peak re press %.1f..%.1f dB, Cp %.0f..%.0f Hz, att "
+                 "%.1f..%.1f ms, d20 %.1f..%.1f ms, %.0f-%.0f transients in 20 ms; darker and "
+                 "softer than the press)\n",
+                 t.peakRePressDb.low, t.peakRePressDb.high, t.centroidHz.low, t.centroidHz.high,
+                 t.attackMs.low, t.attackMs.high, t.d20Ms.low, t.d20Ms.high, t.transientsIn20Ms.low,
+                 t.transientsIn20Ms.high);
+    std::fprintf(out, "%-24s %7s %6s %6s %6s %5s %4s %6s %6s\n", "file", "peakRe", "Cp", "pressCp",
+                 "att", "pAtt", "d20", "n20", "M400");
+    for (TypingProfile p : allCases<TypingProfile>()) {
+        for (std::string_view n : allSampleNames(p)) {
+            const std::string name = releaseSampleName(n);
+            const auto press = readMonoWav(dir / (std::string(n) + ".wav"));
+            const auto release = readMonoWav(dir / (name + ".wav"));
+            if (!press || !release) {
+                std::fprintf(out, "%-24s missing or unreadable\n", name.c_str());
+                ok = false;
+                continue;
+            }
+            const analysis::PressMeasures pm = analysis::measurePress(*press, kSampleRate);
+            const analysis::PressMeasures m = analysis::measurePress(*release, kSampleRate);
+            const double peakRe = m.peakDb - pm.peakDb;
+            const bool inside =
+                t.peakRePressDb.contains(peakRe) && t.centroidHz.contains(m.spectrum.centroidHz) &&
+                m.spectrum.centroidHz < pm.spectrum.centroidHz &&
+                t.attackMs.contains(1000 * m.attackSeconds) &&
+                m.attackSeconds >= pm.attackSeconds && m.d20 && t.d20Ms.contains(1000 * *m.d20) &&
+                t.transientsIn20Ms.contains(m.transientsWithin20ms);
+            std::fprintf(out, "%-24s %+7.1f %6.0f %6.0f %6.2f %5.2f %4s %6d %6.1f  %s\n",
+                         name.c_str(), peakRe, m.spectrum.centroidHz, pm.spectrum.centroidHz,
+                         1000 * m.attackSeconds, 1000 * pm.attackSeconds, ms(m.d20).c_str(),
+                         m.transientsWithin20ms, analysis::m400Loudness(*release, kSampleRate),
+                         inside ? "ok" : "MISS");
+            ok &= inside;
+        }
+    }
+    return ok;
 }
 
 } // namespace
@@ -92,7 +136,7 @@ bool printKeyReport(const std::filesystem::path& dir, std::FILE* out) {
                  "  (space: <0.5k up to %.0f %%; big keys lie under their profile's keys; "
                  "minimal keys' mean Cp <= %.2f x modern's)\n",
                  100 * kSpaceMaxBelow500, kMinimalOverModernCentroid);
-    return ok;
+    return printReleases(dir, out) && ok;
 }
 
 } // namespace kivo::soundgen

@@ -144,4 +144,19 @@ inline constexpr Range kClickFlatnessDb{-19.0, kInf};
 inline constexpr double kRealMouseTonal5 = 0.18;
 inline constexpr double kRealMouseFlatnessDb = -10.0;
 
+// ---- Key releases ----------------------------------------------------------------------------
+// Set from 50 recorded releases (26 buckling-spring keys, 24 from 6 mechanical packs), P10-P90
+// (P50 in the comments): a release is darker and softer than its press, at about its level or
+// below. Every built-in release take lies inside these ranges, under its press's 30 ms centroid
+// and with a slower rise than its press.
+struct ReleaseTargets {
+    Range peakRePressDb;    // envelope peak re the same key's press (-3.0)
+    Range centroidHz;       // 30 ms spectrum (2.5 kHz)
+    Range attackMs;         // 10 -> 90 % of the main peak (2.0)
+    Range d20Ms;            // main peak to -20 dB (15.1)
+    Range transientsIn20Ms; // (2)
+};
+inline constexpr ReleaseTargets kRelease{
+    {-16.5, 2.1}, {1800, 3400}, {0.6, 6.2}, {8.9, 27.5}, {1, 2}};
+
 } // namespace kivo::soundgen

@@ -3,6 +3,7 @@
 #include "DragSounds.h"
 #include "KeySounds.h"
 #include "MouseClicks.h"
+#include "ReleaseNames.h"
 #include "ScrollVoices.h"
 #include "SwipeSounds.h"
 #include "core/audio/library/SoundNames.h"
@@ -11,8 +12,9 @@ namespace kivo::soundgen {
 
 SampleList renderPack(Warnings& warnings) {
     SampleList pack;
+    SampleList releases;
     renderScrollVoices(pack, warnings);
-    renderKeySounds(pack, warnings);
+    renderKeySounds(pack, releases, warnings);
     renderMouseClicks(pack, warnings);
     renderDragSounds(pack, warnings);
     renderSwipeSounds(pack, warnings);
@@ -28,6 +30,22 @@ SampleList renderPack(Warnings& warnings) {
                                ", the launch list says " + std::string(names[i]));
         }
     }
+    // One release per typing take, in the typing files' order.
+    std::size_t r = 0;
+    for (TypingProfile p : allCases<TypingProfile>()) {
+        for (std::string_view press : allSampleNames(p)) {
+            const std::string wanted = releaseSampleName(press);
+            if (r >= releases.size() || releases[r].name != wanted) {
+                warnings.push_back("release " + std::to_string(r) + " is not " + wanted);
+            }
+            ++r;
+        }
+    }
+    if (r != releases.size()) {
+        warnings.push_back("rendered " + std::to_string(releases.size()) + " releases for " +
+                           std::to_string(r) + " typing takes");
+    }
+    pack.insert(pack.end(), releases.begin(), releases.end());
     return pack;
 }
 

@@ -1,12 +1,14 @@
 #include "PressCheck.h"
 
 #include "Signal.h"
+#include "core/audio/analysis/Level.h"
 #include "core/audio/analysis/ListenerMeasures.h"
 #include "core/audio/analysis/PressMeasures.h"
 #include "core/audio/analysis/TruePeak.h"
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace kivo::soundgen {
 
@@ -62,6 +64,35 @@ TakeCheck heardWithin(const HeardTargets& targets) {
         miss = std::max(miss, outside(m.clickFlatnessDb, targets.clickFlatnessDb) / 2.0);
         miss = std::max(miss, outside(m.mfcc2Sd, targets.mfcc2Sd) / 0.2);
         return miss;
+    };
+}
+
+TakeCheck releaseWithin(const std::vector<float>& press) {
+    const analysis::PressMeasures p = analysis::measurePress(press, kSampleRate);
+    return [p](const std::vector<float>& take) {
+        const analysis::PressMeasures m = analysis::measurePress(take, kSampleRate);
+        if (m.silent || p.silent) {
+            return 100.0;
+        }
+        const ReleaseTargets& t = kRelease;
+        double miss = outside(m.peakDb - p.peakDb, t.peakRePressDb) / 3.0;
+        miss = std::max(miss, outside(m.spectrum.centroidHz, t.centroidHz) / 1000.0);
+        miss = std::max(miss, (m.spectrum.centroidHz - p.spectrum.centroidHz) / 1000.0);
+        miss = std::max(miss, outside(1000.0 * m.attackSeconds, t.attackMs));
+        miss = std::max(miss, 1000.0 * (p.attackSeconds - m.attackSeconds));
+        miss = std::max(miss, m.d20 ? outside(1000.0 * *m.d20, t.d20Ms) : 5.0);
+        miss = std::max(miss, outside(m.transientsWithin20ms, t.transientsIn20Ms));
+        // Faded out from a tail already 40 dB down, as every shipped one-shot is (with 2 dB to
+        // spare): the millisecond ending 5 ms before the end.
+        const std::span<const float> all(take);
+        const std::size_t ms = samplesFor(1.0);
+        if (all.size() > 6 * ms) {
+            const auto beforeFade = all.subspan(all.size() - 6 * ms, ms);
+            miss = std::max(miss, analysis::toDecibels(analysis::samplePeak(beforeFade) /
+                                                       analysis::samplePeak(all)) +
+                                      42.0);
+        }
+        return std::max(miss, analysis::toDecibels(analysis::truePeak(take)) + 1.2);
     };
 }
 

@@ -18,6 +18,11 @@ TakeCheck pressWithin(const PressTargets& targets, bool needTransients, double m
 // flux, 3 dB of noise-to-tone ratio, 2 dB of flatness, 0.2 of MFCC-2 spread.
 TakeCheck heardWithin(const HeardTargets& targets);
 
+// A release take against kRelease, set beside its press take (same key): its level re the
+// press, its centroid (also under the press's), its attack (also no faster than the press's),
+// its first decay and its events. Misses in the units of pressWithin.
+TakeCheck releaseWithin(const std::vector<float>& press);
+
 // The same for a mouse file: tonal5 over 2-20 ms and click flatness (kClickTonal5,
 // kClickFlatnessDb).
 TakeCheck clickHeardWithin();

@@ -12,10 +12,21 @@ namespace kivo::soundgen {
 std::vector<std::vector<float>> pickVariants(const std::string& baseName, int count,
                                              const TakeRenderer& render, const VariantRules& rules,
                                              std::vector<std::string>& warnings) {
+    std::vector<std::string> names;
+    for (int v = 1; v <= count; ++v) {
+        names.push_back(baseName + "_" + std::to_string(v));
+    }
+    return pickVariants(names, render, rules, warnings);
+}
+
+std::vector<std::vector<float>> pickVariants(const std::vector<std::string>& takeNames,
+                                             const TakeRenderer& render, const VariantRules& rules,
+                                             std::vector<std::string>& warnings) {
     std::vector<std::vector<float>> takes;
     double firstCentroid = 0.0;
+    const auto count = static_cast<int>(takeNames.size());
     for (int v = 1; v <= count; ++v) {
-        const std::string takeName = baseName + "_" + std::to_string(v);
+        const std::string& takeName = takeNames[static_cast<std::size_t>(v - 1)];
         std::vector<float> best;
         double bestScore = std::numeric_limits<double>::infinity();
         for (int attempt = 0; attempt < rules.maxAttempts; ++attempt) {

@@ -36,4 +36,10 @@ std::vector<std::vector<float>> pickVariants(const std::string& baseName, int co
                                              const TakeRenderer& render, const VariantRules& rules,
                                              std::vector<std::string>& warnings);
 
+// The same for takes named otherwise (key_modern_1_release ...): take v is seeded from
+// seedFor(takeNames[v], attempt).
+std::vector<std::vector<float>> pickVariants(const std::vector<std::string>& takeNames,
+                                             const TakeRenderer& render, const VariantRules& rules,
+                                             std::vector<std::string>& warnings);
+
 } // namespace kivo::soundgen

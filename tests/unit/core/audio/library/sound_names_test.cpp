@@ -54,8 +54,17 @@ TEST(SoundNames, EveryLaunchNameIsOneShippedFileOnceAndEveryShippedFileIsLoaded)
         EXPECT_EQ(times, 1) << name << " is loaded " << times << " times";
         EXPECT_EQ(shipped.count(name), 1U) << name << " is no shipped file";
     }
+    // The one exception: the key-release takes of the built-in profiles, one beside each typing
+    // take (kivo-soundgen's ReleaseNames.h), which the key-release sounds play.
+    std::set<std::string> releases;
+    for (TypingProfile profile : allCases<TypingProfile>()) {
+        for (std::string_view press : allSampleNames(profile)) {
+            releases.insert(std::string(press) + "_release");
+        }
+    }
     for (const std::string& name : shipped) {
-        EXPECT_EQ(launched.count(name), 1U) << name << ".wav is shipped but never loaded";
+        EXPECT_TRUE(releases.count(name) == 1U || launched.count(name) == 1U)
+            << name << ".wav is shipped but never loaded";
     }
 }
 
