@@ -13,10 +13,6 @@ namespace {
 
 constexpr double kLargestExactInteger = 9007199254740992.0; // 2^53
 
-FeedParse failure(std::string problem) {
-    return FeedParse{std::nullopt, std::move(problem)};
-}
-
 bool isIsoDateOrDateTime(const QString& text) {
     return QDate::fromString(text, Qt::ISODate).isValid() ||
            QDateTime::fromString(text, Qt::ISODate).isValid();
@@ -24,27 +20,27 @@ bool isIsoDateOrDateTime(const QString& text) {
 
 } // namespace
 
-FeedParse parseFeedDocument(const QByteArray& bytes) {
+Result<FeedRelease> parseFeedDocument(const QByteArray& bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        return failure("not JSON (" + error.errorString().toStdString() + " at byte " +
-                       std::to_string(error.offset) + ")");
+        return fail("not JSON (" + error.errorString().toStdString() + " at byte " +
+                    std::to_string(error.offset) + ")");
     }
     if (!document.isObject()) {
-        return failure("not a JSON object");
+        return fail("not a JSON object");
     }
     const QJsonObject object = document.object();
 
     FeedRelease release;
     const QJsonValue version = object.value(QStringLiteral("version"));
     if (!version.isString()) {
-        return failure("\"version\" is missing or not text");
+        return fail("\"version\" is missing or not text");
     }
     release.versionText = version.toString().toStdString();
     const auto parts = parseDottedVersion(release.versionText);
     if (!parts) {
-        return failure("\"version\" is not a dotted number: \"" + release.versionText + "\"");
+        return fail("\"version\" is not a dotted number: \"" + release.versionText + "\"");
     }
     release.version.parts = *parts;
 
@@ -52,13 +48,13 @@ FeedParse parseFeedDocument(const QByteArray& bytes) {
     const double buildNumber = build.toDouble(-1.0);
     if (!build.isDouble() || buildNumber < 0.0 || buildNumber > kLargestExactInteger ||
         std::floor(buildNumber) != buildNumber) {
-        return failure("\"build\" is missing or not a whole number");
+        return fail("\"build\" is missing or not a whole number");
     }
     release.version.build = static_cast<std::uint64_t>(buildNumber);
 
     const QJsonValue notes = object.value(QStringLiteral("notes"));
     if (!notes.isString()) {
-        return failure("\"notes\" is missing or not text");
+        return fail("\"notes\" is missing or not text");
     }
     release.notes = notes.toString().toStdString();
 
@@ -67,17 +63,17 @@ FeedParse parseFeedDocument(const QByteArray& bytes) {
     if (!download.isString() || !release.downloadUrl.isValid() ||
         release.downloadUrl.scheme() != QLatin1String("https") ||
         release.downloadUrl.host().isEmpty()) {
-        return failure("\"downloadUrl\" is missing or not an https address");
+        return fail("\"downloadUrl\" is missing or not an https address");
     }
 
     const QJsonValue published = object.value(QStringLiteral("published"));
     if (!published.isUndefined()) {
         if (!published.isString() || !isIsoDateOrDateTime(published.toString())) {
-            return failure("\"published\" is not an ISO 8601 date");
+            return fail("\"published\" is not an ISO 8601 date");
         }
         release.published = published.toString().toStdString();
     }
-    return FeedParse{std::move(release), {}};
+    return release;
 }
 
 } // namespace kivo

@@ -8,10 +8,10 @@
 // Only call this on bytes whose signature has been checked.
 
 #include "app/updates/ReleaseVersion.h"
+#include "core/util/Result.h"
 
 #include <QByteArray>
 #include <QUrl>
-#include <optional>
 #include <string>
 
 namespace kivo {
@@ -24,14 +24,10 @@ struct FeedRelease {
     std::string published;   // ISO 8601 date or date-time, or empty when the feed gives none
 };
 
-struct FeedParse {
-    std::optional<FeedRelease> release;
-    std::string problem; // when there is no release: what is wrong, e.g. "\"build\" is missing"
-};
-
 // Requires "version" (dotted numeric text), "build" (a whole number 0 … 2^53), "notes" (text)
 // and "downloadUrl" (an absolute https address with a host); "published" is optional (ISO 8601
-// text). Unknown members are ignored so that later feeds can add fields.
-FeedParse parseFeedDocument(const QByteArray& bytes);
+// text). Unknown members are ignored so that later feeds can add fields. A refusal says what is
+// wrong, e.g. "\"build\" is missing or not a whole number".
+Result<FeedRelease> parseFeedDocument(const QByteArray& bytes);
 
 } // namespace kivo

@@ -133,11 +133,10 @@ void FeedUpdater::onSignature(FetchResult result) {
     }
     const std::optional<QByteArray> signature =
         missing ? std::nullopt : std::optional<QByteArray>(std::move(result.body));
-    const FeedVerdict verdict = judgeFeed(feed_, signature, settings_.publicKey, settings_.running);
+    const auto verdict = judgeFeed(feed_, signature, settings_.publicKey, settings_.running);
     const std::string running = settings_.running.describe();
-    switch (verdict.kind) {
-    case FeedVerdict::Kind::rejected:
-        fail("failed: " + verdict.problem +
+    if (!verdict) {
+        fail("failed: " + verdict.error() +
                  (missing
                       ? " (" + shown(signatureUrl) + " answered " + describeFailure(result) + ")"
                       : std::string()),
@@ -145,21 +144,20 @@ void FeedUpdater::onSignature(FetchResult result) {
                                          "The update information could not be verified.")
                  .toStdString());
         return;
-    case FeedVerdict::Kind::upToDate:
+    }
+    if (!verdict->newer) {
         log_.write("Update check: Kivo " + running + " is up to date (the feed offers " +
-                   verdict.release->version.describe() + ").");
+                   verdict->release.version.describe() + ").");
         if (byUser_) {
             notifier_->showUpToDate(settings_.running);
         }
         finish();
         return;
-    case FeedVerdict::Kind::updateAvailable:
-        log_.write("Update available: Kivo " + verdict.release->version.describe() + " (running " +
-                   running + ").");
-        notifier_->showUpdateAvailable(*verdict.release, settings_.running);
-        finish();
-        return;
     }
+    log_.write("Update available: Kivo " + verdict->release.version.describe() + " (running " +
+               running + ").");
+    notifier_->showUpdateAvailable(verdict->release, settings_.running);
+    finish();
 }
 
 void FeedUpdater::fail(const std::string& logText, const std::string& userText) {

@@ -6,29 +6,24 @@
 
 #include "app/updates/FeedDocument.h"
 #include "app/updates/ReleaseVersion.h"
+#include "core/util/Result.h"
 
 #include <QByteArray>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace kivo {
 
+// A feed that was signed by the build's key and reads as a release.
 struct FeedVerdict {
-    enum class Kind {
-        updateAvailable, // the feed's release is newer than the running one
-        upToDate,        // same or older
-        rejected,        // unsigned, badly signed or malformed: nothing in it is trusted
-    };
-    Kind kind = Kind::rejected;
-    std::optional<FeedRelease> release; // set unless rejected
-    std::string problem;                // when rejected: why, e.g. "the feed is not signed"
+    FeedRelease release;
+    bool newer = false; // than the running release: an update is available
 };
 
-const char* toString(FeedVerdict::Kind kind);
-
-// `signature` is nullopt when the feed has none (its signature file does not exist).
-FeedVerdict judgeFeed(const QByteArray& feed, const std::optional<QByteArray>& signature,
-                      std::string_view publicKeyBase64, const ReleaseVersion& running);
+// `signature` is nullopt when the feed has none (its signature file does not exist). A feed
+// that is unsigned, badly signed or malformed is refused, and nothing in it trusted; the
+// refusal says why, e.g. "the feed is not signed".
+Result<FeedVerdict> judgeFeed(const QByteArray& feed, const std::optional<QByteArray>& signature,
+                              std::string_view publicKeyBase64, const ReleaseVersion& running);
 
 } // namespace kivo

@@ -11,29 +11,28 @@ namespace kivo {
 namespace {
 
 TEST(FeedDocument, ReadsACompleteRelease) {
-    const FeedParse parse = parseFeedDocument(
+    const auto release = parseFeedDocument(
         R"({"version": "1.4.2", "build": 7, "notes": "Quieter clicks.\nFaster start.",
             "downloadUrl": "https://kivo.example/download?from=app", "published": "2027-01-15",
             "futureField": [1, 2]})");
-    ASSERT_TRUE(parse.release) << parse.problem;
-    EXPECT_EQ(parse.release->versionText, "1.4.2");
-    EXPECT_EQ(parse.release->version.describe(), "1.4.2 (build 7)");
-    EXPECT_EQ(parse.release->notes, "Quieter clicks.\nFaster start.");
-    EXPECT_EQ(parse.release->downloadUrl.toString().toStdString(),
+    ASSERT_TRUE(release) << release.error();
+    EXPECT_EQ(release->versionText, "1.4.2");
+    EXPECT_EQ(release->version.describe(), "1.4.2 (build 7)");
+    EXPECT_EQ(release->notes, "Quieter clicks.\nFaster start.");
+    EXPECT_EQ(release->downloadUrl.toString().toStdString(),
               "https://kivo.example/download?from=app");
-    EXPECT_EQ(parse.release->published, "2027-01-15");
+    EXPECT_EQ(release->published, "2027-01-15");
 }
 
 TEST(FeedDocument, PublishedIsOptionalAndMayBeADateTime) {
     const QByteArray base =
         R"({"version": "2", "build": 0, "notes": "", "downloadUrl": "https://kivo.example/")";
-    const FeedParse without = parseFeedDocument(base + "}");
-    ASSERT_TRUE(without.release) << without.problem;
-    EXPECT_EQ(without.release->published, "");
-    const FeedParse dateTime =
-        parseFeedDocument(base + R"(, "published": "2027-01-15T09:30:00Z"})");
-    ASSERT_TRUE(dateTime.release) << dateTime.problem;
-    EXPECT_EQ(dateTime.release->published, "2027-01-15T09:30:00Z");
+    const auto without = parseFeedDocument(base + "}");
+    ASSERT_TRUE(without) << without.error();
+    EXPECT_EQ(without->published, "");
+    const auto dateTime = parseFeedDocument(base + R"(, "published": "2027-01-15T09:30:00Z"})");
+    ASSERT_TRUE(dateTime) << dateTime.error();
+    EXPECT_EQ(dateTime->published, "2027-01-15T09:30:00Z");
 }
 
 struct BadFeed {
@@ -49,9 +48,9 @@ void PrintTo(const BadFeed& row, std::ostream* out) {
 class MalformedFeed : public ::testing::TestWithParam<BadFeed> {};
 
 TEST_P(MalformedFeed, IsRefusedWithItsReason) {
-    const FeedParse parse = parseFeedDocument(GetParam().json);
-    EXPECT_FALSE(parse.release);
-    EXPECT_TRUE(parse.problem.starts_with(GetParam().problem)) << parse.problem;
+    const auto release = parseFeedDocument(GetParam().json);
+    ASSERT_FALSE(release);
+    EXPECT_TRUE(release.error().starts_with(GetParam().problem)) << release.error();
 }
 
 #define KIVO_FEED(members) "{" members "}"

@@ -70,31 +70,35 @@ TEST(FeedVerdict, SignatureFirstThenDocumentThenVersion) {
         return judgeFeed(feed, signature, publicKey, running);
     };
 
+    // The reason of a refused feed; "" for an accepted one.
+    auto refusal = [&](const QByteArray& feed, const std::optional<QByteArray>& signature) {
+        const auto verdict = judge(feed, signature);
+        return verdict ? std::string() : verdict.error();
+    };
     const QByteArray newer = test::feedDocument("1.5", 1);
-    EXPECT_EQ(judge(newer, std::nullopt).problem, "the feed is not signed");
+    EXPECT_EQ(refusal(newer, std::nullopt), "the feed is not signed");
     test::TestSigningKey otherKey;
-    EXPECT_EQ(judge(newer, otherKey.sign(newer)).problem,
+    EXPECT_EQ(refusal(newer, otherKey.sign(newer)),
               "the feed's signature does not match the public signing key");
     const QByteArray garbage = "{\"version\": ";
-    const FeedVerdict malformed = judge(garbage, key.sign(garbage));
-    EXPECT_EQ(malformed.kind, FeedVerdict::Kind::rejected);
-    EXPECT_TRUE(malformed.problem.starts_with("malformed feed: not JSON")) << malformed.problem;
+    EXPECT_TRUE(refusal(garbage, key.sign(garbage)).starts_with("malformed feed: not JSON"))
+        << refusal(garbage, key.sign(garbage));
 
-    const FeedVerdict available = judge(newer, key.sign(newer));
-    EXPECT_EQ(available.kind, FeedVerdict::Kind::updateAvailable) << available.problem;
-    ASSERT_TRUE(available.release);
-    EXPECT_EQ(available.release->downloadUrl.toString().toStdString(),
+    const auto available = judge(newer, key.sign(newer));
+    ASSERT_TRUE(available) << available.error();
+    EXPECT_TRUE(available->newer);
+    EXPECT_EQ(available->release.downloadUrl.toString().toStdString(),
               "https://kivo.example/download");
 
     const QByteArray laterBuild = test::feedDocument("1.4.2", 8);
-    EXPECT_EQ(judge(laterBuild, key.sign(laterBuild)).kind, FeedVerdict::Kind::updateAvailable);
+    EXPECT_TRUE(judge(laterBuild, key.sign(laterBuild)).value().newer);
     const QByteArray same = test::feedDocument("1.4.2.0", 7);
-    EXPECT_EQ(judge(same, key.sign(same)).kind, FeedVerdict::Kind::upToDate);
+    EXPECT_FALSE(judge(same, key.sign(same)).value().newer);
     const QByteArray older = test::feedDocument("1.4.1", 99);
-    const FeedVerdict olderVerdict = judge(older, key.sign(older));
-    EXPECT_EQ(olderVerdict.kind, FeedVerdict::Kind::upToDate);
-    ASSERT_TRUE(olderVerdict.release);
-    EXPECT_EQ(olderVerdict.release->version.describe(), "1.4.1 (build 99)");
+    const auto olderVerdict = judge(older, key.sign(older));
+    ASSERT_TRUE(olderVerdict) << olderVerdict.error();
+    EXPECT_FALSE(olderVerdict->newer);
+    EXPECT_EQ(olderVerdict->release.version.describe(), "1.4.1 (build 99)");
 }
 
 struct UrlRow {
