@@ -116,10 +116,9 @@ Inspection inspect(const fs::path& folder, bool keepDecoded) {
                              std::to_string(pack_limits::kMaxTotalBytes >> 20) +
                              " MiB with this file");
         }
-        std::string whyNot;
-        auto sound = decodeSoundFile(folder / name, packDecodeLimits(), &whyNot);
+        auto sound = decodeSoundFile(folder / name, packDecodeLimits());
         if (!sound) {
-            refuse(name, whyNot.empty() ? "not a readable sound file" : whyNot);
+            refuse(name, sound.error());
         }
         lengths.emplace(name, lengthMs(*sound));
         if (keepDecoded) {

@@ -53,26 +53,23 @@ std::optional<std::filesystem::path> SampleLibrary::locate(std::string_view samp
     return std::nullopt;
 }
 
-std::optional<PcmBuffer> SampleLibrary::loadSample(std::string_view sampleName, AudioFormat target,
-                                                   std::string* whyNot) {
+Result<PcmBuffer> SampleLibrary::loadSample(std::string_view sampleName, AudioFormat target) {
     const std::optional<std::filesystem::path> file = locate(sampleName);
     if (!file) {
-        if (whyNot != nullptr) {
-            *whyNot = "no such file in the resources";
-        }
-        return std::nullopt;
+        return fail("no such file in the resources");
     }
-    std::optional<PcmBuffer> decoded = decodeSoundFile(*file, whyNot);
+    auto decoded = decodeSoundFile(*file);
     if (!decoded) {
-        return std::nullopt;
+        return fail(decoded.error());
     }
-    const AudioFormat source = decoded->format;
+    if (!conversionExists(decoded->format, target)) {
+        return fail("no conversion to the target format");
+    }
     std::optional<PcmBuffer> converted = convertToCanonical(std::move(*decoded), target, log_);
-    if (!converted && whyNot != nullptr) {
-        // A converter error has logged its own line; a format with no conversion has not.
-        *whyNot = conversionExists(source, target) ? "" : "no conversion to the target format";
+    if (!converted) {
+        return fail(std::string(kConversionFailed)); // the converter logged why
     }
-    return converted;
+    return std::move(*converted);
 }
 
 void SampleLibrary::preload(std::span<const std::string_view> sampleNames, SampleCache& cache) {
@@ -80,11 +77,12 @@ void SampleLibrary::preload(std::span<const std::string_view> sampleNames, Sampl
         if (cache.contains(name)) {
             continue;
         }
-        std::string whyNot;
-        std::optional<PcmBuffer> buffer = loadSample(name, kCanonicalFormat, &whyNot);
+        auto buffer = loadSample(name, kCanonicalFormat);
         if (!buffer) {
-            if (!whyNot.empty()) {
-                log_.write("Sample refused: " + std::string(name) + ".wav — " + whyNot + ".");
+            // A converter error has logged its own line already.
+            if (buffer.error() != kConversionFailed) {
+                log_.write("Sample refused: " + std::string(name) + ".wav — " + buffer.error() +
+                           ".");
             }
             log_.write("Sample missing: " + std::string(name) +
                        ".wav (fallback click will be used).");

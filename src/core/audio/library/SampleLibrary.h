@@ -8,6 +8,7 @@
 #include "core/audio/library/PcmBuffer.h"
 #include "core/audio/library/SampleCache.h"
 #include "core/ports/LogSink.h"
+#include "core/util/Result.h"
 
 #include <filesystem>
 #include <memory>
@@ -25,13 +26,12 @@ public:
     // must outlive the library.
     SampleLibrary(std::filesystem::path resourceDir, LogSink& log);
 
-    // The sample's file decoded and converted to `target`, or none when it is not found or
-    // cannot be read or converted. Logs nothing itself except a failed conversion (and the
-    // index line on the first call).
-    // On none, `whyNot` (when given) receives the reason in a few words, or stays empty when
-    // the failed conversion logged its own line.
-    std::optional<PcmBuffer> loadSample(std::string_view sampleName, AudioFormat target,
-                                        std::string* whyNot = nullptr);
+    // The sample's file decoded and converted to `target`, or why not in a few words when it is
+    // not found or cannot be read or converted. Logs nothing itself except a failed conversion
+    // (and the index line on the first call): a converter error logs its own line, and its
+    // refusal is kConversionFailed.
+    Result<PcmBuffer> loadSample(std::string_view sampleName, AudioFormat target);
+    static constexpr std::string_view kConversionFailed = "the conversion failed";
 
     // For each name in order that `cache` does not hold yet: load it in the canonical format
     // and store it, or log the reason ("Sample refused: <name>.wav — <reason>.") and

@@ -26,47 +26,39 @@ using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 // storage grows only with frames that actually decode.
 constexpr sf_count_t kReadChunkFrames = 16384;
 
-std::optional<PcmBuffer> refuse(std::string* whyNot, std::string reason) {
-    if (whyNot != nullptr) {
-        *whyNot = std::move(reason);
-    }
-    return std::nullopt;
-}
-
-// Checks the header against the limits; empty when the sound may be decoded.
-std::string headerProblem(const SF_INFO& info, const DecodeLimits& limits) {
+// Checks the header against the limits: success when the sound may be decoded.
+Result<void> checkHeader(const SF_INFO& info, const DecodeLimits& limits) {
     using sample_limits::kMaxChannels;
     using sample_limits::kMaxRate;
     using sample_limits::kMinRate;
     const double maxSeconds = limits.maxSeconds;
     const std::int64_t maxDecodedSamples = limits.maxDecodedSamples;
     if (info.channels < 1 || info.channels > kMaxChannels) {
-        return "unusable channel count " + std::to_string(info.channels) + " (1 to " +
-               std::to_string(kMaxChannels) + " accepted)";
+        return fail("unusable channel count " + std::to_string(info.channels) + " (1 to " +
+                    std::to_string(kMaxChannels) + " accepted)");
     }
     if (info.samplerate < kMinRate || info.samplerate > kMaxRate) {
-        return "unusable sample rate " + std::to_string(info.samplerate) + " Hz (" +
-               std::to_string(kMinRate) + " to " + std::to_string(kMaxRate) + " accepted)";
+        return fail("unusable sample rate " + std::to_string(info.samplerate) + " Hz (" +
+                    std::to_string(kMinRate) + " to " + std::to_string(kMaxRate) + " accepted)");
     }
     if (info.frames < 1) {
-        return "holds no sound (0 frames)";
+        return fail("holds no sound (0 frames)");
     }
     const double seconds = static_cast<double>(info.frames) / info.samplerate;
     if (seconds > maxSeconds) {
-        return "too long (" + std::to_string(static_cast<long long>(seconds)) + " s; at most " +
-               std::to_string(static_cast<int>(maxSeconds)) + " s)";
+        return fail("too long (" + std::to_string(static_cast<long long>(seconds)) +
+                    " s; at most " + std::to_string(static_cast<int>(maxSeconds)) + " s)");
     }
     if (info.frames > maxDecodedSamples / info.channels) {
-        return "too large to decode (" + std::to_string(info.frames) + " frames of " +
-               std::to_string(info.channels) + " channels)";
+        return fail("too large to decode (" + std::to_string(info.frames) + " frames of " +
+                    std::to_string(info.channels) + " channels)");
     }
     return {};
 }
 
-std::optional<PcmBuffer> decodeOpened(SNDFILE* file, const SF_INFO& info,
-                                      const DecodeLimits& limits, std::string* whyNot) {
-    if (std::string problem = headerProblem(info, limits); !problem.empty()) {
-        return refuse(whyNot, std::move(problem));
+Result<PcmBuffer> decodeOpened(SNDFILE* file, const SF_INFO& info, const DecodeLimits& limits) {
+    if (auto header = checkHeader(info, limits); !header) {
+        return fail(header.error());
     }
     const auto channels = static_cast<std::size_t>(info.channels);
     const sf_count_t expected = info.frames;
@@ -84,8 +76,8 @@ std::optional<PcmBuffer> decodeOpened(SNDFILE* file, const SF_INFO& info,
         total += got;
     }
     if (total != expected) {
-        return refuse(whyNot, "truncated (" + std::to_string(total) + " of " +
-                                  std::to_string(expected) + " frames decode)");
+        return fail("truncated (" + std::to_string(total) + " of " + std::to_string(expected) +
+                    " frames decode)");
     }
 
     const auto frames = static_cast<std::uint32_t>(total);
@@ -149,13 +141,9 @@ sf_count_t memoryTell(void* user) {
     return static_cast<MemoryFile*>(user)->position;
 }
 
-std::optional<PcmBuffer> refuseBySize(std::uintmax_t bytes, std::uintmax_t limit,
-                                      std::string* whyNot) {
-    if (bytes > limit) {
-        return refuse(whyNot, "file too large (" + std::to_string(bytes) + " bytes; at most " +
-                                  std::to_string(limit >> 20) + " MiB)");
-    }
-    return std::nullopt;
+Failure tooLarge(std::uintmax_t bytes, std::uintmax_t limit) {
+    return fail("file too large (" + std::to_string(bytes) + " bytes; at most " +
+                std::to_string(limit >> 20) + " MiB)");
 }
 
 std::string notReadable() {
@@ -169,40 +157,39 @@ DecodeLimits sampleDecodeLimits() {
             sample_limits::kMaxDecodedSamples};
 }
 
-std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path, std::string* whyNot) {
-    return decodeSoundFile(path, sampleDecodeLimits(), whyNot);
+Result<PcmBuffer> decodeSoundFile(const std::filesystem::path& path) {
+    return decodeSoundFile(path, sampleDecodeLimits());
 }
 
-std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path,
-                                         const DecodeLimits& limits, std::string* whyNot) {
+Result<PcmBuffer> decodeSoundFile(const std::filesystem::path& path, const DecodeLimits& limits) {
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
     if (error) {
-        return refuse(whyNot, "cannot be read (" + error.message() + ")");
+        return fail("cannot be read (" + error.message() + ")");
     }
     if (bytes > limits.maxFileBytes) {
-        return refuseBySize(bytes, limits.maxFileBytes, whyNot);
+        return tooLarge(bytes, limits.maxFileBytes);
     }
     SF_INFO info{};
     SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
-        return refuse(whyNot, notReadable());
+        return fail(notReadable());
     }
-    return decodeOpened(file.get(), info, limits, whyNot);
+    return decodeOpened(file.get(), info, limits);
 }
 
-std::optional<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes, std::string* whyNot) {
+Result<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes) {
     if (bytes.size() > sample_limits::kMaxFileBytes) {
-        return refuseBySize(bytes.size(), sample_limits::kMaxFileBytes, whyNot);
+        return tooLarge(bytes.size(), sample_limits::kMaxFileBytes);
     }
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     MemoryFile memory{bytes, 0};
     SF_INFO info{};
     SndfileHandle file(sf_open_virtual(&io, SFM_READ, &info, &memory));
     if (!file) {
-        return refuse(whyNot, notReadable());
+        return fail(notReadable());
     }
-    return decodeOpened(file.get(), info, sampleDecodeLimits(), whyNot);
+    return decodeOpened(file.get(), info, sampleDecodeLimits());
 }
 
 } // namespace kivo

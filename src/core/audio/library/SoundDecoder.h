@@ -5,11 +5,11 @@
 // channel count. Callable from any thread; no shared state.
 
 #include "core/audio/library/PcmBuffer.h"
+#include "core/util/Result.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -23,18 +23,15 @@ struct DecodeLimits {
 };
 DecodeLimits sampleDecodeLimits();
 
-// None when the file cannot be opened or decoded, holds no frames, is past a limit of
+// Refused when the file cannot be opened or decoded, holds no frames, is past a limit of
 // SampleLimits.h (file size, length, rate, channels), or yields fewer frames than its header
-// reports. Every size is checked before anything is allocated for the sound. On none,
-// `whyNot` (when given) receives the reason in a few words ("too long (40 s; at most 30 s)").
-std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path,
-                                         std::string* whyNot = nullptr);
+// reports; the refusal says why in a few words ("too long (40 s; at most 30 s)"). Every size is
+// checked before anything is allocated for the sound.
+Result<PcmBuffer> decodeSoundFile(const std::filesystem::path& path);
 // The same with other limits (sound packs).
-std::optional<PcmBuffer> decodeSoundFile(const std::filesystem::path& path,
-                                         const DecodeLimits& limits, std::string* whyNot);
+Result<PcmBuffer> decodeSoundFile(const std::filesystem::path& path, const DecodeLimits& limits);
 
 // The same for a file image held in memory (read through libsndfile's virtual I/O).
-std::optional<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes,
-                                          std::string* whyNot = nullptr);
+Result<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes);
 
 } // namespace kivo
