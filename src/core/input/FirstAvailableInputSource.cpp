@@ -12,22 +12,24 @@ FirstAvailableInputSource::FirstAvailableInputSource(std::vector<InputSource*> s
     }
 }
 
-bool FirstAvailableInputSource::install(InputSink& sink, std::string& whyNot) {
+Result<void> FirstAvailableInputSource::install(InputSink& sink) {
     uninstall();
+    if (sources_.empty()) {
+        return fail("no input source is built in");
+    }
     std::string reasons;
     for (InputSource* source : sources_) {
-        std::string why;
-        if (source->install(sink, why)) {
+        const auto installed = source->install(sink);
+        if (installed) {
             active_ = source;
-            return true;
+            return {};
         }
         if (!reasons.empty()) {
             reasons += "; ";
         }
-        reasons += std::string(source->name()) + ": " + why;
+        reasons += std::string(source->name()) + ": " + installed.error();
     }
-    whyNot = sources_.empty() ? std::string("no input source is built in") : reasons;
-    return false;
+    return fail(reasons);
 }
 
 int FirstAvailableInputSource::pollFd() const {

@@ -17,7 +17,7 @@ public:
     explicit FirstAvailableInputSource(std::vector<InputSource*> sources);
 
     const char* name() const override { return name_.c_str(); }
-    bool install(InputSink& sink, std::string& whyNot) override;
+    Result<void> install(InputSink& sink) override;
     int pollFd() const override;
     bool dispatch() override;
     void uninstall() override;

@@ -138,9 +138,8 @@ void GlobalInputDetector::threadBody(std::promise<bool>* ready) {
 
 bool GlobalInputDetector::installSource(int epollFd) {
     converter_.reset();
-    std::string whyNot;
-    if (!source_.install(converter_, whyNot)) {
-        log_.write("Input source " + std::string(source_.name()) + " failed: " + whyNot);
+    if (const auto installed = source_.install(converter_); !installed) {
+        log_.write("Input source " + std::string(source_.name()) + " failed: " + installed.error());
         return false;
     }
     epoll_event wake{};

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/util/Result.h"
+
 #include <cstdint>
-#include <string>
 
 namespace kivo {
 
@@ -91,10 +92,9 @@ public:
     // Short human-readable name for log lines ("evdev", "xinput2", ...).
     virtual const char* name() const = 0;
 
-    // Opens what the source reads (read-only; never grabs a device). On failure returns false,
-    // leaves nothing open and puts a one-line reason into `whyNot` (no "[Purlo] " prefix).
-    // The sink outlives the installation.
-    virtual bool install(InputSink& sink, std::string& whyNot) = 0;
+    // Opens what the source reads (read-only; never grabs a device). A failure leaves nothing
+    // open and says why in one line. The sink outlives the installation.
+    virtual Result<void> install(InputSink& sink) = 0;
 
     // One descriptor that becomes readable (EPOLLIN) whenever dispatch has work, valid from a
     // successful install until uninstall. Sources with several descriptors or timers combine

@@ -70,8 +70,8 @@ protected:
             options.devicePaths->push_back(FakeInputNodes::devnode(device));
         }
         source = std::make_unique<EvdevInputSource>(options, &log);
-        std::string whyNot;
-        ASSERT_TRUE(source->install(sink, whyNot)) << whyNot;
+        const auto installed = source->install(sink);
+        ASSERT_TRUE(installed) << installed.error();
         ASSERT_TRUE(pumpUntil(*source, [&] { return devicesAdded() == devices.size(); }));
     }
 
@@ -304,9 +304,9 @@ TEST(EvdevInputSource, NothingReadableFailsSoAnotherSourceCanTakeOver) {
     EvdevInputSourceOptions seat; // this machine's udev seat has no readable input device
     for (auto* options : {&paths, &ignoredNode, &seat}) {
         EvdevInputSource source(*options);
-        std::string whyNot;
-        EXPECT_FALSE(source.install(sink, whyNot));
-        EXPECT_NE(whyNot.find("seat0"), std::string::npos) << whyNot;
+        const auto installed = source.install(sink);
+        ASSERT_FALSE(installed);
+        EXPECT_NE(installed.error().find("seat0"), std::string::npos) << installed.error();
         EXPECT_EQ(source.pollFd(), -1);
     }
     EXPECT_EQ(FakeInputNodes::openFiles(ignored), 0);

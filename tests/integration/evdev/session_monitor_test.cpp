@@ -65,9 +65,9 @@ TEST_F(SessionTest, FollowsActiveAnnouncedWithItsValueOrByInvalidation) {
         SCOPED_TRACE(c.name);
         FakeLogind logind(bus.address(), c.knows);
         ASSERT_TRUE(logind.ready());
-        std::string whyNot;
-        auto monitor = LogindSessionMonitor::open(bus.address(), whyNot);
-        ASSERT_TRUE(monitor) << whyNot;
+        auto opened = LogindSessionMonitor::open(bus.address());
+        ASSERT_TRUE(opened) << opened.error();
+        auto& monitor = *opened;
         EXPECT_EQ(monitor->sessionPath(), FakeLogind::sessionPath);
         EXPECT_TRUE(monitor->active());
         EXPECT_EQ(monitor->process(), std::nullopt);
@@ -81,12 +81,12 @@ TEST_F(SessionTest, FollowsActiveAnnouncedWithItsValueOrByInvalidation) {
 }
 
 TEST_F(SessionTest, NoLogindOrNoBusIsReportedNotFatal) {
-    std::string whyNot;
-    EXPECT_FALSE(LogindSessionMonitor::open(bus.address(), whyNot)); // nobody owns login1
-    EXPECT_NE(whyNot.find("no logind session"), std::string::npos) << whyNot;
-    whyNot.clear();
-    EXPECT_FALSE(LogindSessionMonitor::open("unix:path=/nonexistent/kivo/bus", whyNot));
-    EXPECT_FALSE(whyNot.empty());
+    const auto noLogind = LogindSessionMonitor::open(bus.address()); // nobody owns login1
+    ASSERT_FALSE(noLogind);
+    EXPECT_NE(noLogind.error().find("no logind session"), std::string::npos) << noLogind.error();
+    const auto noBus = LogindSessionMonitor::open("unix:path=/nonexistent/kivo/bus");
+    ASSERT_FALSE(noBus);
+    EXPECT_FALSE(noBus.error().empty());
 }
 
 bool pumpUntil(EvdevInputSource& source, const std::function<bool()>& done) {
@@ -121,8 +121,8 @@ TEST_F(SessionTest, InputSourceClosesTheDevicesWhileAnotherSessionIsInFront) {
     options.sessionBus = bus.address();
     EvdevInputSource source(options);
     CountingSink sink;
-    std::string whyNot;
-    ASSERT_TRUE(source.install(sink, whyNot)) << whyNot;
+    const auto installed = source.install(sink);
+    ASSERT_TRUE(installed) << installed.error();
     // Installed while in the background: the nodes close at once.
     ASSERT_TRUE(pumpUntil(source, [&] { return sink.removed == 1; }));
     EXPECT_EQ(FakeInputNodes::openFiles(keyboard), 0);

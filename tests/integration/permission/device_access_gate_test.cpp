@@ -81,9 +81,9 @@ TEST(DeviceAccessGate, OnAWaylandSessionTheX11SourceRefusesAndDoesNotCount) {
     EXPECT_FALSE(gate.x11SessionReadable());
     XInput2Source source;
     NullSink sink;
-    std::string whyNot;
-    EXPECT_FALSE(source.install(sink, whyNot));
-    EXPECT_NE(whyNot.find("Wayland"), std::string::npos) << whyNot;
+    const auto installed = source.install(sink);
+    ASSERT_FALSE(installed);
+    EXPECT_NE(installed.error().find("Wayland"), std::string::npos) << installed.error();
 }
 
 } // namespace

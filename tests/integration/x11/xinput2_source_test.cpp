@@ -217,8 +217,8 @@ public:
 TEST_F(XInput2SourceTest, LosingTheServerEndsTheSourceWithoutEndingTheProcess) {
     NullSink sink;
     XInput2Source direct{server.display()};
-    std::string whyNot;
-    ASSERT_TRUE(direct.install(sink, whyNot)) << whyNot;
+    const auto installed = direct.install(sink);
+    ASSERT_TRUE(installed) << installed.error();
     inject.disconnect();
     server.stop();
     EXPECT_FALSE(direct.dispatch()); // Xlib's default would have exited the process here

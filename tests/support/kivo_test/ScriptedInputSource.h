@@ -55,17 +55,16 @@ public:
 
     const char* name() const override { return "scripted"; }
 
-    bool install(InputSink& sink, std::string& whyNot) override {
+    Result<void> install(InputSink& sink) override {
         std::lock_guard guard(lock_);
         ++installs_;
         installThreads_.push_back(gettid());
         if (!installSucceeds) {
-            whyNot = "no device";
-            return false;
+            return fail("no device");
         }
         sink_ = &sink;
         installed_ = true;
-        return true;
+        return {};
     }
     int pollFd() const override { return fd_; }
     bool dispatch() override {

@@ -107,12 +107,12 @@ std::optional<std::vector<std::string>> EvdevContactFrameSource::listTouchpads()
 
 std::unique_ptr<EvdevContactFrameSource::Reader>
 EvdevContactFrameSource::openTouchpad(const std::string& devnode) {
-    std::string whyNot;
-    auto device = EvdevDevice::open(devnode, whyNot);
-    if (!device) {
-        log("Touchpad not readable: " + whyNot);
+    auto opened = EvdevDevice::open(devnode);
+    if (!opened) {
+        log("Touchpad not readable: " + opened.error());
         return nullptr;
     }
+    std::unique_ptr<EvdevDevice> device = std::move(*opened);
     if (!isTouchpad(device->handle())) {
         return nullptr; // single-touch or protocol A pads and touchscreens give no frames
     }
@@ -189,13 +189,13 @@ void EvdevContactFrameSource::watchSession() {
     if (!options_.sessionBus) {
         return;
     }
-    std::string whyNot;
-    session_ = LogindSessionMonitor::open(*options_.sessionBus, whyNot);
-    if (!session_) {
+    auto session = LogindSessionMonitor::open(*options_.sessionBus);
+    if (!session) {
         log("Touchpad frames: session activity unknown, pads stay open in the background (" +
-            whyNot + ").");
+            session.error() + ").");
         return;
     }
+    session_ = std::move(*session);
     epollWatch(epollFd_, session_->fd(), sessionTag);
     if (!session_->active()) {
         readers_.clear(); // nothing was delivered from them yet

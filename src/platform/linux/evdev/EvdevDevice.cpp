@@ -10,18 +10,16 @@
 
 namespace kivo::evdev {
 
-std::unique_ptr<EvdevDevice> EvdevDevice::open(const std::string& devnode, std::string& whyNot) {
+Result<std::unique_ptr<EvdevDevice>> EvdevDevice::open(const std::string& devnode) {
     const int fd = openNodeReadOnly(devnode.c_str());
     if (fd < 0) {
-        whyNot = devnode + ": " + std::strerror(-fd);
-        return nullptr;
+        return fail(devnode + ": " + std::strerror(-fd));
     }
     libevdev* evdev = nullptr;
     const int rc = libevdev_new_from_fd(fd, &evdev);
     if (rc < 0) {
-        whyNot = devnode + ": not an evdev device (" + std::strerror(-rc) + ")";
         ::close(fd);
-        return nullptr;
+        return fail(devnode + ": not an evdev device (" + std::strerror(-rc) + ")");
     }
     // Event times on the monotonic clock, like every other time in Kivo.
     libevdev_set_clock_id(evdev, CLOCK_MONOTONIC);

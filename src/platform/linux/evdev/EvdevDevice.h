@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/Result.h"
+
 #include <libevdev/libevdev.h>
 
 #include <memory>
@@ -12,8 +14,8 @@ namespace kivo::evdev {
 // Threads: owned and used by one thread at a time (the reader that polls its descriptor).
 class EvdevDevice {
 public:
-    // Opens the node; on failure returns null and a one-line reason in whyNot.
-    static std::unique_ptr<EvdevDevice> open(const std::string& devnode, std::string& whyNot);
+    // Opens the node; a failure says why in one line.
+    static Result<std::unique_ptr<EvdevDevice>> open(const std::string& devnode);
 
     ~EvdevDevice();
     EvdevDevice(const EvdevDevice&) = delete;

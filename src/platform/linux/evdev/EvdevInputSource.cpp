@@ -137,7 +137,7 @@ void EvdevInputSource::log(const std::string& line) {
     }
 }
 
-bool EvdevInputSource::install(InputSink& sink, std::string& whyNot) {
+Result<void> EvdevInputSource::install(InputSink& sink) {
     closeAll();
     nodesOpen_ = 0;
     suspended_ = false;
@@ -146,15 +146,14 @@ bool EvdevInputSource::install(InputSink& sink, std::string& whyNot) {
     } else {
         udev_ = udev_new();
         if (udev_ == nullptr) {
-            whyNot = "udev is unavailable";
-            return false;
+            return fail("udev is unavailable");
         }
         libinput_ = libinput_udev_create_context(&libinputInterface, this, udev_);
     }
     if (libinput_ == nullptr) {
-        whyNot = "libinput could not create a context";
+        Failure failed = fail("libinput could not create a context");
         closeAll();
-        return false;
+        return failed;
     }
     libinput_log_set_handler(libinput_, logHandler);
     libinput_log_set_priority(libinput_, LIBINPUT_LOG_PRIORITY_ERROR);
@@ -163,16 +162,16 @@ bool EvdevInputSource::install(InputSink& sink, std::string& whyNot) {
             libinput_path_add_device(libinput_, path.c_str());
         }
     } else if (libinput_udev_assign_seat(libinput_, options_.seat.c_str()) != 0) {
-        whyNot = "libinput could not read seat " + options_.seat;
+        Failure failed = fail("libinput could not read seat " + options_.seat);
         closeAll();
-        return false;
+        return failed;
     }
     if (nodesOpen_ ==
         0) { // nodes libinput opened and let go again (not input devices) do not count
         // Nothing readable: let another source (the X server's) take over.
-        whyNot = "no input device of " + options_.seat + " is readable by this user";
+        Failure failed = fail("no input device of " + options_.seat + " is readable by this user");
         closeAll();
-        return false;
+        return failed;
     }
     epollFd_ = epoll_create1(EPOLL_CLOEXEC);
     {
@@ -180,9 +179,9 @@ bool EvdevInputSource::install(InputSink& sink, std::string& whyNot) {
         control_ = EventFd();
     }
     if (epollFd_ < 0 || !control_.valid()) {
-        whyNot = std::string("epoll: ") + std::strerror(errno);
+        Failure failed = fail(std::string("epoll: ") + std::strerror(errno));
         closeAll();
-        return false;
+        return failed;
     }
     epollWatch(epollFd_, libinput_get_fd(libinput_), libinputTag);
     epollWatch(epollFd_, control_.fd(), controlTag);
@@ -190,7 +189,7 @@ bool EvdevInputSource::install(InputSink& sink, std::string& whyNot) {
     watchSession();
     // libinput has queued the devices it found; the first dispatch must run without input.
     wake();
-    return true;
+    return {};
 }
 
 void EvdevInputSource::wake() {
@@ -212,13 +211,13 @@ void EvdevInputSource::watchSession() {
     if (!options_.sessionBus) {
         return;
     }
-    std::string whyNot;
-    session_ = LogindSessionMonitor::open(*options_.sessionBus, whyNot);
-    if (!session_) {
-        log("Session activity unknown, input devices stay open in the background (" + whyNot +
-            ").");
+    auto session = LogindSessionMonitor::open(*options_.sessionBus);
+    if (!session) {
+        log("Session activity unknown, input devices stay open in the background (" +
+            session.error() + ").");
         return;
     }
+    session_ = std::move(*session);
     epollWatch(epollFd_, session_->fd(), sessionTag);
     if (!session_->active()) {
         setSuspended(true);
@@ -316,16 +315,17 @@ void EvdevInputSource::deviceAdded(libinput_device* device) {
     }
     udev_device* node = libinput_device_get_udev_device(device);
     const char* devnode = node != nullptr ? udev_device_get_devnode(node) : nullptr;
-    std::string whyNot = "no device node";
-    std::unique_ptr<EvdevDevice> reader =
-        devnode != nullptr ? EvdevDevice::open(devnode, whyNot) : nullptr;
+    Result<std::unique_ptr<EvdevDevice>> opened =
+        devnode != nullptr ? EvdevDevice::open(devnode) : fail("no device node");
     if (node != nullptr) {
         udev_device_unref(node);
     }
-    if (!reader) {
-        log("Key repeats unavailable for a keyboard (" + whyNot + "); its keys still arrive.");
+    if (!opened) {
+        log("Key repeats unavailable for a keyboard (" + opened.error() +
+            "); its keys still arrive.");
         return;
     }
+    std::unique_ptr<EvdevDevice> reader = std::move(*opened);
     static_assert(sizeof(std::uint64_t) >= sizeof(InputDeviceId));
     const std::uint64_t tag = firstKeyboardTag + id;
     epollWatch(epollFd_, reader->fd(), tag);

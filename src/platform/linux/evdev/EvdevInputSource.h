@@ -54,7 +54,7 @@ public:
     EvdevInputSource& operator=(const EvdevInputSource&) = delete;
 
     const char* name() const override { return "evdev"; }
-    bool install(InputSink& sink, std::string& whyNot) override;
+    Result<void> install(InputSink& sink) override;
     int pollFd() const override { return epollFd_; }
     bool dispatch() override;
     void uninstall() override;

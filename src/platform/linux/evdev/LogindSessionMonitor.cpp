@@ -20,7 +20,7 @@ std::string errorText(const sd_bus_error& error, int rc) {
 }
 
 // The session this process runs in.
-bool sessionOfProcess(sd_bus* bus, std::string& path, std::string& whyNot) {
+Result<std::string> sessionOfProcess(sd_bus* bus) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     const int rc = sd_bus_call_method(bus, logind, "/org/freedesktop/login1",
@@ -28,18 +28,14 @@ bool sessionOfProcess(sd_bus* bus, std::string& path, std::string& whyNot) {
                                       &reply, "u", static_cast<std::uint32_t>(::getpid()));
     const char* found = nullptr;
     const bool ok = rc >= 0 && sd_bus_message_read(reply, "o", &found) >= 0 && found != nullptr;
-    if (ok) {
-        path = found;
-    } else {
-        whyNot = errorText(error, rc);
-    }
+    Result<std::string> path = ok ? Result<std::string>(found) : fail(errorText(error, rc));
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
-    return ok;
+    return path;
 }
 
-// The user's display session ("/" when there is none).
-bool displaySessionOfUser(sd_bus* bus, std::string& path, std::string& whyNot) {
+// The user's display session (logind answers "/" when there is none).
+Result<std::string> displaySessionOfUser(sd_bus* bus) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     const int rc =
@@ -49,14 +45,12 @@ bool displaySessionOfUser(sd_bus* bus, std::string& path, std::string& whyNot) {
     const char* found = nullptr;
     const bool ok = rc >= 0 && sd_bus_message_read(reply, "(so)", &id, &found) >= 0 &&
                     found != nullptr && std::strcmp(found, "/") != 0;
-    if (ok) {
-        path = found;
-    } else {
-        whyNot = rc < 0 ? errorText(error, rc) : "the user has no display session";
-    }
+    Result<std::string> path =
+        ok ? Result<std::string>(found)
+           : fail(rc < 0 ? errorText(error, rc) : "the user has no display session");
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
-    return ok;
+    return path;
 }
 
 int onPropertiesChanged(sd_bus_message* message, void* monitor, sd_bus_error*) {
@@ -66,8 +60,8 @@ int onPropertiesChanged(sd_bus_message* message, void* monitor, sd_bus_error*) {
 
 } // namespace
 
-std::unique_ptr<LogindSessionMonitor> LogindSessionMonitor::open(const std::string& busAddress,
-                                                                 std::string& whyNot) {
+Result<std::unique_ptr<LogindSessionMonitor>>
+LogindSessionMonitor::open(const std::string& busAddress) {
     sd_bus* bus = nullptr;
     int rc = 0;
     if (busAddress.empty()) {
@@ -78,28 +72,28 @@ std::unique_ptr<LogindSessionMonitor> LogindSessionMonitor::open(const std::stri
         rc = sd_bus_start(bus);
     }
     if (rc < 0) {
-        whyNot = std::string("no system bus: ") + std::strerror(-rc);
         sd_bus_unref(bus);
-        return nullptr;
+        return fail(std::string("no system bus: ") + std::strerror(-rc));
     }
     // Keep the input thread from hanging on a logind that does not answer.
     sd_bus_set_method_call_timeout(bus, 2'000'000);
-    std::string path;
-    std::string byProcess;
-    std::string byUser;
-    if (!sessionOfProcess(bus, path, byProcess) && !displaySessionOfUser(bus, path, byUser)) {
-        whyNot = "no logind session: " + byProcess + "; " + byUser;
-        sd_bus_unref(bus);
-        return nullptr;
+    Result<std::string> session = sessionOfProcess(bus);
+    if (!session) {
+        const std::string byProcess = session.error();
+        session = displaySessionOfUser(bus);
+        if (!session) {
+            sd_bus_unref(bus);
+            return fail("no logind session: " + byProcess + "; " + session.error());
+        }
     }
+    const std::string path = std::move(*session);
     std::unique_ptr<LogindSessionMonitor> monitor(new LogindSessionMonitor(bus, path));
     rc = sd_bus_match_signal(bus, &monitor->match_, logind, path.c_str(),
                              "org.freedesktop.DBus.Properties", "PropertiesChanged",
                              onPropertiesChanged, monitor.get());
     bool active = true;
     if (rc < 0 || !monitor->readActive(active)) {
-        whyNot = "logind does not report whether " + path + " is active";
-        return nullptr;
+        return fail("logind does not report whether " + path + " is active");
     }
     monitor->active_ = active;
     monitor->reported_ = active;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/Result.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,9 +24,8 @@ namespace kivo::evdev {
 class LogindSessionMonitor {
 public:
     // busAddress empty: the system bus; otherwise a D-Bus address (tests run their own bus).
-    // Returns null with a one-line reason when logind or the session cannot be found.
-    static std::unique_ptr<LogindSessionMonitor> open(const std::string& busAddress,
-                                                      std::string& whyNot);
+    // Refused, in one line, when logind or the session cannot be found.
+    static Result<std::unique_ptr<LogindSessionMonitor>> open(const std::string& busAddress);
     ~LogindSessionMonitor();
     LogindSessionMonitor(const LogindSessionMonitor&) = delete;
     LogindSessionMonitor& operator=(const LogindSessionMonitor&) = delete;

@@ -28,8 +28,7 @@ TEST(FirstAvailableInputSource, FallsBackToTheNextSourceAndDrivesOnlyTheInstalle
     EXPECT_EQ(source.activeName(), nullptr);
 
     CountingSink sink;
-    std::string whyNot;
-    ASSERT_TRUE(source.install(sink, whyNot));
+    ASSERT_TRUE(source.install(sink));
     EXPECT_EQ(source.pollFd(), x11.pollFd());
     x11.push(RawKey{1, 30, 1});
     EXPECT_TRUE(source.dispatch());
@@ -47,8 +46,7 @@ TEST(FirstAvailableInputSource, ThePreferredSourceWinsWhenItInstalls) {
     test::ScriptedInputSource x11;
     FirstAvailableInputSource source({&evdev, &x11});
     CountingSink sink;
-    std::string whyNot;
-    ASSERT_TRUE(source.install(sink, whyNot));
+    ASSERT_TRUE(source.install(sink));
     EXPECT_EQ(source.pollFd(), evdev.pollFd());
     EXPECT_EQ(x11.installs(), 0);
 }
@@ -60,13 +58,14 @@ TEST(FirstAvailableInputSource, ReportsEveryReasonWhenNoneInstalls) {
     x11.installSucceeds = false;
     FirstAvailableInputSource source({&evdev, &x11});
     CountingSink sink;
-    std::string whyNot;
-    EXPECT_FALSE(source.install(sink, whyNot));
-    EXPECT_EQ(whyNot, "scripted: no device; scripted: no device");
+    const auto neither = source.install(sink);
+    ASSERT_FALSE(neither);
+    EXPECT_EQ(neither.error(), "scripted: no device; scripted: no device");
 
     FirstAvailableInputSource none({});
-    EXPECT_FALSE(none.install(sink, whyNot));
-    EXPECT_EQ(whyNot, "no input source is built in");
+    const auto nothing = none.install(sink);
+    ASSERT_FALSE(nothing);
+    EXPECT_EQ(nothing.error(), "no input source is built in");
 }
 
 } // namespace
