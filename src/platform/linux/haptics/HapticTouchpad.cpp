@@ -87,22 +87,22 @@ HapticTouchpad::Opened HapticTouchpad::open(const std::string& devnode) {
         return {Probe::notHaptic, nullptr, {}};
     }
     std::unique_ptr<HapticTouchpad> touchpad(new HapticTouchpad(fd, devnode, deviceName(fd)));
-    std::string reason;
     for (HapticPattern pattern :
          {HapticPattern::generic, HapticPattern::alignment, HapticPattern::levelChange}) {
-        if (!touchpad->upload(pattern, reason)) {
-            return {Probe::refused, nullptr, reason}; // the destructor removes what was uploaded
+        if (auto uploaded = touchpad->upload(pattern); !uploaded) {
+            // The destructor removes what was uploaded.
+            return {Probe::refused, nullptr, uploaded.error()};
         }
     }
     return {Probe::ready, std::move(touchpad), {}};
 }
 
-bool HapticTouchpad::upload(HapticPattern pattern, std::string& reason) {
+Result<void> HapticTouchpad::upload(HapticPattern pattern) {
     const HapticWaveform wanted = waveformFor(pattern);
     ff_effect effect = makeHapticEffect(wanted);
     if (ioctl(fd_, EVIOCSFF, &effect) >= 0) {
         effectIds_[indexOf(pattern)] = effect.id;
-        return true;
+        return {};
     }
     int why = errno;
     // A pad that lists only some waveforms answers EINVAL for the others: offer a click.
@@ -110,12 +110,11 @@ bool HapticTouchpad::upload(HapticPattern pattern, std::string& reason) {
         effect = makeHapticEffect(fallbackWaveform(wanted));
         if (ioctl(fd_, EVIOCSFF, &effect) >= 0) {
             effectIds_[indexOf(pattern)] = effect.id;
-            return true;
+            return {};
         }
         why = errno;
     }
-    reason = std::strerror(why);
-    return false;
+    return fail(std::strerror(why));
 }
 
 HapticTouchpad::Play HapticTouchpad::play(HapticPattern pattern) {

@@ -8,6 +8,7 @@
 // Threads: main thread only (the haptic performer's).
 
 #include "core/model/FeedbackKinds.h"
+#include "core/util/Result.h"
 
 #include <array>
 #include <memory>
@@ -47,7 +48,9 @@ public:
 private:
     HapticTouchpad(int fd, std::string devnode, std::string name)
         : fd_(fd), devnode_(std::move(devnode)), name_(std::move(name)) {}
-    bool upload(HapticPattern pattern, std::string& reason);
+    // Uploads the pattern's effect (or a click where the pad lacks its waveform); a refusal is
+    // the kernel's reason.
+    Result<void> upload(HapticPattern pattern);
 
     int fd_;
     std::string devnode_;
