@@ -33,53 +33,49 @@ std::string describeErrno(const std::string& what, const std::string& path) {
 
 } // namespace
 
-std::optional<std::string> readWholeFile(const std::string& path, std::string& error) {
+Result<std::string> readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = describeErrno("cannot open", path);
-        return std::nullopt;
+        return fail(describeErrno("cannot open", path));
     }
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad()) {
-        error = "cannot read " + path;
-        return std::nullopt;
+        return fail("cannot read " + path);
     }
     return content.str();
 }
 
-bool createPrivateFile(const std::string& path, const std::string& content, std::string& error) {
+Result<void> createPrivateFile(const std::string& path, const std::string& content) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = describeErrno("cannot create", path);
-        return false;
+        return fail(describeErrno("cannot create", path));
     }
-    const bool ok = writeAll(fd, content);
-    if (!ok) {
-        error = describeErrno("cannot write", path);
+    Result<void> written;
+    if (!writeAll(fd, content)) {
+        written = fail(describeErrno("cannot write", path));
     }
     ::close(fd);
-    if (!ok) {
+    if (!written) {
         ::unlink(path.c_str());
     }
-    return ok;
+    return written;
 }
 
-bool replaceFile(const std::string& path, const std::string& content, std::string& error) {
+Result<void> replaceFile(const std::string& path, const std::string& content) {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        error = describeErrno("cannot create a temporary file beside", path);
-        return false;
+        return fail(describeErrno("cannot create a temporary file beside", path));
     }
     const bool written = writeAll(fd, content) && ::fchmod(fd, 0644) == 0;
     ::close(fd);
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = describeErrno("cannot write", path);
+        Failure failed = fail(describeErrno("cannot write", path));
         ::unlink(temporary.c_str());
-        return false;
+        return failed;
     }
-    return true;
+    return {};
 }
 
 } // namespace kivo::signfeed

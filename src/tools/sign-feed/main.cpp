@@ -51,19 +51,18 @@ int fail(const std::string& message) {
 }
 
 // Reads a secret key file into `secret`; wipes what it read from memory.
-bool loadSecretKey(const std::string& path,
-                   std::array<unsigned char, crypto_sign_SECRETKEYBYTES>& secret,
-                   std::string& error) {
-    auto text = readWholeFile(path, error);
+kivo::Result<void> loadSecretKey(const std::string& path,
+                                 std::array<unsigned char, crypto_sign_SECRETKEYBYTES>& secret) {
+    auto text = readWholeFile(path);
     if (!text) {
-        return false;
+        return kivo::fail(text.error());
     }
     const bool ok = fromBase64(*text, secret);
     sodium_memzero(text->data(), text->size());
     if (!ok) {
-        error = path + " is not a base64 Ed25519 secret key";
+        return kivo::fail(path + " is not a base64 Ed25519 secret key");
     }
-    return ok;
+    return {};
 }
 
 std::string publicKeyOf(const std::array<unsigned char, crypto_sign_SECRETKEYBYTES>& secret) {
@@ -78,11 +77,10 @@ int keygen(const std::string& secretPath) {
     crypto_sign_keypair(publicKey.data(), secret.data());
     std::string secretText = toBase64(secret.data(), secret.size()) + "\n";
     sodium_memzero(secret.data(), secret.size());
-    std::string error;
-    const bool written = createPrivateFile(secretPath, secretText, error);
+    const auto written = createPrivateFile(secretPath, secretText);
     sodium_memzero(secretText.data(), secretText.size());
     if (!written) {
-        return fail(error);
+        return fail(written.error());
     }
     std::cerr << "Secret key written to " << secretPath
               << " (keep it out of the repository). Public key for KIVO_UPDATE_PUBLIC_KEY:\n";
@@ -92,9 +90,8 @@ int keygen(const std::string& secretPath) {
 
 int printPublicKey(const std::string& secretPath) {
     std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secret{};
-    std::string error;
-    if (!loadSecretKey(secretPath, secret, error)) {
-        return fail(error);
+    if (const auto loaded = loadSecretKey(secretPath, secret); !loaded) {
+        return fail(loaded.error());
     }
     std::cout << publicKeyOf(secret) << "\n";
     sodium_memzero(secret.data(), secret.size());
@@ -102,14 +99,13 @@ int printPublicKey(const std::string& secretPath) {
 }
 
 int sign(const std::string& secretPath, const std::string& feedPath) {
-    std::string error;
-    const auto feed = readWholeFile(feedPath, error);
+    const auto feed = readWholeFile(feedPath);
     if (!feed) {
-        return fail(error);
+        return fail(feed.error());
     }
     std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secret{};
-    if (!loadSecretKey(secretPath, secret, error)) {
-        return fail(error);
+    if (const auto loaded = loadSecretKey(secretPath, secret); !loaded) {
+        return fail(loaded.error());
     }
     std::array<unsigned char, crypto_sign_BYTES> signature{};
     crypto_sign_detached(signature.data(), nullptr,
@@ -117,8 +113,10 @@ int sign(const std::string& secretPath, const std::string& feedPath) {
                          secret.data());
     sodium_memzero(secret.data(), secret.size());
     const std::string signaturePath = feedPath + ".sig";
-    if (!replaceFile(signaturePath, toBase64(signature.data(), signature.size()) + "\n", error)) {
-        return fail(error);
+    if (const auto replaced =
+            replaceFile(signaturePath, toBase64(signature.data(), signature.size()) + "\n");
+        !replaced) {
+        return fail(replaced.error());
     }
     std::cerr << "Signed " << feedPath << " → " << signaturePath << "\n";
     return 0;
@@ -130,11 +128,13 @@ int verify(const std::string& publicKeyText, const std::string& feedPath,
     if (!fromBase64(publicKeyText, publicKey)) {
         return fail("the public key is not base64 of 32 bytes");
     }
-    std::string error;
-    const auto feed = readWholeFile(feedPath, error);
-    const auto signatureText = feed ? readWholeFile(signaturePath, error) : std::nullopt;
-    if (!feed || !signatureText) {
-        return fail(error);
+    const auto feed = readWholeFile(feedPath);
+    if (!feed) {
+        return fail(feed.error());
+    }
+    const auto signatureText = readWholeFile(signaturePath);
+    if (!signatureText) {
+        return fail(signatureText.error());
     }
     std::array<unsigned char, crypto_sign_BYTES> signature{};
     if (!fromBase64(*signatureText, signature)) {

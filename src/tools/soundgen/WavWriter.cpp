@@ -9,16 +9,14 @@
 
 namespace kivo::soundgen {
 
-bool writeWav(const std::filesystem::path& path, const std::vector<float>& samples,
-              std::string& error) {
+Result<void> writeWav(const std::filesystem::path& path, const std::vector<float>& samples) {
     SF_INFO info{};
     info.samplerate = static_cast<int>(kSampleRate);
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
-        error = sf_strerror(nullptr);
-        return false;
+        return fail(sf_strerror(nullptr));
     }
     std::vector<short> pcm(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -26,12 +24,12 @@ bool writeWav(const std::filesystem::path& path, const std::vector<float>& sampl
             std::clamp(std::lround(static_cast<double>(samples[i]) * 32768.0), -32768L, 32767L));
     }
     const auto frames = static_cast<sf_count_t>(pcm.size());
-    const bool ok = sf_write_short(file, pcm.data(), frames) == frames;
-    if (!ok) {
-        error = sf_strerror(file);
+    Result<void> written;
+    if (sf_write_short(file, pcm.data(), frames) != frames) {
+        written = fail(sf_strerror(file));
     }
     sf_close(file);
-    return ok;
+    return written;
 }
 
 } // namespace kivo::soundgen

@@ -3,14 +3,14 @@
 // Writes one 48 kHz mono 16-bit PCM WAV file. The samples are already on 16-bit steps
 // (Levelling), so the bytes depend on nothing but the samples.
 
+#include "core/util/Result.h"
+
 #include <filesystem>
-#include <string>
 #include <vector>
 
 namespace kivo::soundgen {
 
-// False, with `error` filled, when the file cannot be written.
-bool writeWav(const std::filesystem::path& path, const std::vector<float>& samples,
-              std::string& error);
+// Fails, saying why, when the file cannot be written.
+Result<void> writeWav(const std::filesystem::path& path, const std::vector<float>& samples);
 
 } // namespace kivo::soundgen

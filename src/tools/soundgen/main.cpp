@@ -72,9 +72,10 @@ int main(int argc, char** argv) {
     const kivo::soundgen::SampleList pack = kivo::soundgen::renderPack(warnings);
     int status = 0;
     for (const auto& sample : pack) {
-        std::string error;
-        if (!kivo::soundgen::writeWav(dir / (sample.name + ".wav"), sample.samples, error)) {
-            std::fprintf(stderr, "kivo-soundgen: %s.wav: %s\n", sample.name.c_str(), error.c_str());
+        const auto written = kivo::soundgen::writeWav(dir / (sample.name + ".wav"), sample.samples);
+        if (!written) {
+            std::fprintf(stderr, "kivo-soundgen: %s.wav: %s\n", sample.name.c_str(),
+                         written.error().c_str());
             status = 1;
         }
         if (wantReport) {
