@@ -52,7 +52,7 @@ KIVO_SHOWN_TEXT_INSTANCES(HapticPattern)
 
 std::vector<ShownChoice> shownChoices(SettingId id) {
     switch (id) {
-#define KIVO_SHOWN_CHOICES(property, key, storage, type, fallback, field)                          \
+#define KIVO_SHOWN_CHOICES(property, key, storage, type, fallback, field, scope, reset)            \
     case SettingId::property:                                                                      \
         return choicesOf<type>();
         KIVO_SETTINGS_TABLE(KIVO_SHOWN_CHOICES)

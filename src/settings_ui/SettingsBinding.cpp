@@ -39,6 +39,9 @@ template <typename E>
 requires kIsRawStringSetting<E> QString toUi(E value) {
     return qs(rawValue(value));
 }
+QString toUi(const std::string& text) {
+    return qs(text);
+}
 
 SettingValue toStored(bool value) {
     return value;
@@ -51,19 +54,6 @@ SettingValue toStored(int value) {
 }
 SettingValue toStored(const QString& value) {
     return value.toStdString();
-}
-
-QString shown(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-QString shown(double value) {
-    return QString::number(value);
-}
-QString shown(int value) {
-    return QString::number(value);
-}
-QString shown(const QString& value) {
-    return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
 // ---- The pickers' option lists ---------------------------------------------------------------
@@ -167,9 +157,7 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
             settings_.subscribe(id, [this, id](const SettingValue&) { notify(id); }));
     }
     subscriptions_->list.push_back(
-        settings_.typingPackChanges([this](const std::string&) { Q_EMIT typingPackChanged(); }));
-    subscriptions_->list.push_back(
-        settings_.spatialSoundChanges([this](bool) { Q_EMIT spatialSoundChanged(); }));
+        settings_.saveProblemChanges([this](const std::string&) { Q_EMIT saveProblemChanged(); }));
     connectPacks();
 }
 
@@ -188,16 +176,6 @@ bool SettingsBinding::eventFilter(QObject* watched, QEvent* event) {
         Q_EMIT optionsChanged();
     }
     return QObject::eventFilter(watched, event);
-}
-
-QString SettingsBinding::typingPack() const {
-    assertMainThread();
-    return qs(settings_.typingPack());
-}
-
-void SettingsBinding::set_typingPack(const QString& packId) {
-    assertMainThread();
-    settings_.typingPack(packId.toStdString());
 }
 
 QVariantList SettingsBinding::typingPackOptions() const {
@@ -268,31 +246,37 @@ SettingsBinding* SettingsBinding::create(QQmlEngine* engine, QJSEngine*) {
     return attachedSettingsBinding(engine);
 }
 
-#define KIVO_UI_ACCESSOR_DEFINITIONS(property, key, storage, type, fallback, field)                \
+#define KIVO_UI_ACCESSOR_DEFINITIONS(property, key, storage, type, fallback, field, scope, reset)  \
     KIVO_UI_TYPE(storage) SettingsBinding::property() const {                                      \
         return toUi(settings_.property());                                                         \
     }                                                                                              \
     /* Q_PROPERTY setters take every type of the table by value; only the strings copy. */         \
     void SettingsBinding::set_##property(                                                          \
         KIVO_UI_TYPE(storage) value) { /* NOLINT(performance-unnecessary-value-param) */           \
-        assign(SettingId::property, toStored(value), shown(value));                                \
+        assign(SettingId::property, toStored(value));                                              \
     }
 KIVO_SETTINGS_TABLE(KIVO_UI_ACCESSOR_DEFINITIONS)
 #undef KIVO_UI_ACCESSOR_DEFINITIONS
 
-void SettingsBinding::assign(SettingId id, const SettingValue& value, const QString& text) {
-    if (settings_.setValue(id, value)) {
+void SettingsBinding::assign(SettingId id, const SettingValue& value) {
+    assertMainThread();
+    // The sliders are the window's Double controls: their drags save coalesced.
+    const auto save = settingInfo(id).storage == SettingStorage::Double
+                          ? AppSettings::Save::coalesced
+                          : AppSettings::Save::now;
+    const Result<SettingValue> assigned = settings_.assign(id, value, save);
+    if (assigned) {
         return; // the change stream notifies
     }
-    log_.write("Settings window: " + text.toStdString() + " is no value of \"" +
-               std::string(settingInfo(id).property) + "\" — kept " +
+    log_.write("Settings window: " + describe(value) + " is no value of \"" +
+               std::string(settingInfo(id).property) + "\" (" + assigned.error() + ") — kept " +
                describe(settings_.value(id)) + ".");
     notify(id); // the control shows the kept value again
 }
 
 void SettingsBinding::notify(SettingId id) {
     switch (id) {
-#define KIVO_UI_NOTIFY(property, key, storage, type, fallback, field)                              \
+#define KIVO_UI_NOTIFY(property, key, storage, type, fallback, field, scope, reset)                \
     case SettingId::property:                                                                      \
         Q_EMIT property##Changed();                                                                \
         return;
@@ -367,14 +351,14 @@ void SettingsBinding::openInputMonitoringSettings() const {
     }
 }
 
-bool SettingsBinding::spatialSound() const {
+QString SettingsBinding::saveProblem() const {
     assertMainThread();
-    return settings_.spatialSound();
+    return qs(settings_.saveProblem());
 }
 
-void SettingsBinding::set_spatialSound(bool on) {
+void SettingsBinding::finishDrag() const {
     assertMainThread();
-    settings_.spatialSound(on); // the change stream notifies
+    settings_.finishDrag();
 }
 
 QString SettingsBinding::dragStartSample() const {

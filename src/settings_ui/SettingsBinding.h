@@ -2,20 +2,22 @@
 
 // The one object the settings window's QML binds to (QML singleton `KivoSettings` of the module
 // Kivo.SettingsUi). It holds no copy of any setting:
-//   - the 25 settings are Qt properties generated from the settings table (SettingsTable.h),
-//     read from and assigned through AppSettings, so an assignment persists and refreshes the
-//     sound snapshot exactly as any other assignment does; each property's NOTIFY signal fires
-//     on every assignment, whoever made it (tray menu, restoreDefaults, C++), because the
-//     binding subscribes to the store's change streams;
+//   - every setting is a Qt property generated from the settings table (SettingsTable.h), read
+//     from and assigned through AppSettings::assign, so an assignment is checked, persisted and
+//     announced exactly as one over the session bus; each property's NOTIFY signal fires on
+//     every assignment, whoever made it (tray menu, restoreDefaults, C++), because the binding
+//     subscribes to the store's change streams. A Double setting (a volume slider) saves
+//     coalesced while it is dragged; finishDrag() saves what is left when the drag ends;
 //   - the choices are lists of {value, text, subtitle, ...} in declaration order, for the
 //     pickers, their texts in the user's language (app/ChoiceTexts.h);
 //   - the application's actions are invokables over AppEnvironment's slots and the
 //     input-monitoring hook; an absent slot or hook makes the action do nothing.
 //
 // Types in QML: Bool settings are bool, Double settings double, hapticPattern an int (its raw
-// value 0, 1, 2), the enumerations a string (their raw value: "Wub", "Metallic Tick", ...).
-// Assigning a value that names no case is refused: one log line, the store keeps its value and
-// the property notifies, so the control snaps back.
+// value 0, 1, 2), the enumerations a string (their raw value: "Wub", "Metallic Tick", ...),
+// typingPack a string. Assigning a value the setting does not take (SettingRules.h) is refused:
+// one log line, the store keeps its value and the property notifies, so the control snaps
+// back.
 //
 // Threads: main thread only (the settings store's thread).
 
@@ -44,6 +46,7 @@ class QQmlEngine;
 #define KIVO_UI_TYPE_Double double
 #define KIVO_UI_TYPE_Integer int
 #define KIVO_UI_TYPE_RawString QString
+#define KIVO_UI_TYPE_String QString
 #define KIVO_UI_TYPE(storage) KIVO_UI_TYPE_##storage
 
 namespace kivo {
@@ -57,7 +60,7 @@ class SettingsBinding : public QObject {
     QML_NAMED_ELEMENT(KivoSettings)
     QML_SINGLETON
 
-#define KIVO_UI_PROPERTY(property, key, storage, type, fallback, field)                            \
+#define KIVO_UI_PROPERTY(property, key, storage, type, fallback, field, scope, reset)              \
     Q_PROPERTY(KIVO_UI_TYPE(storage)                                                               \
                    property READ property WRITE set_##property NOTIFY property##Changed FINAL)
     KIVO_SETTINGS_TABLE(KIVO_UI_PROPERTY)
@@ -86,19 +89,16 @@ class SettingsBinding : public QObject {
     Q_PROPERTY(QString dragStartSample READ dragStartSample CONSTANT FINAL)
     Q_PROPERTY(QString dragDropSample READ dragDropSample CONSTANT FINAL)
 
-    // The keyboard sound pack, stored beside the 25: the selected pack's id ("" = the built-in
-    // profile) and the imported packs as options {value: id, text: the pack's name,
-    // subtitle: ""}, by id. "Built-in" is the window's own option, not in the list.
-    Q_PROPERTY(
-        QString typingPack READ typingPack WRITE set_typingPack NOTIFY typingPackChanged FINAL)
+    // The imported keyboard sound packs, the options of `typingPack` (the selected pack's id,
+    // "" = the built-in profile): {value: id, text: the pack's name, subtitle: ""}, by id.
+    // "Built-in" is the window's own option, not in the list.
     Q_PROPERTY(
         QVariantList typingPackOptions READ typingPackOptions NOTIFY typingPackOptionsChanged FINAL)
     // True from importPack until its packImportFinished.
     Q_PROPERTY(bool packImporting READ packImporting NOTIFY packImportingChanged FINAL)
-    // Beside the 25: stereo placement of the sounds (AppSettings::spatialSound), read from and
-    // assigned through the store; notifies on every assignment, whoever made it.
-    Q_PROPERTY(
-        bool spatialSound READ spatialSound WRITE set_spatialSound NOTIFY spatialSoundChanged FINAL)
+    // Why the settings could not be saved ("~/.config/Kivo/Kivo.conf cannot be written"), ""
+    // while they are saved: the window shows a notice until a save succeeds.
+    Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveProblemChanged FINAL)
 
     // "0.1.0 (1)"; "?" stands in for a missing version or build number.
     Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged FINAL)
@@ -115,7 +115,7 @@ public:
     // The QML singleton's factory: the binding attached to `engine` (EngineContext.h).
     static SettingsBinding* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
-#define KIVO_UI_ACCESSORS(property, key, storage, type, fallback, field)                           \
+#define KIVO_UI_ACCESSORS(property, key, storage, type, fallback, field, scope, reset)             \
     KIVO_UI_TYPE(storage) property() const;                                                        \
     void set_##property(KIVO_UI_TYPE(storage) value);
     KIVO_SETTINGS_TABLE(KIVO_UI_ACCESSORS)
@@ -143,12 +143,9 @@ public:
     QString dragStartSample() const;
     QString dragDropSample() const;
 
-    QString typingPack() const;
-    void set_typingPack(const QString& packId);
     QVariantList typingPackOptions() const;
     bool packImporting() const;
-    bool spatialSound() const;
-    void set_spatialSound(bool on);
+    QString saveProblem() const;
 
     QString versionText() const;
     bool trayNoticeVisible() const {
@@ -170,6 +167,9 @@ public:
     Q_INVOKABLE void testClick() const;
     Q_INVOKABLE void checkForUpdates() const;
     Q_INVOKABLE void restoreDefaults() const;
+    // A volume slider was let go: its last value is saved now, not at the end of the 300 ms the
+    // saves of a drag are coalesced over.
+    Q_INVOKABLE void finishDrag() const;
     // Leads to the keyboard (typing sounds) grant.
     Q_INVOKABLE void openInputMonitoringSettings() const;
     // One of the theme's two click variants, chosen at random on each call; "" for a theme
@@ -192,18 +192,18 @@ public:
     }
 
 Q_SIGNALS:
-#define KIVO_UI_SIGNAL(property, key, storage, type, fallback, field) void property##Changed();
+#define KIVO_UI_SIGNAL(property, key, storage, type, fallback, field, scope, reset)                \
+    void property##Changed();
     KIVO_SETTINGS_TABLE(KIVO_UI_SIGNAL)
 #undef KIVO_UI_SIGNAL
     void versionTextChanged();
     void trayNoticeVisibleChanged();
-    void typingPackChanged();
     void typingPackOptionsChanged();
     void packImportingChanged();
     // "" when the pack was imported (and is selected now); otherwise the refusal, one line
     // naming the file and the reason ("config.json: not valid JSON"), and nothing changed.
     void packImportFinished(const QString& refusal);
-    void spatialSoundChanged();
+    void saveProblemChanged();
     // The option lists' texts were built again for a new language.
     void optionsChanged();
 
@@ -214,7 +214,7 @@ protected:
 private:
     void buildOptions();
     bool trayNoticeVisible_ = false;
-    void assign(SettingId id, const SettingValue& value, const QString& text);
+    void assign(SettingId id, const SettingValue& value);
     void notify(SettingId id);
 
     AppSettings& settings_;

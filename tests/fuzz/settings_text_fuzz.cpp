@@ -5,6 +5,7 @@
 #include "core/pipeline/TimedTaskQueue.h"
 #include "core/ports/Clock.h"
 #include "core/settings/AppSettings.h"
+#include "core/settings/SettingLimits.h"
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
 
 #include <cmath>
@@ -48,10 +49,21 @@ struct Fixture {
     StillClock clock;
 };
 
-// Volumes are stored as any finite number; a load must never hand on a NaN or an infinity.
+// A load takes from the file only what the settings window or the bus could set: a volume from
+// 0 to 1 (never a NaN or an infinity), a text of bounded length without control characters.
 void check(double value) {
-    if (!std::isfinite(value)) {
+    if (!std::isfinite(value) || value < 0.0 || value > 1.0) {
         std::abort();
+    }
+}
+void check(const std::string& text) {
+    if (text.size() > kivo::setting_limits::kMaxTextBytes) {
+        std::abort();
+    }
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            std::abort();
+        }
     }
 }
 template <typename T> void check(const T& /*value*/) {}
@@ -68,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kivo::TimedTaskQueue queue(fixture.clock);
     kivo::SettingsSnapshot snapshot;
     const kivo::AppSettings settings(store, queue, snapshot, fixture.log);
-#define KIVO_FUZZ_CHECK_SETTING(property, key, storage, type, fallback, field)                     \
+#define KIVO_FUZZ_CHECK_SETTING(property, key, storage, type, fallback, field, scope, reset)       \
     check(settings.property());
     KIVO_SETTINGS_TABLE(KIVO_FUZZ_CHECK_SETTING)
 #undef KIVO_FUZZ_CHECK_SETTING

@@ -38,7 +38,20 @@ AppDelegate::AppDelegate(AppDelegateSetup setup)
           setup_.haptics, setup_.log, snapshot_, setup_.resourceDir, *detector_, setup_.touchpad,
           setup_.randomSeed,
           setup_.packs != nullptr ? setup_.packs->packsDir() : std::filesystem::path()})),
-      self_(std::make_shared<AppDelegate*>(this)) {}
+      self_(std::make_shared<AppDelegate*>(this)) {
+    // A sound pack chosen from outside (the window, the session bus) must be imported now: the
+    // packs folder is asked at each assignment, so a pack imported or removed since launch is
+    // seen. Without a library only the built-in sounds ("") are taken.
+    settings_->setAcceptance(SettingId::typingPack, [packs = setup_.packs](const SettingValue& v) {
+        const auto& id = std::get<std::string>(v);
+        if (id.empty() || (packs != nullptr && packs->contains(id))) {
+            return Result<void>();
+        }
+        return Result<void>(
+            fail("'typingPack' takes \"\" (the built-in sounds) or the id of an imported pack; " +
+                 describe(v) + " is no imported pack (kivo pack list shows them)."));
+    });
+}
 
 AppDelegate::~AppDelegate() {
     self_.reset();

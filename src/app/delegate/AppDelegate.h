@@ -67,7 +67,7 @@ struct AppDelegateSetup {
     TimerQueue& idleQueue; // the sample player's idle check
     TimerQueue& fadeQueue; // the drag-ambience fade steps
     LogSink& log;
-    KeyValueStore& settingsFile; // the 25 settings and "didSetupLoginItem"
+    KeyValueStore& settingsFile; // the settings and "didSetupLoginItem"
     AudioOutput& audioOutput;
     HapticPerformer& haptics;
     PermissionGate& permissions;

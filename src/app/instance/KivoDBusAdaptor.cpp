@@ -1,7 +1,13 @@
 #include "app/instance/KivoDBusAdaptor.h"
 
+#include "core/settings/SettingLimits.h"
+#include "core/settings/SettingRules.h"
+
+#include <malloc.h>
+
 #include <QDBusMessage>
 #include <QMetaType>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace kivo {
@@ -9,6 +15,18 @@ namespace kivo {
 namespace {
 
 const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+
+// A call carrying a key or text past the settings' limits is refused, but decoding it already
+// took several copies of it (libdbus's message, QtDBus's string, ours), on this thread and the
+// bus's. The allocator keeps freed blocks that large for reuse instead of returning them, so a
+// 10 MB key would leave Kivo some 40 MB larger for good. Once the call and its message are gone
+// (the next turn of the event loop), hand the free memory back.
+void giveBackAfterOversizedCall(qsizetype characters) {
+    if (characters <= static_cast<qsizetype>(setting_limits::kMaxTextBytes)) {
+        return;
+    }
+    QTimer::singleShot(0, [] { malloc_trim(0); });
+}
 
 } // namespace
 
@@ -168,12 +186,29 @@ void KivoDBusAdaptor::PlayTestClick() {
 void KivoDBusAdaptor::SetMuted(bool mute) {
     if (SettingsControl* settings = control()) {
         settings->setMuted(mute);
+        refuseIfUnsaved(*settings);
     }
 }
 
 bool KivoDBusAdaptor::ToggleMuted() {
     SettingsControl* settings = control();
-    return settings != nullptr && settings->toggleMuted();
+    if (settings == nullptr) {
+        return false;
+    }
+    const bool muted = settings->toggleMuted();
+    refuseIfUnsaved(*settings);
+    return muted;
+}
+
+void KivoDBusAdaptor::refuseIfUnsaved(const SettingsControl& settings) {
+    if (!settings.saveProblem().empty()) {
+        object_->refuse(
+            QString::fromLatin1(kKivoErrorNotSaved),
+            QStringLiteral("Kivo is %1 but could not save it (%2); it holds until Kivo "
+                           "quits.")
+                .arg(settings.muted() ? QStringLiteral("muted") : QStringLiteral("unmuted"),
+                     QString::fromStdString(settings.saveProblem())));
+    }
 }
 
 QDBusVariant KivoDBusAdaptor::Get(const QString& key) {
@@ -181,12 +216,13 @@ QDBusVariant KivoDBusAdaptor::Get(const QString& key) {
     if (settings == nullptr) {
         return {};
     }
-    const auto found = settings->get(key.toStdString());
-    if (!found.value) {
-        object_->refuse(kInvalidArgs, QString::fromStdString(found.error));
+    giveBackAfterOversizedCall(key.size());
+    const Result<SettingValue> found = settings->get(key.toStdString());
+    if (!found) {
+        object_->refuse(kInvalidArgs, QString::fromStdString(found.error()));
         return {};
     }
-    return QDBusVariant(toBusValue(*found.value));
+    return QDBusVariant(toBusValue(*found));
 }
 
 void KivoDBusAdaptor::Set(const QString& key, const QDBusVariant& value) {
@@ -194,17 +230,25 @@ void KivoDBusAdaptor::Set(const QString& key, const QDBusVariant& value) {
     if (settings == nullptr) {
         return;
     }
+    giveBackAfterOversizedCall(std::max(key.size(), value.variant().typeId() == QMetaType::QString
+                                                        ? value.variant().toString().size()
+                                                        : qsizetype{0}));
+    const std::string name = key.toStdString();
     const auto converted = fromBusValue(value.variant());
     if (!converted) {
         object_->refuse(kInvalidArgs,
-                        QStringLiteral("'%1' takes a boolean, a number or a string; a value of "
-                                       "D-Bus type %2 is none of them.")
-                            .arg(key, QString::fromLatin1(value.variant().typeName())));
+                        QString::fromStdString(quotedKey(name)) +
+                            QStringLiteral(" takes a boolean, a number or a string; a value of "
+                                           "D-Bus type %1 is none of them.")
+                                .arg(QString::fromLatin1(value.variant().typeName())));
         return;
     }
-    const std::string error = settings->set(key.toStdString(), *converted);
-    if (!error.empty()) {
-        object_->refuse(kInvalidArgs, QString::fromStdString(error));
+    const Result<SettingValue> held = settings->set(name, *converted);
+    if (!held) {
+        object_->refuse(kInvalidArgs, QString::fromStdString(held.error()));
+    } else if (!settings->saveProblem().empty()) {
+        object_->refuse(QString::fromLatin1(kKivoErrorNotSaved),
+                        QString::fromStdString(settings->unsavedMessage(name, *held)));
     }
 }
 

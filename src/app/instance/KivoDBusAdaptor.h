@@ -23,6 +23,10 @@ namespace kivo {
 inline constexpr const char* kKivoBusName = "io.kivo.Kivo";
 inline constexpr const char* kKivoObjectPath = "/io/kivo/Kivo";
 inline constexpr const char* kKivoInterface = "io.kivo.Kivo";
+// The error of a Set, SetMuted or ToggleMuted whose change took effect but could not be written
+// to disk (it holds until Kivo quits); its message says why. A refused key or value is
+// org.freedesktop.DBus.Error.InvalidArgs and changed nothing.
+inline constexpr const char* kKivoErrorNotSaved = "io.kivo.Kivo.Error.NotSaved";
 
 // A setting's value on the bus and back: b, d, i (the haptic pattern) or s.
 QVariant toBusValue(const SettingValue& value);
@@ -125,6 +129,8 @@ signals:
 private:
     // The settings, or an error reply and null while the application is still starting.
     SettingsControl* control();
+    // Answers with NotSaved when the change just made could not be saved.
+    void refuseIfUnsaved(const SettingsControl& settings);
 
     KivoBusObject* object_;
 };

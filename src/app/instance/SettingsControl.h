@@ -1,10 +1,9 @@
 #pragma once
 
-// What the session-bus interface may do with the settings: read and assign the 25 settings and
-// the two stored beside them (typingPack, spatialSound) by their stored keys, with the store's
-// own validation plus the documented range of the volumes and, for typingPack, the packs that
-// are imported; mute and unmute; and hear of every assignment from any source. Nothing else of
-// the application is reachable through it.
+// What the session-bus interface may do with the settings: read and assign every setting of
+// the table by its stored key (the store checks each value, AppSettings::assign, and saves it
+// before the call returns), mute and unmute, and hear of every assignment from any source.
+// Nothing else of the application is reachable through it.
 //
 // Muted means masterEnabled and hapticsEnabled both false. Muting remembers the two values it
 // replaces (in memory only) and unmuting restores them; when there is nothing to restore (the
@@ -16,6 +15,7 @@
 // Threads: main thread only, like the settings store.
 
 #include "core/settings/AppSettings.h"
+#include "core/util/Result.h"
 
 #include <functional>
 #include <optional>
@@ -28,25 +28,27 @@ namespace kivo {
 class SettingsControl {
 public:
     using ChangeListener = std::function<void(std::string_view key, const SettingValue& value)>;
-    // Whether `id` names an imported sound pack right now (asked on every typingPack Set).
-    using PackLookup = std::function<bool(const std::string& id)>;
 
-    // Without `isImportedPack` no pack id is accepted; the built-in sounds ("") always are.
-    explicit SettingsControl(AppSettings& settings, PackLookup isImportedPack = {});
+    explicit SettingsControl(AppSettings& settings);
     SettingsControl(const SettingsControl&) = delete;
     SettingsControl& operator=(const SettingsControl&) = delete;
 
-    // The 25 stored keys in table order, then typingPack and spatialSound.
+    // Every stored key, in table order.
     std::vector<std::string> keys() const;
 
-    struct Lookup {
-        std::optional<SettingValue> value; // set when the key names a setting
-        std::string error;                 // otherwise why not, one sentence
-    };
-    Lookup get(std::string_view key) const;
-    // Empty when assigned; otherwise one sentence saying what the setting takes, and nothing
-    // was changed.
-    std::string set(std::string_view key, const SettingValue& value);
+    // The value, or why the key names no setting (one sentence).
+    Result<SettingValue> get(std::string_view key) const;
+
+    // The value as the setting now holds it, or why not (one sentence; nothing changed). Taken,
+    // it is saved before this returns, unless saveProblem() says why not.
+    Result<SettingValue> set(std::string_view key, const SettingValue& value);
+    // The sentence for a change that took effect but could not be saved: "'volume' is set to 0.5
+    // but could not be saved (… cannot be written); it holds until Kivo quits."
+    std::string unsavedMessage(std::string_view key, const SettingValue& held) const;
+
+    // Why the last save failed ("" when the settings on disk are the ones in memory): muting
+    // saves too.
+    const std::string& saveProblem() const { return settings_.saveProblem(); }
 
     bool muted() const;
     void setMuted(bool muted);
@@ -57,8 +59,6 @@ public:
 
 private:
     void announce(SettingId id, const SettingValue& value);
-    void announce(std::string_view key, const SettingValue& value);
-    std::string setExtra(std::string_view key, const SettingValue& value);
 
     struct Remembered {
         bool masterEnabled;
@@ -66,7 +66,6 @@ private:
     };
 
     AppSettings& settings_;
-    PackLookup isImportedPack_;
     ChangeListener listener_;
     std::optional<Remembered> beforeMute_;
     std::vector<Subscription> subscriptions_;

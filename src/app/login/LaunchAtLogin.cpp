@@ -31,9 +31,9 @@ void setUpLoginItemOnFirstRun(LoginItemService& service, KeyValueStore& settings
         return;
     }
     setLaunchAtLogin(service, log, true);
-    const auto written = settingsFile.setBool(kDidSetupLoginItemKey, true);
-    if (!written.saved) {
-        log.write("Could not record the first-run login item set-up: " + written.problem);
+    const auto written = settingsFile.set(kDidSetupLoginItemKey, true);
+    if (!written) {
+        log.write("Could not record the first-run login item set-up: " + written.error());
     }
 }
 

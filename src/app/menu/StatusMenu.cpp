@@ -82,9 +82,11 @@ void StatusMenu::perform(StatusMenuCommand command, std::string_view payload, do
         }
         return;
     case StatusMenuCommand::volumeChanged:
-        // No sound: the next detent plays at the new volume.
+        // No sound: the next detent plays at the new volume. The menu's slider sends every
+        // step of a drag: the file is written at most every 300 ms, and the last value at the
+        // latest 300 ms after the drag ends.
         if (std::isfinite(value)) {
-            settings_.volume(value);
+            settings_.volume(value, AppSettings::Save::coalesced);
         }
         return;
     case StatusMenuCommand::toggleHaptics:

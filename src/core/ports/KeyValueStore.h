@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/Result.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,13 +32,17 @@ template <typename T> std::optional<T> storedValueAs(const StoredValue& value) {
 }
 
 // The persistent key-value store behind the settings (the user defaults). Two layers answer a
-// read: the persistent domain, and below it an in-memory registration layer that answers for
-// keys the persistent domain does not hold and is never written anywhere.
+// read: the store's state — what persistent storage held when the store was made, and every value
+// put since — and below it an in-memory registration layer that answers for keys the state does
+// not hold and is never written anywhere.
+//
+// A save writes the whole state, not only what changed: persistent storage that lost keys
+// meanwhile (the settings file deleted while Kivo runs) gets all of them back at the next save.
 //
 // Threads: main thread only, like the settings store that owns it.
 class KeyValueStore {
 public:
-    // What a read found. `unreadable` means the persistent domain holds something under the key
+    // What a read found. `unreadable` means the state holds something under the key
     // that is not a value of the requested type (wrong type, garbage text); the caller picks a
     // fallback and the stored text stays as it is.
     enum class Lookup : std::uint8_t { found, absent, unreadable };
@@ -46,17 +52,9 @@ public:
         T value{}; // meaningful only when lookup == found
     };
 
-    // Outcome of a write. Either way the value is held in memory and answers later reads for
-    // the rest of the process; `saved` says whether it also reached persistent storage, and
-    // `problem` describes why not (for the log).
-    struct WriteOutcome {
-        bool saved = true;
-        std::string problem;
-    };
-
     virtual ~KeyValueStore() = default;
 
-    // Why the persistent domain as a whole could not be read (a settings file holding binary
+    // Why persistent storage as a whole could not be read (a settings file holding binary
     // data or no settings at all), for one log line; nothing when it reads, or does not exist.
     // Reads then find nothing in it and answer from the registration layer.
     [[nodiscard]] virtual std::optional<std::string> unreadableReason() const {
@@ -68,18 +66,26 @@ public:
     virtual void
     registerDefaults(std::span<const std::pair<std::string_view, StoredValue>> defaults) = 0;
 
-    // Reads the persistent value, else the registered one, else reports `absent`. A double read
+    // Reads the state's value, else the registered one, else reports `absent`. A double read
     // accepts an integer; an integer read accepts nothing but an integer.
     [[nodiscard]] virtual Read<bool> readBool(std::string_view key) const = 0;
     [[nodiscard]] virtual Read<double> readDouble(std::string_view key) const = 0;
     [[nodiscard]] virtual Read<std::int64_t> readInteger(std::string_view key) const = 0;
     [[nodiscard]] virtual Read<std::string> readString(std::string_view key) const = 0;
 
-    // Write into the persistent domain, replacing whatever the key held.
-    virtual WriteOutcome setBool(std::string_view key, bool value) = 0;
-    virtual WriteOutcome setDouble(std::string_view key, double value) = 0;
-    virtual WriteOutcome setInteger(std::string_view key, std::int64_t value) = 0;
-    virtual WriteOutcome setString(std::string_view key, std::string_view value) = 0;
+    // Puts `value` under `key` into the state, replacing whatever the key held; later reads
+    // answer it. Nothing reaches persistent storage until the next save.
+    virtual void put(std::string_view key, const StoredValue& value) = 0;
+    // Writes the whole state to persistent storage, or says why it could not ("… cannot be
+    // written"). Either way the values are held in memory and answer later reads for the rest of
+    // the process.
+    virtual Result<void> save() = 0;
+
+    // put, then save.
+    Result<void> set(std::string_view key, const StoredValue& value) {
+        put(key, value);
+        return save();
+    }
 };
 
 } // namespace kivo

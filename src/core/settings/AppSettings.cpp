@@ -17,8 +17,8 @@ AppSettings::AppSettings(KeyValueStore& store, MainQueue& mainQueue, SettingsSna
     assertMainThread();
     // Registration answers for absent keys and is never written; every launch registers again.
     std::array<std::pair<std::string_view, StoredValue>, kSettingCount> defaults{{
-#define KIVO_APP_SETTINGS_DEFAULT(property, key, storage, type, fallback, field)                   \
-    {key, encodeSetting<type>(fallback)},
+#define KIVO_APP_SETTINGS_DEFAULT(property, key, storage, type, fallback, field, scope, reset)     \
+    {key, encodeSetting<type>(type(fallback))},
         KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_DEFAULT)
 #undef KIVO_APP_SETTINGS_DEFAULT
     }};
@@ -28,17 +28,10 @@ AppSettings::AppSettings(KeyValueStore& store, MainQueue& mainQueue, SettingsSna
     }
 
     // Initial values: no notification, no write-back.
-#define KIVO_APP_SETTINGS_LOAD(property, key, storage, type, fallback, field)                      \
-    property##_ = load<type>(key, fallback);
+#define KIVO_APP_SETTINGS_LOAD(property, key, storage, type, fallback, field, scope, reset)        \
+    property##_ = load<type>(key, SettingId::property, type(fallback));
     KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_LOAD)
 #undef KIVO_APP_SETTINGS_LOAD
-    // Beside the table: absent or unreadable gives the built-in profile, without a log line
-    // (an absent key is the common case; the pack loader logs a pack it cannot find).
-    if (auto read = store_.readString(kTypingPackKey);
-        read.lookup == KeyValueStore::Lookup::found) {
-        typingPack_ = std::move(read.value);
-    }
-    spatialSound_ = load<bool>(kSpatialSoundKey, false);
 
     refreshSnapshot();
 
@@ -56,41 +49,45 @@ AppSettings::AppSettings(KeyValueStore& store, MainQueue& mainQueue, SettingsSna
 
 AppSettings::~AppSettings() = default;
 
-template <typename T> T AppSettings::load(std::string_view key, T fallback) {
+template <typename T> T AppSettings::load(std::string_view key, SettingId id, T fallback) {
     KeyValueStore::Lookup lookup = KeyValueStore::Lookup::absent;
-    std::optional<T> loaded;
-    if constexpr (std::is_same_v<T, bool>) {
-        auto read = store_.readBool(key);
-        lookup = read.lookup;
+    std::optional<SettingValue> read;
+    // Read in the setting's storage type; a wrong type or garbage text is `unreadable`.
+    const auto take = [&](auto result) {
+        lookup = result.lookup;
         if (lookup == KeyValueStore::Lookup::found) {
-            loaded = read.value;
+            read = SettingValue(std::move(result.value));
         }
-    } else if constexpr (std::is_same_v<T, double>) {
-        auto read = store_.readDouble(key);
-        lookup = read.lookup;
-        if (lookup == KeyValueStore::Lookup::found) {
-            loaded = read.value;
-        }
-    } else if constexpr (std::is_same_v<T, HapticPattern>) {
-        // 1 and 2 name their case; every other integer gives generic.
-        fallback = HapticPattern::generic;
-        auto read = store_.readInteger(key);
-        lookup = read.lookup;
-        if (lookup == KeyValueStore::Lookup::found) {
-            loaded = hapticPatternFromRawValue(read.value);
-        }
-    } else {
-        // Exact, case-sensitive raw value; anything else gives the first case.
-        static_assert(kIsRawStringSetting<T>);
-        fallback = allCases<T>().front();
-        auto read = store_.readString(key);
-        lookup = read.lookup;
-        if (lookup == KeyValueStore::Lookup::found) {
-            loaded = fromRawValue<T>(read.value);
-        }
+    };
+    switch (settingInfo(id).storage) {
+    case SettingStorage::Bool:
+        take(store_.readBool(key));
+        break;
+    case SettingStorage::Double:
+        take(store_.readDouble(key));
+        break;
+    case SettingStorage::Integer:
+        take(store_.readInteger(key));
+        break;
+    case SettingStorage::RawString:
+    case SettingStorage::String:
+        take(store_.readString(key));
+        break;
     }
-    if (loaded) {
-        return *loaded;
+    if (read) {
+        // The same rules as a value from the window or the bus: a volume of 1.7 or a raw value
+        // that names no case is not taken from the file either.
+        const Result<SettingValue> checked = checkSettingValue(id, *read);
+        if (checked) {
+            if (auto decoded = decodeSetting<T>(*checked)) {
+                return *decoded;
+            }
+        }
+        const std::string why = checked ? "it names no case" : checked.error();
+        log_.write("Setting \"" + std::string(key) + "\" holds a value it does not take (" + why +
+                   ") — using " + describe(encodeSetting<T>(fallback)) +
+                   "; the stored value is kept until the setting is changed.");
+        return fallback;
     }
     if (lookup != KeyValueStore::Lookup::absent) {
         log_.write("Setting \"" + std::string(key) +
@@ -101,28 +98,64 @@ template <typename T> T AppSettings::load(std::string_view key, T fallback) {
     return fallback;
 }
 
-void AppSettings::persist(std::string_view key, const SettingValue& value) {
+void AppSettings::saveAfterAssignment(Save save) {
     assertMainThread();
-    struct Writer {
-        KeyValueStore& store;
-        std::string_view key;
-        KeyValueStore::WriteOutcome operator()(bool b) const { return store.setBool(key, b); }
-        KeyValueStore::WriteOutcome operator()(double d) const { return store.setDouble(key, d); }
-        KeyValueStore::WriteOutcome operator()(std::int64_t i) const {
-            return store.setInteger(key, i);
-        }
-        KeyValueStore::WriteOutcome operator()(const std::string& s) const {
-            return store.setString(key, s);
-        }
-    };
-    KeyValueStore::WriteOutcome outcome = std::visit(Writer{store_, key}, value);
+    unsaved_ = true;
+    if (restoring_) {
+        return; // restoreDefaults saves once, after its last assignment
+    }
+    if (save == Save::now || !windowOpen_) {
+        saveNow();
+    }
+    if (save == Save::coalesced && !windowOpen_) {
+        // No coalesced save before this window closes: a drag writes at most once per window.
+        windowOpen_ = true;
+        std::weak_ptr<AppSettings*> weakSelf = self_;
+        mainQueue_.postAfter(kCoalescedSaveSeconds, [weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                (*self)->closeCoalescingWindow();
+            }
+        });
+    }
+}
+
+void AppSettings::closeCoalescingWindow() {
+    windowOpen_ = false;
+    if (unsaved_) {
+        saveAfterAssignment(Save::coalesced); // saves now and opens the next window
+    }
+}
+
+void AppSettings::finishDrag() {
+    assertMainThread();
+    if (unsaved_) {
+        saveNow();
+    }
+}
+
+void AppSettings::saveNow() {
+    unsaved_ = false;
+    const Result<void> saved = store_.save();
+    std::string problem;
+    if (!saved) {
+        problem = saved.error().empty() ? "the settings could not be saved" : saved.error();
+    }
     // One line per run of failures: a slider dragged over an unwritable file would otherwise
     // log every step.
-    if (!outcome.saved && !lastWriteFailed_) {
-        log_.write("Settings could not be saved (" + outcome.problem +
+    if (!problem.empty() && saveProblem_.empty()) {
+        log_.write("Settings could not be saved (" + problem +
                    ") — changes hold until Kivo quits.");
     }
-    lastWriteFailed_ = !outcome.saved;
+    if (problem != saveProblem_) {
+        saveProblem_ = std::move(problem);
+        saveProblemStream_.emit(saveProblem_);
+    }
+}
+
+Subscription AppSettings::saveProblemChanges(std::function<void(const std::string&)> observer) {
+    assertMainThread();
+    observer(saveProblem_);
+    return saveProblemStream_.subscribe(std::move(observer));
 }
 
 void AppSettings::refreshSnapshot() {
@@ -137,7 +170,7 @@ Subscription AppSettings::onWillChange(std::function<void()> observer) {
 SettingValue AppSettings::value(SettingId id) const {
     assertMainThread();
     switch (id) {
-#define KIVO_APP_SETTINGS_VALUE(property, key, storage, type, fallback, field)                     \
+#define KIVO_APP_SETTINGS_VALUE(property, key, storage, type, fallback, field, scope, reset)       \
     case SettingId::property:                                                                      \
         return encodeSetting<type>(property##_);
         KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_VALUE)
@@ -146,30 +179,42 @@ SettingValue AppSettings::value(SettingId id) const {
     return {};
 }
 
-bool AppSettings::setValue(SettingId id, const SettingValue& value) {
+void AppSettings::setAcceptance(SettingId id, Acceptance check) {
     assertMainThread();
-    switch (id) {
-#define KIVO_APP_SETTINGS_SET_VALUE(property, key, storage, type, fallback, field)                 \
-    case SettingId::property:                                                                      \
-        if (auto decoded = decodeSetting<type>(value)) {                                           \
-            this->property(*decoded);                                                              \
-            return true;                                                                           \
-        }                                                                                          \
-        return false;
-        KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_SET_VALUE)
-#undef KIVO_APP_SETTINGS_SET_VALUE
+    acceptance_[caseIndex(id)] = std::move(check);
+}
+
+Result<SettingValue> AppSettings::assign(SettingId id, const SettingValue& value, Save save) {
+    assertMainThread();
+    Result<SettingValue> checked = checkSettingValue(id, value);
+    if (!checked) {
+        return checked;
     }
-    return false;
+    if (const Acceptance& accept = acceptance_[caseIndex(id)]) {
+        if (const Result<void> accepted = accept(*checked); !accepted) {
+            return fail(accepted.error());
+        }
+    }
+    switch (id) {
+#define KIVO_APP_SETTINGS_ASSIGN(property, key, storage, type, fallback, field, scope, reset)      \
+    case SettingId::property:                                                                      \
+        this->property(*decodeSetting<type>(*checked), save);                                      \
+        break;
+        KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_ASSIGN)
+#undef KIVO_APP_SETTINGS_ASSIGN
+    }
+    return checked;
 }
 
 Subscription AppSettings::subscribe(SettingId id,
                                     std::function<void(const SettingValue&)> observer) {
     assertMainThread();
     switch (id) {
-#define KIVO_APP_SETTINGS_SUBSCRIBE(property, key, storage, type, fallback, field)                 \
+#define KIVO_APP_SETTINGS_SUBSCRIBE(property, key, storage, type, fallback, field, scope, reset)   \
     case SettingId::property:                                                                      \
-        return property##Changes(                                                                  \
-            [observer = std::move(observer)](type v) { observer(encodeSetting<type>(v)); });
+        return property##Changes([observer = std::move(observer)](const type& v) {                 \
+            observer(encodeSetting<type>(v));                                                      \
+        });
         KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_SUBSCRIBE)
 #undef KIVO_APP_SETTINGS_SUBSCRIBE
     }
@@ -178,43 +223,20 @@ Subscription AppSettings::subscribe(SettingId id,
 
 void AppSettings::restoreDefaults() {
     assertMainThread();
-#define KIVO_APP_SETTINGS_RESTORE(property, key, storage, type, fallback, field)                   \
-    this->property(fallback);
+    restoring_ = true;
+#define KIVO_APP_SETTINGS_RESTORE(property, key, storage, type, fallback, field, scope, reset)     \
+    KIVO_IF_RESTORED(reset, this->property(type(fallback));)
     KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_RESTORE)
 #undef KIVO_APP_SETTINGS_RESTORE
-}
-
-void AppSettings::typingPack(std::string packId) {
-    assertMainThread();
-    typingPack_ = std::move(packId);
-    persist(kTypingPackKey, SettingValue(typingPack_));
-    typingPackStream_.emit(typingPack_);
-}
-
-Subscription AppSettings::typingPackChanges(std::function<void(const std::string&)> observer) {
-    assertMainThread();
-    observer(typingPack_);
-    return typingPackStream_.subscribe(std::move(observer));
-}
-
-void AppSettings::spatialSound(bool on) {
-    assertMainThread();
-    spatialSound_ = on;
-    persist(kSpatialSoundKey, SettingValue(on));
-    spatialSoundStream_.emit(on);
-}
-
-Subscription AppSettings::spatialSoundChanges(std::function<void(bool)> observer) {
-    assertMainThread();
-    observer(spatialSound_);
-    return spatialSoundStream_.subscribe(std::move(observer));
+    restoring_ = false;
+    saveNow();
 }
 
 SoundSettings AppSettings::makeSoundSettings() const {
     assertMainThread();
     SoundSettings settings;
-#define KIVO_APP_SETTINGS_FIELD(property, key, storage, type, fallback, field)                     \
-    settings.field = property##_;
+#define KIVO_APP_SETTINGS_FIELD(property, key, storage, type, fallback, field, scope, reset)       \
+    KIVO_IF_IN_SNAPSHOT(scope, settings.field = property##_;)
     KIVO_SETTINGS_TABLE(KIVO_APP_SETTINGS_FIELD)
 #undef KIVO_APP_SETTINGS_FIELD
     return settings;

@@ -15,20 +15,20 @@
 
 namespace kivo {
 
-// The settings table as data that can be walked at run time: the settings window's bindings
-// and tools look settings up by property name instead of naming 25 accessors.
+// The settings table as data that can be walked at run time: the settings window's bindings,
+// the session bus and tools look settings up by property name or stored key instead of naming
+// every accessor.
 
 // One identifier per setting, in table order.
 enum class SettingId : std::uint8_t {
-#define KIVO_SETTING_ID(property, key, storage, type, fallback, field) property,
+#define KIVO_SETTING_ID(property, key, storage, type, fallback, field, scope, reset) property,
     KIVO_SETTINGS_TABLE(KIVO_SETTING_ID)
 #undef KIVO_SETTING_ID
 };
 
-#define KIVO_SETTING_COUNT(property, key, storage, type, fallback, field) +1
+#define KIVO_SETTING_COUNT(property, key, storage, type, fallback, field, scope, reset) +1
 inline constexpr std::size_t kSettingCount = 0 KIVO_SETTINGS_TABLE(KIVO_SETTING_COUNT);
 #undef KIVO_SETTING_COUNT
-static_assert(kSettingCount == 25);
 
 // How a setting is persisted; the cases mirror the table's Storage column.
 enum class SettingStorage : std::uint8_t {
@@ -36,6 +36,7 @@ enum class SettingStorage : std::uint8_t {
     Double,    // 64-bit float
     Integer,   // the raw integer of HapticPattern
     RawString, // an enumeration's raw-value string
+    String,    // free text
 };
 
 // A setting's value in its persisted encoding (see StoredValue): what the generic accessors of
@@ -47,9 +48,11 @@ struct SettingInfo {
     std::string_view property;
     std::string_view key;
     SettingStorage storage;
+    bool inSnapshot;         // the table's Scope: Snapshot
+    bool restoredByDefaults; // the table's Reset: Restored
 };
 
-// All 25 in table order; settingInfos()[caseIndex(id)] is the setting `id`.
+// Every setting in table order; settingInfos()[caseIndex(id)] is the setting `id`.
 std::span<const SettingInfo> settingInfos();
 const SettingInfo& settingInfo(SettingId id);
 // Exact, case-sensitive property name ("volume", "scrollHaptics"); no value for any other text.
@@ -64,23 +67,28 @@ SettingValue registeredDefault(SettingId id);
 std::vector<SettingValue> settingChoices(SettingId id);
 
 // The range a Double setting is documented to hold: every one of them is a volume, 0 … 1 (the
-// sliders produce nothing else). The store itself keeps whatever it is given; callers that
-// take values from outside (the session-bus control) refuse the rest.
+// sliders produce nothing else). Values from outside are checked against it (SettingRules.h);
+// an in-process assignment is carried as given and clamped where it is used.
 struct SettingRange {
     double minimum;
     double maximum;
 };
 std::optional<SettingRange> documentedRange(SettingId id);
-// Short human-readable text of a value for log lines: true, 0.35, 2, "Wub".
+// Short human-readable text of a value for messages and log lines: true, 0.35, 2, "Wub". A text
+// is quoted with its control characters, quotes and backslashes escaped ("a\nb"), and one
+// longer than setting_limits::kQuotedBytes is cut there and marked with "…" and its length.
 std::string describe(const SettingValue& value);
+// `text` quoted as describe() quotes a string value, between `quote` characters.
+std::string quotedText(std::string_view text, char quote = '"');
 
 // ---- Encoding of one setting's C++ type ----------------------------------------------------
 
 template <typename T>
 inline constexpr bool kIsRawStringSetting = std::is_enum_v<T> && !std::is_same_v<T, HapticPattern>;
 
-template <typename T> SettingValue encodeSetting(T value) {
-    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double>) {
+template <typename T> SettingValue encodeSetting(const T& value) {
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double> ||
+                  std::is_same_v<T, std::string>) {
         return value;
     } else if constexpr (std::is_same_v<T, HapticPattern>) {
         return rawValue(value);
@@ -93,7 +101,8 @@ template <typename T> SettingValue encodeSetting(T value) {
 // The value of type T that `value` encodes; no value for the wrong alternative or for an
 // integer or string that names no case. A double setting also accepts an integer.
 template <typename T> std::optional<T> decodeSetting(const SettingValue& value) {
-    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double>) {
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double> ||
+                  std::is_same_v<T, std::string>) {
         return storedValueAs<T>(value);
     } else if constexpr (std::is_same_v<T, HapticPattern>) {
         const auto raw = storedValueAs<std::int64_t>(value);

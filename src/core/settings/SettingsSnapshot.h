@@ -11,7 +11,7 @@ namespace kivo {
 // the controllers that read it.
 //
 // Threads: `replace` only from the main thread (the settings store); `read` from any thread.
-// The lock is held only for the copy of the 25-field record — never while calling anything —
+// The lock is held only for the copy of the fixed-size record — never while calling anything —
 // and is never held together with another lock, so a reader sees either the whole old value or
 // the whole new one. Readers act on their copy only.
 class SettingsSnapshot {

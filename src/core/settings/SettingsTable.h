@@ -1,43 +1,74 @@
 #pragma once
 
-// The 25 user settings, defined once. Every place that needs the whole list — the SoundSettings
+// Every user setting, defined once. Every place that needs the whole list — the SoundSettings
 // record, the settings store's registration, loading, persisting and restore, the snapshot
-// mapping and the settings window's bindings — expands this table instead of repeating it.
+// mapping, the checks of values from outside, the settings window's bindings, the session bus
+// and `kivo ctl` — expands this table instead of repeating it. Adding a setting is one row here
+// plus its control in the window.
 //
-// Columns: X(property, "user-defaults key", Storage, C++ type, registered default, snapshot field)
-//   Storage: Bool (boolean), Double (64-bit float), Integer (HapticPattern's raw integer),
-//            RawString (an enumeration stored as its raw-value string).
+// Columns: X(property, "stored key", Storage, C++ type, registered default, snapshot field,
+//            Scope, Reset)
+//   Storage: Bool (boolean), Double (64-bit float, documented 0 … 1: every one is a volume),
+//            Integer (HapticPattern's raw integer), RawString (an enumeration stored as its
+//            raw-value string), String (free text, at most setting_limits::kMaxTextBytes).
+//   Scope:   Snapshot — copied into SoundSettings, which the input and audio threads read; an
+//            assignment refreshes the snapshot. Store — held by the store only (a String cannot
+//            be in the fixed-size snapshot); its readers follow the change stream. The snapshot
+//            field column names the SoundSettings member of Snapshot rows and is unused (the
+//            property again) for Store rows.
+//   Reset:   Restored — Restore Defaults assigns the registered default. Kept — it stays as the
+//            user chose (the sound pack, stereo placement).
 // Three keys differ from their property: hapticsEnabled is stored under "hapticsMasterEnabled",
 // scrollHaptics under "hapticsEnabled", and the scroll volume property `volume` fills the
 // snapshot field `scrollVolume`. The stored format depends on these keys: never rename them.
-// Order is declaration order: registration, loading, the snapshot's fields and restore follow it.
+// Order is declaration order: registration, loading, the snapshot's fields, restore, the bus's
+// Keys and `kivo ctl list` follow it.
 
 #define KIVO_SETTINGS_TABLE(X)                                                                     \
-    X(masterEnabled, "masterEnabled", Bool, bool, true, masterEnabled)                             \
-    X(hapticsEnabled, "hapticsMasterEnabled", Bool, bool, true, hapticsEnabled)                    \
+    X(masterEnabled, "masterEnabled", Bool, bool, true, masterEnabled, Snapshot, Restored)         \
+    X(hapticsEnabled, "hapticsMasterEnabled", Bool, bool, true, hapticsEnabled, Snapshot,          \
+      Restored)                                                                                    \
     X(hapticPattern, "hapticPattern", Integer, HapticPattern, HapticPattern::generic,              \
-      hapticPattern)                                                                               \
-    X(hapticTickVolume, "hapticTickVolume", Double, double, 0.35, hapticTickVolume)                \
+      hapticPattern, Snapshot, Restored)                                                           \
+    X(hapticTickVolume, "hapticTickVolume", Double, double, 0.35, hapticTickVolume, Snapshot,      \
+      Restored)                                                                                    \
     X(hapticTickSound, "hapticTickSound", RawString, HapticTickSound, HapticTickSound::metallic,   \
-      hapticTickSound)                                                                             \
-    X(scrollEnabled, "scrollEnabled", Bool, bool, true, scrollEnabled)                             \
-    X(voice, "voice", RawString, Voice, Voice::wub, voice)                                         \
-    X(volume, "volume", Double, double, 0.8, scrollVolume)                                         \
-    X(scrollHaptics, "hapticsEnabled", Bool, bool, true, scrollHaptics)                            \
-    X(typingEnabled, "typingEnabled", Bool, bool, true, typingEnabled)                             \
-    X(typingVolume, "typingVolume", Double, double, 0.6, typingVolume)                             \
+      hapticTickSound, Snapshot, Restored)                                                         \
+    X(scrollEnabled, "scrollEnabled", Bool, bool, true, scrollEnabled, Snapshot, Restored)         \
+    X(voice, "voice", RawString, Voice, Voice::wub, voice, Snapshot, Restored)                     \
+    X(volume, "volume", Double, double, 0.8, scrollVolume, Snapshot, Restored)                     \
+    X(scrollHaptics, "hapticsEnabled", Bool, bool, true, scrollHaptics, Snapshot, Restored)        \
+    X(typingEnabled, "typingEnabled", Bool, bool, true, typingEnabled, Snapshot, Restored)         \
+    X(typingVolume, "typingVolume", Double, double, 0.6, typingVolume, Snapshot, Restored)         \
     X(typingProfile, "typingProfile", RawString, TypingProfile, TypingProfile::modern,             \
-      typingProfile)                                                                               \
-    X(typingHaptics, "typingHaptics", Bool, bool, false, typingHaptics)                            \
-    X(typingRepeat, "typingRepeat", Bool, bool, true, typingRepeat)                                \
-    X(mouseEnabled, "mouseEnabled", Bool, bool, true, mouseEnabled)                                \
-    X(mouseVolume, "mouseVolume", Double, double, 0.4, mouseVolume)                                \
-    X(mouseTheme, "mouseTheme", RawString, MouseTheme, MouseTheme::standard, mouseTheme)           \
-    X(mouseHaptics, "mouseHaptics", Bool, bool, true, mouseHaptics)                                \
-    X(dragEnabled, "dragEnabled", Bool, bool, true, dragEnabled)                                   \
-    X(dragVolume, "dragVolume", Double, double, 0.3, dragVolume)                                   \
-    X(dragHaptics, "dragHaptics", Bool, bool, true, dragHaptics)                                   \
-    X(gestureEnabled, "gestureEnabled", Bool, bool, true, gestureEnabled)                          \
-    X(gestureVolume, "gestureVolume", Double, double, 0.4, gestureVolume)                          \
-    X(gestureTheme, "gestureTheme", RawString, GestureTheme, GestureTheme::soft, gestureTheme)     \
-    X(gestureHaptics, "gestureHaptics", Bool, bool, true, gestureHaptics)
+      typingProfile, Snapshot, Restored)                                                           \
+    X(typingHaptics, "typingHaptics", Bool, bool, false, typingHaptics, Snapshot, Restored)        \
+    X(typingRepeat, "typingRepeat", Bool, bool, true, typingRepeat, Snapshot, Restored)            \
+    X(mouseEnabled, "mouseEnabled", Bool, bool, true, mouseEnabled, Snapshot, Restored)            \
+    X(mouseVolume, "mouseVolume", Double, double, 0.4, mouseVolume, Snapshot, Restored)            \
+    X(mouseTheme, "mouseTheme", RawString, MouseTheme, MouseTheme::standard, mouseTheme, Snapshot, \
+      Restored)                                                                                    \
+    X(mouseHaptics, "mouseHaptics", Bool, bool, true, mouseHaptics, Snapshot, Restored)            \
+    X(dragEnabled, "dragEnabled", Bool, bool, true, dragEnabled, Snapshot, Restored)               \
+    X(dragVolume, "dragVolume", Double, double, 0.3, dragVolume, Snapshot, Restored)               \
+    X(dragHaptics, "dragHaptics", Bool, bool, true, dragHaptics, Snapshot, Restored)               \
+    X(gestureEnabled, "gestureEnabled", Bool, bool, true, gestureEnabled, Snapshot, Restored)      \
+    X(gestureVolume, "gestureVolume", Double, double, 0.4, gestureVolume, Snapshot, Restored)      \
+    X(gestureTheme, "gestureTheme", RawString, GestureTheme, GestureTheme::soft, gestureTheme,     \
+      Snapshot, Restored)                                                                          \
+    X(gestureHaptics, "gestureHaptics", Bool, bool, true, gestureHaptics, Snapshot, Restored)      \
+    /* The keyboard sound pack: an imported pack's id, "" for the built-in sounds of            */ \
+    /* typingProfile. The input thread gets the pack's sounds through TypingPackSelection.      */ \
+    X(typingPack, "typingPack", String, std::string, "", typingPack, Store, Kept)                  \
+    /* Stereo placement of the sounds; the sample player follows the change stream. Off: every  */ \
+    /* sound is the mono mix on both channels.                                                  */ \
+    X(spatialSound, "spatialSound", Bool, bool, false, spatialSound, Store, Kept)
+
+// Expands its arguments for Snapshot rows only: KIVO_IF_IN_SNAPSHOT(scope, code).
+#define KIVO_IF_IN_SNAPSHOT(scope, ...) KIVO_IF_IN_SNAPSHOT_##scope(__VA_ARGS__)
+#define KIVO_IF_IN_SNAPSHOT_Snapshot(...) __VA_ARGS__
+#define KIVO_IF_IN_SNAPSHOT_Store(...)
+// Expands its arguments for rows Restore Defaults resets: KIVO_IF_RESTORED(reset, code).
+#define KIVO_IF_RESTORED(reset, ...) KIVO_IF_RESTORED_##reset(__VA_ARGS__)
+#define KIVO_IF_RESTORED_Restored(...) __VA_ARGS__
+#define KIVO_IF_RESTORED_Kept(...)

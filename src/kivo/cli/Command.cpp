@@ -123,10 +123,9 @@ void printCommandHelp(const CommandSpec& command, std::ostream& out) {
         out << " [options]";
     }
     out << "\n  " << command.summary << "\n";
-    if (command.options.empty()) {
-        return;
+    if (!command.options.empty()) {
+        out << "Options:\n";
     }
-    out << "Options:\n";
     for (const auto& option : command.options) {
         std::string left = std::string(option.name);
         if (!option.valueName.empty()) {
@@ -138,6 +137,9 @@ void printCommandHelp(const CommandSpec& command, std::ostream& out) {
             out << ' ';
         }
         out << ' ' << option.help << "\n";
+    }
+    if (!command.details.empty()) {
+        out << "\n" << command.details << "\n";
     }
 }
 

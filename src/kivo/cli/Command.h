@@ -36,6 +36,9 @@ struct CommandSpec {
     std::vector<OptionSpec> options;
     // Runs the command after its arguments were parsed; returns the exit status.
     int (*run)(const Arguments& arguments, const Context& context) = nullptr;
+    // Lines `kivo COMMAND --help` prints after the options (what the operands take, the exit
+    // status); empty for none.
+    std::string_view details;
 };
 
 class Arguments {

@@ -1,11 +1,15 @@
 // `kivo ctl`: controls the running Kivo over its session-bus interface (io.kivo.Kivo at
-// /io/kivo/Kivo): its windows, the test click, muting, and the 25 settings and the two stored
-// beside them (typingPack, spatialSound) by their stored keys. Exit status 0 done, 1 no running
-// Kivo (or it failed to answer), 2 bad usage or a value the settings refuse.
+// /io/kivo/Kivo): its windows, the test click, muting, and every setting by its stored key,
+// choices also by the names the settings window shows (in English or the user's language).
+// Exit status 0 done, 1 no running Kivo (or it failed to answer), 2 bad usage, a key no setting
+// has or a value the setting does not take, 3 a change that took effect but could not be saved.
 #include "app/instance/KivoChangeWatcher.h"
 #include "app/instance/KivoDBusAdaptor.h"
+#include "app/instance/SettingWords.h"
 #include "app/lifecycle/TerminationSignals.h"
+#include "core/settings/SettingRules.h"
 #include "kivo/cli/Command.h"
+#include "settings_ui/Translation.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -26,6 +30,8 @@ namespace kivo::cli {
 namespace {
 
 constexpr int kCallTimeoutMs = 5000;
+// The change took effect in the running Kivo but could not be written to disk.
+constexpr int kExitNotSaved = 3;
 const QString kNotRunningText = QStringLiteral("Kivo is not running");
 
 struct Subcommand {
@@ -55,65 +61,24 @@ std::string usageLine() {
     return text;
 }
 
-// A setting's value as text: true/false, the shortest number that reads back the same, the
-// pattern's integer, or the name as it is.
-std::string valueText(const QVariant& value) {
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return value.toBool() ? "true" : "false";
-    case QMetaType::Double: {
-        std::array<char, 32> text{};
-        auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value.toDouble());
-        return error == std::errc() ? std::string(text.data(), end) : "?";
-    }
-    default:
+// A value from the bus as the settings hold it; nothing for a type no setting has.
+std::string shownValue(const QVariant& value, bool listed, std::string_view key) {
+    const auto converted = fromBusValue(value);
+    if (!converted) {
         return value.toString().toStdString();
     }
+    const auto id = settingForKey(key);
+    return listed && id ? listedValue(*id, *converted) : plainValue(*converted);
 }
 
-// VALUE typed like the setting's current value; no value when it does not read as one.
-std::optional<QVariant> parseLike(const QVariant& current, const std::string& text) {
-    switch (current.metaType().id()) {
-    case QMetaType::Bool:
-        if (text == "true" || text == "on" || text == "yes" || text == "1") {
-            return QVariant(true);
-        }
-        if (text == "false" || text == "off" || text == "no" || text == "0") {
-            return QVariant(false);
-        }
-        return std::nullopt;
-    case QMetaType::Double: {
-        double number = 0.0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) {
-            return std::nullopt;
-        }
-        return QVariant(number);
+// The setting `key` names, or nothing after the line saying it names none.
+std::optional<SettingId> settingNamedBy(const std::string& key, const Context& context) {
+    const auto id = settingForKey(key);
+    if (!id) {
+        context.err << "kivo ctl: no setting has the key " << quotedKey(key)
+                    << " ('kivo ctl list' shows every key)\n";
     }
-    case QMetaType::Int: {
-        int number = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (error != std::errc() || end != text.data() + text.size()) {
-            return std::nullopt;
-        }
-        return QVariant(number);
-    }
-    default:
-        return QVariant(QString::fromStdString(text));
-    }
-}
-
-std::string_view kindOf(const QVariant& current) {
-    switch (current.metaType().id()) {
-    case QMetaType::Bool:
-        return "true or false";
-    case QMetaType::Double:
-        return "a number";
-    case QMetaType::Int:
-        return "an integer";
-    default:
-        return "a name";
-    }
+    return id;
 }
 
 class Controller {
@@ -134,6 +99,9 @@ public:
         if (name == QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")) {
             ctx_.err << "kivo ctl: " << reply.errorMessage().toStdString() << "\n";
             status_ = kExitBadInput;
+        } else if (name == QString::fromLatin1(kKivoErrorNotSaved)) {
+            ctx_.err << "kivo ctl: " << reply.errorMessage().toStdString() << "\n";
+            status_ = kExitNotSaved;
         } else if (name == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
                    name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")) {
             ctx_.err << "kivo ctl: " << kNotRunningText.toStdString() << "\n";
@@ -167,7 +135,8 @@ private:
 int watch(const QDBusConnection& bus, const Context& context) {
     int status = kExitOk;
     KivoChangeWatcher watcher(bus, [&context](const QString& key, const QVariant& value) {
-        context.out << key.toStdString() << ' ' << valueText(value) << std::endl;
+        context.out << key.toStdString() << ' ' << shownValue(value, false, key.toStdString())
+                    << std::endl;
     });
     if (!watcher.listening()) {
         context.err << "kivo ctl: cannot listen to Kivo's changes: "
@@ -204,10 +173,19 @@ int runCtl(const Arguments& arguments, const Context& context) {
         context.err << "kivo ctl: usage: kivo ctl " << sub->usage << "\n";
         return kExitBadInput;
     }
+    // A key no setting has is bad usage, found before looking for Kivo.
+    std::optional<SettingId> setting;
+    if (sub->name == "get" || sub->name == "set") {
+        setting = settingNamedBy(words[1], context);
+        if (!setting) {
+            return kExitBadInput;
+        }
+    }
     int argc = 1;
     char name[] = "kivo";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
+    installKivoTranslation(); // the choices' shown names in the user's language
     // Once the command has said what it had to, Qt's teardown says nothing: its bus thread may
     // still be decoding the bus's greeting (NameAcquired) while the process destroys the type
     // registry, and printed "invalid type" warnings after ctl's last line in a few runs in a
@@ -256,23 +234,18 @@ int runCtl(const Arguments& arguments, const Context& context) {
         if (!value) {
             return kivo.status();
         }
-        context.out << valueText(*value) << std::endl;
+        context.out << shownValue(*value, false, words[1]) << std::endl;
         return kExitOk;
     }
     if (command == "set") {
-        const auto current = kivo.get(words[1]);
-        if (!current) {
-            return kivo.status();
-        }
-        const auto value = parseLike(*current, words[2]);
-        if (!value) {
-            context.err << "kivo ctl: '" << words[1] << "' takes " << kindOf(*current) << ", not '"
-                        << words[2] << "'\n";
+        const Result<SettingValue> parsed = parseSettingWords(*setting, words[2]);
+        if (!parsed) {
+            context.err << "kivo ctl: " << parsed.error() << "\n";
             return kExitBadInput;
         }
-        const auto reply =
-            kivo.call(QStringLiteral("Set"), {QString::fromStdString(words[1]),
-                                              QVariant::fromValue(QDBusVariant(*value))});
+        const auto reply = kivo.call(QStringLiteral("Set"),
+                                     {QString::fromStdString(words[1]),
+                                      QVariant::fromValue(QDBusVariant(toBusValue(*parsed)))});
         return reply ? kExitOk : kivo.status();
     }
     // list: every key with its value, one per line.
@@ -285,7 +258,8 @@ int runCtl(const Arguments& arguments, const Context& context) {
         if (!value) {
             return kivo.status();
         }
-        context.out << key.toStdString() << ' ' << valueText(*value) << "\n";
+        context.out << key.toStdString() << ' ' << shownValue(*value, true, key.toStdString())
+                    << "\n";
     }
     context.out.flush();
     return kExitOk;
@@ -302,6 +276,13 @@ const CommandRegistration registration{{
         {"--help", "", "describe this command"},
     },
     runCtl,
+    "KEY is a setting's stored key ('kivo ctl list' shows each with its value).\n"
+    "A choice takes the name the settings window shows (any case, in English or\n"
+    "your language) or its stored value: 'set voice deep' is 'set voice Wub'.\n"
+    "Exit status: 0 done; 1 Kivo is not running; 2 bad usage, a key no setting\n"
+    "has or a value the setting does not take (nothing changed); 3 the change\n"
+    "took effect but could not be saved to the settings file (it holds until\n"
+    "Kivo quits).",
 }};
 
 } // namespace

@@ -62,6 +62,7 @@ const CommandRegistration registration{{
         {"--help", "", "describe this command"},
     },
     runDemo,
+    {},
 }};
 
 } // namespace

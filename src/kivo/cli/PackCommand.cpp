@@ -93,6 +93,7 @@ const CommandRegistration registration{{
         {"--help", "", "describe this command"},
     },
     runPack,
+    {},
 }};
 
 } // namespace

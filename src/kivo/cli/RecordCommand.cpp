@@ -143,6 +143,7 @@ const CommandRegistration registration{{
         {"--help", "", "describe this command"},
     },
     runRecord,
+    {},
 }};
 
 } // namespace

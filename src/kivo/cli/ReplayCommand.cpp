@@ -104,6 +104,7 @@ const CommandRegistration registration{{
         {"--help", "", "describe this command"},
     },
     runReplay,
+    {},
 }};
 
 } // namespace

@@ -25,6 +25,7 @@ const CommandRegistration registration{{
         {"--help", "", "describe this command"},
     },
     runSettings,
+    {},
 }};
 
 } // namespace

@@ -32,10 +32,7 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
                              PackLibrary& packs)
     : instance_(instance),
       sleepWatcher_(QDBusConnection::systemBus(), [&delegate] { delegate.systemDidWake(); }),
-      // A typingPack Set over the bus is checked against the packs folder as it is at that
-      // moment, so a pack imported or removed since launch is seen.
-      settingsControl_(delegate.settings(),
-                       [&packs](const std::string& id) { return packs.contains(id); }) {
+      settingsControl_(delegate.settings()) {
     // A pack removed (or imported again) while Kivo runs: the selection follows at once instead
     // of playing the removed pack from memory until the next launch.
     if (TypingPackLoader* loader = delegate.pipeline().packLoader()) {

@@ -82,6 +82,16 @@ Item {
             onDismissed: KivoSettings.dismissTrayNotice()
         }
 
+        SaveProblemNotice {
+            objectName: "saveNotice"
+            visible: KivoSettings.saveProblem !== ""
+            problem: KivoSettings.saveProblem
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 4
+        }
+
         StackLayout {
             id: stack
             objectName: "tabStack"

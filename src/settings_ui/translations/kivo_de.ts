@@ -462,6 +462,17 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
     </message>
 </context>
 <context>
+    <name>SaveProblemNotice</name>
+    <message>
+        <source>Your settings could not be saved</source>
+        <translation>Deine Einstellungen konnten nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Your changes work until Kivo quits, but they are lost then. Kivo tries again with your next change.</source>
+        <translation>Deine Änderungen gelten, bis Kivo beendet wird, gehen dann aber verloren. Kivo versucht es bei deiner nächsten Änderung erneut.</translation>
+    </message>
+</context>
+<context>
     <name>ScrollTab</name>
     <message>
         <source>Scroll sounds</source>

@@ -255,7 +255,7 @@ class KeyboardRequest : public DelegateTest, public testing::WithParamInterface<
 
 TEST_P(KeyboardRequest, IsMadeAtMostOnceOnlyWhenTypingIsOnAndKeyboardsAreClosed) {
     const KeyboardCase c = GetParam();
-    store.setBool("typingEnabled", c.typingEnabled);
+    ASSERT_TRUE(store.set("typingEnabled", c.typingEnabled));
     launch(true, c.keyboardsReadable);
     delegate().startListening(); // again: no second request, still one detector of each kind
     delegate().appDidBecomeActive();
@@ -446,12 +446,12 @@ class TestClick : public DelegateTest, public testing::WithParamInterface<TestCl
 
 TEST_P(TestClick, SoundsWithTheMastersOffAndPulsesOnlyWithBothHapticSwitches) {
     const TestClickCase c = GetParam();
-    store.setBool("masterEnabled", false);
-    store.setBool("scrollEnabled", false);
-    store.setBool("hapticsMasterEnabled", c.hapticsEnabled);
-    store.setBool("hapticsEnabled", c.scrollHaptics);
-    store.setString("voice", "Tok");
-    store.setDouble("volume", 0.25);
+    ASSERT_TRUE(store.set("masterEnabled", false));
+    ASSERT_TRUE(store.set("scrollEnabled", false));
+    ASSERT_TRUE(store.set("hapticsMasterEnabled", c.hapticsEnabled));
+    ASSERT_TRUE(store.set("hapticsEnabled", c.scrollHaptics));
+    ASSERT_TRUE(store.set("voice", std::string("Tok")));
+    ASSERT_TRUE(store.set("volume", 0.25));
     launch(true);
     runUntil(1.0);
     const std::size_t before = delegate().pipeline().player().cursor(SoundCategory::scroll);

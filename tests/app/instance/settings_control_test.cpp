@@ -1,10 +1,12 @@
 // Guards what the session bus may do to the settings: values by stored key with the store's
-// validation and the volumes' documented range (a refusal changes and writes nothing), muting
-// that restores exactly what it replaced, and one change announcement per assignment from any
+// checks (a refusal changes and writes nothing), a change that could not be saved told apart
+// from one that was, keys and values from outside quoted short and escaped, muting that
+// restores exactly what it replaced, and one change announcement per assignment from any
 // source.
 #include "app/instance/SettingsControl.h"
 #include "support/kivo_test/Fakes.h"
 #include "support/kivo_test/InMemoryKeyValueStore.h"
+#include "support/kivo_test/Results.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,14 @@ namespace kivo::test {
 namespace {
 
 struct Rig {
-    Rig()
-        : queue(clock), settings(store, queue, snapshot, log),
-          control(settings, [this](const std::string& id) { return imported.count(id) > 0; }) {
+    Rig() : queue(clock), settings(store, queue, snapshot, log), control(settings) {
+        // As the application installs it: an imported pack, or the built-in sounds.
+        settings.setAcceptance(SettingId::typingPack, [this](const SettingValue& v) {
+            const auto& id = std::get<std::string>(v);
+            return id.empty() || imported.count(id) > 0
+                       ? Result<void>()
+                       : Result<void>(fail("no imported pack " + describe(v)));
+        });
         control.setChangeListener([this](std::string_view key, const SettingValue& value) {
             changes.emplace_back(std::string(key), value);
         });
@@ -35,20 +42,23 @@ struct Rig {
 
 TEST(SettingsControl, ReadsAndAssignsBySettingsStoredKeys) {
     Rig rig;
-    // The 25 in table order, then the two stored beside them.
-    ASSERT_EQ(rig.control.keys().size(), 27u);
-    EXPECT_EQ(rig.control.keys()[1], "hapticsMasterEnabled");
-    EXPECT_EQ(rig.control.keys()[24], settingInfos().back().key);
-    EXPECT_EQ(rig.control.keys()[25], "typingPack");
-    EXPECT_EQ(rig.control.keys()[26], "spatialSound");
-    EXPECT_EQ(rig.control.get("volume").value, SettingValue(0.8));
-    EXPECT_EQ(rig.control.set("hapticsEnabled", false), ""); // the stored key of scrollHaptics
+    // Every stored key, in table order.
+    const auto keys = rig.control.keys();
+    ASSERT_EQ(keys.size(), settingInfos().size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i], settingInfos()[i].key);
+        EXPECT_TRUE(rig.control.get(keys[i])) << keys[i];
+    }
+    EXPECT_EQ(valueOf(rig.control.get("volume")), SettingValue(0.8));
+    EXPECT_TRUE(rig.control.set("hapticsEnabled", false)); // scrollHaptics
     EXPECT_FALSE(rig.settings.scrollHaptics());
     EXPECT_TRUE(rig.settings.hapticsEnabled());
-    EXPECT_EQ(rig.control.set("volume", std::int64_t{1}), ""); // an integer for a volume
+    EXPECT_TRUE(rig.control.set("volume", std::int64_t{1}));
     EXPECT_EQ(rig.settings.volume(), 1.0);
-    EXPECT_EQ(rig.control.set("gestureTheme", std::string("Glass Swipe")), "");
-    EXPECT_EQ(rig.control.get("gestureTheme").value, SettingValue(std::string("Glass Swipe")));
+    EXPECT_TRUE(rig.control.set("gestureTheme", std::string("Glass Swipe")));
+    EXPECT_EQ(valueOf(rig.control.get("gestureTheme")), SettingValue(std::string("Glass Swipe")));
+    // On disk before the call returns.
+    EXPECT_EQ(rig.store.persisted("gestureTheme"), StoredValue(std::string("Glass Swipe")));
 }
 
 TEST(SettingsControl, RefusesWhatTheSettingDoesNotTakeAndChangesNothing) {
@@ -57,6 +67,7 @@ TEST(SettingsControl, RefusesWhatTheSettingDoesNotTakeAndChangesNothing) {
         SettingValue value;
         std::string error;
     };
+    const std::string huge(10 << 20, 'k');
     const std::vector<Case> cases = {
         {"volume", 7.0, "'volume' takes a number from 0 to 1; 7 is outside it."},
         {"typingVolume", -0.01, "'typingVolume' takes a number from 0 to 1; -0.01 is outside it."},
@@ -72,54 +83,65 @@ TEST(SettingsControl, RefusesWhatTheSettingDoesNotTakeAndChangesNothing) {
         {"typingProfile", std::string("modern"),
          "'typingProfile' takes one of \"Modern Mechanical\", \"Minimal Mechanical\"; \"modern\" "
          "is none of them."},
-        {"scrollHaptics", true, "No setting has the key 'scrollHaptics'; Keys lists the 27 keys."},
+        // A refused value is quoted escaped, on one line.
+        {"voice", std::string("Wub\nvolume 1"),
+         "'voice' takes one of \"Wub\", \"Vyl\", \"Glu\", \"Dib\", \"Plo\", \"Tok\", \"Rub\", "
+         "\"Fel\", \"Pil\", \"Mut\"; \"Wub\\nvolume 1\" is none of them."},
+        {"scrollHaptics", true, "No setting has the key 'scrollHaptics'."},
         {"spatialSound", std::string("on"),
          "'spatialSound' takes a boolean (true or false), not a string."},
-        {"typingPack", true,
-         "'typingPack' takes \"\" (the built-in sounds) or the id of an imported pack, not a "
-         "boolean."},
-        {"typingPack", std::string("nosuchpack"),
-         "'typingPack' takes \"\" (the built-in sounds) or the id of an imported pack; "
-         "\"nosuchpack\" is no imported pack (kivo pack list shows them)."},
-        {"typingPack", std::string("../clicky"),
-         "'typingPack' takes \"\" (the built-in sounds) or the id of an imported pack; "
-         "\"../clicky\" is no imported pack (kivo pack list shows them)."},
+        {"typingPack", true, "'typingPack' takes a string, not a boolean."},
+        {"typingPack", std::string("nosuchpack"), "no imported pack \"nosuchpack\""},
+        // Keys and texts from outside are quoted short: a megabyte sent comes back as 40 bytes.
+        {huge, true,
+         "No setting has the key 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk'… (10485760 bytes)."},
+        {"typingPack", huge,
+         "'typingPack' takes a string of at most 256 bytes; "
+         "\"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\"… (10485760 bytes) is longer."},
     };
     for (const auto& [key, value, error] : cases) {
         Rig rig;
         const auto writesBefore = rig.store.writes().size();
-        EXPECT_EQ(rig.control.set(key, value), error) << key;
-        EXPECT_EQ(rig.store.writes().size(), writesBefore) << key;
-        EXPECT_TRUE(rig.changes.empty()) << key;
-        EXPECT_EQ(rig.settings.makeSoundSettings(), Rig().settings.makeSoundSettings()) << key;
-        EXPECT_EQ(rig.settings.typingPack(), "") << key;
-        EXPECT_FALSE(rig.settings.spatialSound()) << key;
+        EXPECT_EQ(errorOf(rig.control.set(key, value)), error) << key.substr(0, 40);
+        EXPECT_EQ(rig.store.writes().size(), writesBefore) << key.substr(0, 40);
+        EXPECT_TRUE(rig.changes.empty()) << key.substr(0, 40);
+        EXPECT_EQ(rig.settings.makeSoundSettings(), Rig().settings.makeSoundSettings());
+        EXPECT_EQ(rig.settings.typingPack(), "");
+        EXPECT_FALSE(rig.settings.spatialSound());
     }
     Rig rig;
-    EXPECT_EQ(rig.control.get("Volume").error,
-              "No setting has the key 'Volume'; Keys lists the 27 keys.");
-    EXPECT_FALSE(rig.control.get("Volume").value.has_value());
+    EXPECT_EQ(errorOf(rig.control.get("Volume")), "No setting has the key 'Volume'.");
+    EXPECT_EQ(errorOf(rig.control.get("vol'ume\n")), "No setting has the key 'vol\\'ume\\n'.");
 }
 
-TEST(SettingsControl, ReadsAndAssignsTheTwoSettingsBesideThe25) {
+TEST(SettingsControl, AChangeThatCouldNotBeSavedIsToldApartAndHolds) {
     Rig rig;
-    EXPECT_EQ(rig.control.get("typingPack").value, SettingValue(std::string()));
-    EXPECT_EQ(rig.control.get("spatialSound").value, SettingValue(false));
-    EXPECT_EQ(rig.control.set("typingPack", std::string("clicky")), "");
+    rig.store.failWrites(true);
+    const auto held = rig.control.set("volume", 0.5);
+    EXPECT_EQ(valueOf(held), SettingValue(0.5)) << "taken, though not saved";
+    EXPECT_EQ(rig.control.saveProblem(), "test store refuses writes");
+    EXPECT_EQ(rig.control.unsavedMessage("volume", *held),
+              "'volume' is set to 0.5 but could not be saved (test store refuses writes); it holds "
+              "until Kivo quits.");
+    EXPECT_EQ(rig.settings.volume(), 0.5);
+    rig.control.setMuted(true);
+    EXPECT_EQ(rig.control.saveProblem(), "test store refuses writes");
+    rig.store.failWrites(false);
+    EXPECT_TRUE(rig.control.set("volume", -0.0));
+    EXPECT_EQ(rig.control.saveProblem(), "");
+    EXPECT_EQ(valueOf(rig.control.get("volume")), SettingValue(0.0));
+}
+
+TEST(SettingsControl, TheSoundPackIsAssignedLikeAnyOtherKeyAndCheckedAtEachSet) {
+    Rig rig;
+    EXPECT_EQ(valueOf(rig.control.get("typingPack")), SettingValue(std::string()));
+    EXPECT_TRUE(rig.control.set("typingPack", std::string("clicky")));
     EXPECT_EQ(rig.settings.typingPack(), "clicky");
-    EXPECT_EQ(rig.control.set("spatialSound", true), "");
-    EXPECT_TRUE(rig.settings.spatialSound());
-    EXPECT_EQ(rig.control.get("typingPack").value, SettingValue(std::string("clicky")));
-    EXPECT_EQ(rig.control.get("spatialSound").value, SettingValue(true));
     // A pack removed since: asked again at the next Set, so it is refused now.
     rig.imported.clear();
-    EXPECT_NE(rig.control.set("typingPack", std::string("clicky")), "");
-    EXPECT_EQ(rig.control.set("typingPack", std::string()), ""); // built-in always
+    EXPECT_FALSE(rig.control.set("typingPack", std::string("clicky")));
+    EXPECT_TRUE(rig.control.set("typingPack", std::string())); // built-in
     EXPECT_EQ(rig.settings.typingPack(), "");
-    // Without a pack lookup only the built-in sounds are accepted.
-    SettingsControl noPacks(rig.settings);
-    EXPECT_NE(noPacks.set("typingPack", std::string("clicky")), "");
-    EXPECT_EQ(noPacks.keys().size(), 27u);
 }
 
 TEST(SettingsControl, UnmuteRestoresWhatMuteReplaced) {
@@ -166,7 +188,7 @@ TEST(SettingsControl, AnnouncesEveryAssignmentFromAnySourceByStoredKey) {
     Rig rig;
     rig.settings.volume(0.8); // the same value is still an assignment
     rig.settings.scrollHaptics(false);
-    ASSERT_EQ(rig.control.set("voice", std::string("Tok")), "");
+    ASSERT_TRUE(rig.control.set("voice", std::string("Tok")));
     rig.control.setMuted(true);
     const std::vector<std::pair<std::string, SettingValue>> expected = {
         {"volume", 0.8},          {"hapticsEnabled", false},       {"voice", std::string("Tok")},
@@ -180,8 +202,12 @@ TEST(SettingsControl, AnnouncesEveryAssignmentFromAnySourceByStoredKey) {
         {"typingPack", std::string("clicky")}, {"spatialSound", true}};
     EXPECT_EQ(rig.changes, extras);
     rig.changes.clear();
-    rig.settings.restoreDefaults(); // the two beside the 25 stay as chosen
-    EXPECT_EQ(rig.changes.size(), 25u);
+    rig.settings.restoreDefaults(); // the Kept ones (pack, stereo) stay as chosen
+    std::size_t restored = 0;
+    for (const SettingInfo& info : settingInfos()) {
+        restored += info.restoredByDefaults ? 1 : 0;
+    }
+    EXPECT_EQ(rig.changes.size(), restored);
 }
 
 } // namespace

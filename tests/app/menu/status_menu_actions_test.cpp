@@ -24,7 +24,7 @@ TEST_F(StatusMenuActions, TogglesAssignTheNegationAndPersistIt) {
     struct Case {
         Cmd command;
         const char* key;
-        bool (AppSettings::*read)() const;
+        const bool& (AppSettings::*read)() const;
     };
     const Case cases[] = {
         {Cmd::toggleMaster, "masterEnabled", &AppSettings::masterEnabled},

@@ -1,6 +1,7 @@
 // Guards the settings as they live on disk: the keys and text QSettings writes, values read
-// back in a new process's store, garbage text falling back without being rewritten, and a
-// file that cannot be written being reported while the new value still holds.
+// back in a new process's store, garbage text falling back without being rewritten, every save
+// writing the whole state (a file deleted while Kivo runs loses nothing), and a file that
+// cannot be written being reported while the new value still holds.
 #include "core/settings/AppSettings.h"
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
 #include "support/kivo_test/Fakes.h"
@@ -72,7 +73,7 @@ TEST_F(SettingsFileTest, FreshInstallWritesNothingAndAssignmentsRoundTripThrough
         queue.drain();
         EXPECT_FALSE(std::filesystem::exists(file)); // registration is never written
 
-        first->settings.volume(1.7);
+        first->settings.volume(0.25);
         first->settings.voice(Voice::tok);
         first->settings.hapticPattern(HapticPattern::levelChange);
         first->settings.scrollHaptics(false);
@@ -80,7 +81,7 @@ TEST_F(SettingsFileTest, FreshInstallWritesNothingAndAssignmentsRoundTripThrough
         first->settings.gestureTheme(GestureTheme::macos);
     }
     const std::string text = readText(file);
-    EXPECT_TRUE(hasLine(text, "volume=1.7")) << text;
+    EXPECT_TRUE(hasLine(text, "volume=0.25")) << text;
     EXPECT_TRUE(hasLine(text, "voice=Tok")) << text;
     EXPECT_TRUE(hasLine(text, "hapticPattern=2")) << text;
     EXPECT_TRUE(hasLine(text, "hapticsEnabled=false")) << text;
@@ -90,8 +91,8 @@ TEST_F(SettingsFileTest, FreshInstallWritesNothingAndAssignmentsRoundTripThrough
     EXPECT_EQ(text.find("mouseVolume"), std::string::npos) << text;
 
     auto second = launch();
-    EXPECT_EQ(second->settings.volume(), 1.7);
-    EXPECT_EQ(snapshot.read().scrollVolume, 1.7);
+    EXPECT_EQ(second->settings.volume(), 0.25);
+    EXPECT_EQ(snapshot.read().scrollVolume, 0.25);
     EXPECT_EQ(second->settings.voice(), Voice::tok);
     EXPECT_EQ(second->settings.hapticPattern(), HapticPattern::levelChange);
     EXPECT_FALSE(second->settings.scrollHaptics());
@@ -101,12 +102,12 @@ TEST_F(SettingsFileTest, FreshInstallWritesNothingAndAssignmentsRoundTripThrough
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(SettingsFileTest, RestoreDefaultsPutsAll25KeysInTheFile) {
+TEST_F(SettingsFileTest, RestoreDefaultsPutsEveryRestoredKeyInTheFile) {
     launch()->settings.restoreDefaults();
     QSettings check(QString::fromStdString(file.string()), QSettings::NativeFormat);
-    EXPECT_EQ(check.allKeys().size(), 25);
     for (const SettingInfo& info : settingInfos()) {
-        EXPECT_TRUE(check.contains(QString::fromUtf8(info.key.data(), info.key.size())))
+        EXPECT_EQ(check.contains(QString::fromUtf8(info.key.data(), info.key.size())),
+                  info.restoredByDefaults)
             << info.key;
     }
     EXPECT_TRUE(hasLine(readText(file), "hapticTickVolume=0.35"));
@@ -132,8 +133,9 @@ TEST_F(SettingsFileTest, GarbageTextLoadsTheFallbackAndStaysUntilTheSettingIsAss
     EXPECT_TRUE(app->settings.masterEnabled());
     EXPECT_EQ(app->settings.dragVolume(), 0.3);
     EXPECT_EQ(app->settings.typingProfile(), TypingProfile::minimal);
-    EXPECT_EQ(app->settings.gestureVolume(), 1.25);
-    EXPECT_EQ(log.lines().size(), garbage.size());
+    // A volume outside 0 … 1 is refused from the file as from the bus: the default, one line.
+    EXPECT_EQ(app->settings.gestureVolume(), 0.4);
+    EXPECT_EQ(log.lines().size(), garbage.size() + 1);
     EXPECT_TRUE(log.contains("[Purlo] Setting \"hapticPattern\" holds a value that cannot be read "
                              "— using 0; the stored value is kept until the setting is changed."));
 
@@ -202,7 +204,7 @@ TEST_F(SettingsFileTest, AFileThatIsNoSettingsTextIsReportedOnceReadAsEmptyAndKe
 TEST_F(SettingsFileTest, SettingsTextWithCommentsOrNothingIsNotReported) {
     // "@@" is how QSettings writes a string that starts with '@'; other escapes are plain text.
     for (const std::string text :
-         {"", "\n\n", "; a comment\n[General]\nvolume=1.5\n", "# only a comment\n", "volume=1.5\n",
+         {"", "\n\n", "; a comment\n[General]\nvolume=0.5\n", "# only a comment\n", "volume=0.5\n",
           "[General]\n", "typingPack=@@home\n", "soundProfile=\"a\\tb\\\\c@\"\n"}) {
         writeText(file, text);
         CapturingLog caseLog;
@@ -243,6 +245,37 @@ TEST_F(SettingsFileTest, UnwritableFileIsLoggedAndTheNewValueHolds) {
     EXPECT_EQ(log.lines().size(), 1U);
 }
 
+TEST_F(SettingsFileTest, AFileDeletedWhileKivoRunsGetsEveryKeyBackAtTheNextSave) {
+    writeText(file, "[General]\ndidSetupLoginItem=true\nvoice=Tok\ntypingHaptics=true\n"
+                    "futureSetting=kept as it was\n[Elsewhere]\nnote=mine\n");
+    auto app = launch();
+    EXPECT_EQ(app->settings.voice(), Voice::tok);
+    std::filesystem::remove(file);
+
+    app->settings.volume(0.3);
+    const std::string text = readText(file);
+    for (const std::string line : {"didSetupLoginItem=true", "voice=Tok", "typingHaptics=true",
+                                   "futureSetting=kept as it was", "note=mine", "volume=0.3"}) {
+        EXPECT_TRUE(hasLine(text, line)) << line << " in\n" << text;
+    }
+    app.reset();
+    auto again = launch();
+    EXPECT_EQ(again->settings.voice(), Voice::tok);
+    EXPECT_TRUE(again->settings.typingHaptics());
+    EXPECT_EQ(again->store.readBool("didSetupLoginItem").value, true);
+}
+
+TEST_F(SettingsFileTest, AFileEditedWhileKivoRunsKeepsTheNewKeysBesideKivosOwn) {
+    auto app = launch();
+    app->settings.voice(Voice::glu);
+    std::ofstream(file, std::ios::app) << "addedByHand=1\n";
+    app->settings.dragHaptics(false);
+    const std::string text = readText(file);
+    EXPECT_TRUE(hasLine(text, "addedByHand=1")) << text;
+    EXPECT_TRUE(hasLine(text, "voice=Glu")) << text;
+    EXPECT_TRUE(hasLine(text, "dragHaptics=false")) << text;
+}
+
 TEST(SettingsFileLocation, DefaultStoreLivesInKivoConfUnderTheConfigHome) {
     const std::filesystem::path configHome = std::getenv("XDG_CONFIG_HOME");
     const auto expected = configHome / "Kivo" / "Kivo.conf";
@@ -250,7 +283,7 @@ TEST(SettingsFileLocation, DefaultStoreLivesInKivoConfUnderTheConfigHome) {
     {
         QSettingsKeyValueStore store;
         EXPECT_EQ(store.fileName().toStdString(), expected.string());
-        EXPECT_TRUE(store.setBool("masterEnabled", false).saved);
+        EXPECT_TRUE(store.set("masterEnabled", false));
     }
     EXPECT_TRUE(hasLine(readText(expected), "masterEnabled=false"));
 }
@@ -338,7 +371,7 @@ TEST(StoredText, RegisteredValuesAnswerOnlyForAbsentKeysAndAreNeverWritten) {
         EXPECT_EQ(store.readString("voice").value, "Wub");
         EXPECT_EQ(store.readString("voice").lookup, L::found);
         EXPECT_EQ(store.readString("mouseTheme").lookup, L::absent);
-        EXPECT_TRUE(store.setBool("masterEnabled", true).saved);
+        EXPECT_TRUE(store.set("masterEnabled", true));
     }
     const std::string text = readText(file);
     EXPECT_EQ(text.find("voice"), std::string::npos) << text;

@@ -1,9 +1,10 @@
 #pragma once
 
-// A KeyValueStore held in two maps — the persistent domain and the registration layer — that
-// records every write. Unit tests only. A test "persists" anything, of any type, with
-// `persist()` (a string under an integer key is how garbage text looks), and can make writes
-// fail to reach storage with `failWrites(true)`.
+// A KeyValueStore held in maps — the state, what "persistent storage" holds, and the
+// registration layer — that records every value put and counts the saves. Unit tests only. A
+// test "persists" anything, of any type, with `persist()` (a string under an integer key is how
+// garbage text looks), and can make saves fail with `failWrites(true)`; a successful save copies
+// the whole state to storage, as the real store writes the whole file.
 
 #include "core/ports/KeyValueStore.h"
 
@@ -40,21 +41,27 @@ public:
         return read<std::string>(key);
     }
 
-    WriteOutcome setBool(std::string_view key, bool value) override { return write(key, value); }
-    WriteOutcome setDouble(std::string_view key, double value) override {
-        return write(key, value);
+    void put(std::string_view key, const StoredValue& value) override {
+        writes_.push_back({std::string(key), value});
+        state_[std::string(key)] = value;
     }
-    WriteOutcome setInteger(std::string_view key, std::int64_t value) override {
-        return write(key, value);
-    }
-    WriteOutcome setString(std::string_view key, std::string_view value) override {
-        return write(key, std::string(value));
+    Result<void> save() override {
+        ++saves_;
+        if (failWrites_) {
+            return fail("test store refuses writes");
+        }
+        persistent_ = state_;
+        return {};
     }
 
     // ---- test controls and inspection ----
+    // As if storage held `value` under `key` when the store was made (or was edited since).
     void persist(std::string_view key, StoredValue value) {
+        state_[std::string(key)] = value;
         persistent_[std::string(key)] = std::move(value);
     }
+    // Storage lost everything (the file was deleted); the state is kept.
+    void loseStorage() { persistent_.clear(); }
     std::optional<StoredValue> persisted(std::string_view key) const {
         auto it = persistent_.find(std::string(key));
         return it == persistent_.end() ? std::nullopt : std::optional(it->second);
@@ -65,14 +72,17 @@ public:
     }
     std::size_t persistedCount() const { return persistent_.size(); }
     int registrations() const { return registrations_; }
+    // Every value put, in order.
     const std::vector<Write>& writes() const { return writes_; }
     void clearWrites() { writes_.clear(); }
-    // While set, writes still land in memory but report that they were not saved.
+    int saves() const { return saves_; }
+    // While set, values still land in the state but saves report that they were not saved and
+    // leave storage as it was.
     void failWrites(bool fail) { failWrites_ = fail; }
 
 private:
     template <typename T> Read<T> read(std::string_view key) const {
-        if (auto it = persistent_.find(std::string(key)); it != persistent_.end()) {
+        if (auto it = state_.find(std::string(key)); it != state_.end()) {
             if (auto value = storedValueAs<T>(it->second)) {
                 return {Lookup::found, *value};
             }
@@ -86,19 +96,12 @@ private:
         return {Lookup::absent, T{}};
     }
 
-    WriteOutcome write(std::string_view key, StoredValue value) {
-        writes_.push_back({std::string(key), value});
-        persistent_[std::string(key)] = std::move(value);
-        if (failWrites_) {
-            return {false, "test store refuses writes"};
-        }
-        return {};
-    }
-
+    std::map<std::string, StoredValue> state_;
     std::map<std::string, StoredValue> persistent_;
     std::map<std::string, StoredValue> registered_;
     std::vector<Write> writes_;
     int registrations_ = 0;
+    int saves_ = 0;
     bool failWrites_ = false;
 };
 

@@ -74,10 +74,20 @@ bool Harness::assign(const QString& property, const QVariant& value) {
         stored = static_cast<std::int64_t>(value.toLongLong());
         break;
     case SettingStorage::RawString:
+    case SettingStorage::String:
         stored = value.toString().toStdString();
         break;
     }
-    return fixture_.settings.setValue(*id, stored);
+    return fixture_.settings.assign(*id, stored).has_value();
+}
+
+void Harness::blockSettingsFile(bool blocked) {
+    const std::filesystem::path file = fixture_.store.fileName().toStdString();
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored); // a file, or the empty folder standing in for it
+    if (blocked) {
+        std::filesystem::create_directory(file);
+    }
 }
 
 QVariant Harness::storedText(const QString& key) const {
@@ -98,6 +108,16 @@ QStringList Harness::settingNames() const {
     QStringList names;
     for (const SettingInfo& info : settingInfos()) {
         names.append(qs(info.property));
+    }
+    return names;
+}
+
+QStringList Harness::restoredSettingNames() const {
+    QStringList names;
+    for (const SettingInfo& info : settingInfos()) {
+        if (info.restoredByDefaults) {
+            names.append(qs(info.property));
+        }
     }
     return names;
 }

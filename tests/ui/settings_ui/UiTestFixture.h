@@ -57,12 +57,17 @@ public:
     Q_INVOKABLE bool assign(const QString& property, const QVariant& value);
     // The text the settings file holds under `key`, or undefined when the key is absent.
     Q_INVOKABLE QVariant storedText(const QString& key) const;
+    // Makes the settings file unwritable (a folder takes its place, which no write can replace,
+    // not even root's) or writable again (the folder goes).
+    Q_INVOKABLE void blockSettingsFile(bool blocked);
     // AppSettings::restoreDefaults() directly (not through the environment; records nothing).
     Q_INVOKABLE void restoreDefaults();
     // The key a setting is stored under ("scrollHaptics" -> "hapticsEnabled").
     Q_INVOKABLE QString settingKey(const QString& property) const;
-    // Property names of the 25 settings, in table order.
+    // Property names of every setting, in table order.
     Q_INVOKABLE QStringList settingNames() const;
+    // The properties Restore Defaults resets (the table's Restored rows), in table order.
+    Q_INVOKABLE QStringList restoredSettingNames() const;
     // A setting's registered default in the binding's types.
     Q_INVOKABLE QVariant registeredDefault(const QString& property) const;
     // Empties (or refills) all of AppEnvironment's slots.

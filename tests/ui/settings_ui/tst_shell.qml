@@ -146,9 +146,9 @@ TestCase {
         compare(reached, wanted, "Tab visits every control in reading order");
     }
 
-    function test_binding_exposes_the_25_settings_with_their_defaults() {
+    function test_binding_exposes_every_setting_with_its_default() {
         const names = Harness.settingNames();
-        compare(names.length, 25);
+        verify(names.indexOf("typingPack") >= 0 && names.indexOf("spatialSound") >= 0);
         for (const name of names)
             compare(KivoSettings[name], Harness.registeredDefault(name), name);
         compare(KivoSettings.volume, 0.8);
@@ -267,6 +267,26 @@ TestCase {
         verify(!Harness.useLocale("C"), "no catalogue for the C locale");
         compare(findChild(view, "tab0").text, "General");
         compare(findChild(general, "hapticTickSound").control.currentText, "Metallic Tick");
+    }
+
+    function test_a_change_that_cannot_be_saved_shows_a_notice_until_a_save_succeeds() {
+        const view = makeView();
+        const notice = findChild(view, "saveNotice");
+        verify(notice);
+        verify(!notice.visible, "nothing to say while the settings are saved");
+        const before = KivoSettings.scrollEnabled;
+        Harness.blockSettingsFile(true);
+        KivoSettings.scrollEnabled = !before;
+        verify(notice.visible);
+        compare(KivoSettings.scrollEnabled, !before, "the change holds all the same");
+        compare(findChild(notice, "saveNoticeTitle").text, "Your settings could not be saved");
+        verify(findChild(notice, "saveNoticeDetail").text.indexOf("cannot be written") >= 0,
+               findChild(notice, "saveNoticeDetail").text);
+        Harness.blockSettingsFile(false);
+        KivoSettings.typingRepeat = KivoSettings.typingRepeat; // any later change saves it all
+        verify(!notice.visible);
+        compare(String(Harness.storedText("scrollEnabled")), String(!before));
+        KivoSettings.scrollEnabled = before;
     }
 
     function test_no_tray_notice_only_when_asked_and_once() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <variant>
 
 namespace kivo {
 namespace {
@@ -188,11 +189,24 @@ std::optional<std::string> unreadableFile(const QString& path) {
 QSettingsKeyValueStore::QSettingsKeyValueStore()
     : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                             QStringLiteral("Kivo"), QStringLiteral("Kivo"))),
-      unreadable_(unreadableFile(settings_->fileName())) {}
+      unreadable_(unreadableFile(settings_->fileName())) {
+    readState();
+}
 
 QSettingsKeyValueStore::QSettingsKeyValueStore(const QString& filePath)
     : settings_(std::make_unique<QSettings>(filePath, QSettings::NativeFormat)),
-      unreadable_(unreadableFile(filePath)) {}
+      unreadable_(unreadableFile(filePath)) {
+    readState();
+}
+
+void QSettingsKeyValueStore::readState() {
+    if (unreadable_) {
+        return; // QSettings never parses it; the first save starts from nothing
+    }
+    for (const QString& key : settings_->allKeys()) {
+        state_.insert_or_assign(key, settings_->value(key));
+    }
+}
 
 QSettingsKeyValueStore::~QSettingsKeyValueStore() = default;
 
@@ -211,11 +225,10 @@ void QSettingsKeyValueStore::registerDefaults(
 
 template <typename T>
 KeyValueStore::Read<T> QSettingsKeyValueStore::read(std::string_view key) const {
-    const QString qkey = toQString(key);
-    // What QSettings made of an unreadable file is noise, not values; once something was
-    // written the file is ours again.
-    if ((!unreadable_ || keptUnreadableCopy_) && settings_->contains(qkey)) {
-        if (auto value = parse<T>(settings_->value(qkey))) {
+    // The state holds nothing of an unreadable file (what QSettings would make of it is noise,
+    // not values), only what was put since.
+    if (auto it = state_.find(toQString(key)); it != state_.end()) {
+        if (auto value = parse<T>(it->second)) {
             return {Lookup::found, *value};
         }
         return {Lookup::unreadable, T{}};
@@ -245,55 +258,59 @@ KeyValueStore::Read<std::string> QSettingsKeyValueStore::readString(std::string_
     return read<std::string>(key);
 }
 
-KeyValueStore::WriteOutcome QSettingsKeyValueStore::setBool(std::string_view key, bool value) {
+void QSettingsKeyValueStore::put(std::string_view key, const StoredValue& value) {
     assertMainThread();
-    return write(key, QVariant(value));
-}
-KeyValueStore::WriteOutcome QSettingsKeyValueStore::setDouble(std::string_view key, double value) {
-    assertMainThread();
-    return write(key, QVariant(value));
-}
-KeyValueStore::WriteOutcome QSettingsKeyValueStore::setInteger(std::string_view key,
-                                                               std::int64_t value) {
-    assertMainThread();
-    return write(key, QVariant(static_cast<qlonglong>(value)));
-}
-KeyValueStore::WriteOutcome QSettingsKeyValueStore::setString(std::string_view key,
-                                                              std::string_view value) {
-    assertMainThread();
-    return write(key, QVariant(toQString(value)));
+    struct ToVariant {
+        QVariant operator()(bool b) const { return QVariant(b); }
+        QVariant operator()(double d) const { return QVariant(d); }
+        QVariant operator()(std::int64_t i) const { return QVariant(static_cast<qlonglong>(i)); }
+        QVariant operator()(const std::string& text) const { return QVariant(toQString(text)); }
+    };
+    state_.insert_or_assign(toQString(key), std::visit(ToVariant{}, value));
 }
 
-KeyValueStore::WriteOutcome QSettingsKeyValueStore::write(std::string_view key,
-                                                          const QVariant& value) {
+Result<void> QSettingsKeyValueStore::save() {
+    assertMainThread();
     if (unreadable_ && !keptUnreadableCopy_) {
-        // The write replaces the file: keep what it held, and start from nothing. QSettings
+        // The save replaces the file: keep what it held, and start from nothing. QSettings
         // never reads the old file (what it would make of it is noise at best): it is removed
         // before the first QSettings access, which is what loads a file.
         const QString name = settings_->fileName();
         QFile::remove(name + QStringLiteral(".unreadable"));
         if (!QFile::copy(name, name + QStringLiteral(".unreadable"))) {
-            return {false, name.toStdString() + " is unreadable and could not be copied aside"};
+            return fail(name.toStdString() + " is unreadable and could not be copied aside");
         }
         if (!QFile::remove(name)) {
-            return {false, name.toStdString() + " is unreadable and could not be replaced"};
+            return fail(name.toStdString() + " is unreadable and could not be replaced");
         }
         settings_ = std::make_unique<QSettings>(name, QSettings::NativeFormat);
         keptUnreadableCopy_ = true;
     }
-    settings_->setValue(toQString(key), value);
+    if (lastSaveFailed_) {
+        // QSettings keeps the first error it met for good: a file writable again would still
+        // report it. A fresh one starts clean, and gets the whole state below.
+        settings_ = std::make_unique<QSettings>(settings_->fileName(), QSettings::NativeFormat);
+    }
+    // Every key again, not only the changed ones: QSettings writes what it holds merged into
+    // the file as it finds it on disk, so a file deleted meanwhile would otherwise get only the
+    // keys changed since.
+    for (const auto& [key, value] : state_) {
+        settings_->setValue(key, value);
+    }
     // Sync now so that a file we cannot write is found out at the change that was lost, not at
     // some later moment nobody connects with it.
     settings_->sync();
-    switch (settings_->status()) {
+    const QSettings::Status status = settings_->status();
+    lastSaveFailed_ = status != QSettings::NoError;
+    switch (status) {
     case QSettings::NoError:
         return {};
     case QSettings::AccessError:
-        return {false, settings_->fileName().toStdString() + " cannot be written"};
+        return fail(settings_->fileName().toStdString() + " cannot be written");
     case QSettings::FormatError:
-        return {false, settings_->fileName().toStdString() + " is not a valid settings file"};
+        return fail(settings_->fileName().toStdString() + " is not a valid settings file");
     }
-    return {false, settings_->fileName().toStdString() + " could not be saved"};
+    return fail(settings_->fileName().toStdString() + " could not be saved");
 }
 
 } // namespace kivo

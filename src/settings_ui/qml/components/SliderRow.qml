@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Kivo.SettingsUi
 
 // A continuous 0…1 slider bound to one Double setting, with an optional title on its left
 // ("Tick volume"). Where the section header is its label, leave `title` empty and give
-// `accessibleName`. moved(value) fires continuously while the user drags; nothing plays.
+// `accessibleName`. moved(value) fires continuously while the user drags; nothing plays. The
+// settings save a drag at most every 300 ms; letting go saves its last value at once.
 // Usage:
 //   SliderRow { accessibleName: qsTr("Volume"); value: KivoSettings.volume
 //               onMoved: (v) => KivoSettings.volume = v }
@@ -36,5 +38,6 @@ RowLayout {
         value: row.value
         Accessible.name: row.accessibleName
         onMoved: row.moved(value)
+        onPressedChanged: if (!pressed) KivoSettings.finishDrag()
     }
 }

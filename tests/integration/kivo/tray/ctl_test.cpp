@@ -1,8 +1,10 @@
 // Guards `kivo ctl` and `kivo settings` against the real kivo on a private session bus, Xvfb
 // and null sink: every command does what it says and exits 0, a bad key or a refused value
-// exits 2 and changes nothing, `watch` prints a change made from the tray menu, and without a
-// running Kivo every command says so in one line and exits 1. The installed introspection file
-// is what the running application answers.
+// exits 2 and changes nothing, choices go by the names the window shows (English or the
+// user's language), a change that could not be saved exits 3 with a line, what ctl set is on
+// disk when it returns (even a kill -9 right after loses nothing), `watch` prints a change made
+// from the tray menu, and without a running Kivo every command says so in one line and exits 1.
+// The installed introspection file is what the running application answers.
 
 #include "TrayTestRig.h"
 #include "X11Windows.h"
@@ -16,6 +18,9 @@
 #include <QDBusVariant>
 #include <QRegularExpression>
 #include <QSettings>
+#include <csignal>
+#include <filesystem>
+#include <map>
 
 namespace kivo::test {
 namespace {
@@ -58,14 +63,20 @@ protected:
         ASSERT_TRUE(kivo->running()) << kivoLog();
     }
 
-    // Runs `kivo ARGS...` to its end (10 s at most) in this desktop's session.
-    CtlResult run(const std::vector<std::string>& args) {
+    // Runs `kivo ARGS...` to its end (10 s at most) in this desktop's session, with `extra`
+    // added to its environment.
+    CtlResult run(const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& extra = {}) {
         const auto n = std::to_string(++runs_);
         const auto out = desktop.root() / ("ctl" + n + ".out");
         const auto err = desktop.root() / ("ctl" + n + ".err");
         std::vector<std::string> argv{KIVO_EXECUTABLE};
         argv.insert(argv.end(), args.begin(), args.end());
-        ChildProcess child(argv, environmentWith(desktop.sessionEnvironment()), out, err);
+        auto environment = desktop.sessionEnvironment();
+        for (const auto& [name, value] : extra) {
+            environment[name] = value;
+        }
+        ChildProcess child(argv, environmentWith(environment), out, err);
         CtlResult result;
         // The bus connection of this test is served while waiting (the tray watcher answers).
         waitUntil([&] { return !child.running(); }, 10s);
@@ -74,10 +85,11 @@ protected:
         result.err = readAll(err);
         return result;
     }
-    CtlResult ctl(const std::vector<std::string>& args) {
+    CtlResult ctl(const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& extra = {}) {
         std::vector<std::string> all{"ctl"};
         all.insert(all.end(), args.begin(), args.end());
-        return run(all);
+        return run(all, extra);
     }
     std::string get(const std::string& key) {
         auto result = ctl({"get", key});
@@ -126,8 +138,11 @@ TEST_F(KivoCtl, WithoutARunningKivoEveryCommandSaysSoAndExitsOne) {
         EXPECT_EQ(result.out, "") << args.front();
     }
     // Bad usage is found before looking for Kivo.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"frobnicate"}, {"get"}, {"set", "volume"}, {"mute", "now"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"frobnicate"},
+                                                 {"get"},
+                                                 {"set", "volume"},
+                                                 {"mute", "now"},
+                                                 {"get", "loudness"}}) {
         const auto result = ctl(args);
         EXPECT_EQ(result.status, std::optional<int>(2)) << args.front();
         EXPECT_NE(result.err.find("kivo ctl: "), std::string::npos) << result.err;
@@ -213,10 +228,13 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 27) << listed.out;
     const std::string extras = "\ntypingPack \nspatialSound false\n";
     EXPECT_EQ(listed.out.rfind(extras), listed.out.size() - extras.size()) << listed.out;
-    EXPECT_EQ(
-        listed.out.rfind("masterEnabled true\nhapticsMasterEnabled true\nhapticPattern 0\n", 0), 0u)
+    // A choice shows its stored value and, where it differs, the name the window shows.
+    EXPECT_EQ(listed.out.rfind(
+                  "masterEnabled true\nhapticsMasterEnabled true\nhapticPattern 0 (Generic)\n", 0),
+              0u)
         << listed.out;
     EXPECT_NE(listed.out.find("\nvolume 0.8\n"), std::string::npos);
+    EXPECT_NE(listed.out.find("\nvoice Wub (Deep)\n"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("\ntypingProfile Modern Mechanical\n"), std::string::npos);
 
     // get and set, each type.
@@ -227,14 +245,20 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     for (const auto& [key, value, readBack] :
          std::vector<Assignment>{{"volume", "0.25", "0.25\n"},
                                  {"hapticTickVolume", "1", "1\n"},
-                                 {"voice", "Tok", "Tok\n"},
+                                 {"voice", "deep", "Wub\n"}, // the shown name, any case
+                                 {"voice", "Tok", "Tok\n"},  // the stored value
                                  {"hapticPattern", "2", "2\n"},
+                                 {"hapticPattern", "Level change", "2\n"},
+                                 {"mouseTheme", "CRISP CLICK", "Crisp Click\n"},
                                  {"typingHaptics", "on", "true\n"},
                                  {"typingProfile", "Minimal Mechanical", "Minimal Mechanical\n"}}) {
         const auto result = ctl({"set", key, value});
         EXPECT_EQ(result.status, std::optional<int>(0)) << key << ": " << result.err;
         EXPECT_EQ(get(key), readBack) << key;
     }
+    // -0 is taken as 0 and reads back as 0.
+    EXPECT_EQ(ctl({"set", "dragVolume", "--", "-0.0"}).status, std::optional<int>(0));
+    EXPECT_EQ(get("dragVolume"), "0\n");
 
     // Refusals: exit 2, one line saying what the setting takes, nothing changed.
     struct Refusal {
@@ -242,26 +266,34 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
         std::string err;
     };
     for (const auto& [args, err] : std::vector<Refusal>{
-             {{"set", "volume", "banana"}, "kivo ctl: 'volume' takes a number, not 'banana'\n"},
+             {{"set", "volume", "banana"},
+              "kivo ctl: 'volume' takes a number from 0 to 1, not 'banana'\n"},
              {{"set", "volume", "7"},
               "kivo ctl: 'volume' takes a number from 0 to 1; 7 is outside it.\n"},
              {{"set", "volume", "--", "-0.5"},
               "kivo ctl: 'volume' takes a number from 0 to 1; -0.5 is outside it.\n"},
              {{"set", "hapticPattern", "7"},
-              "kivo ctl: 'hapticPattern' takes one of 0, 1, 2; 7 is none of them.\n"},
+              "kivo ctl: 'hapticPattern' takes Generic, Alignment or Level Change (or 0, 1, 2), "
+              "not '7'\n"},
              {{"set", "masterEnabled", "maybe"},
               "kivo ctl: 'masterEnabled' takes true or false, not 'maybe'\n"},
              {{"get", "loudness"},
-              "kivo ctl: No setting has the key 'loudness'; Keys lists the 27 keys.\n"},
+              "kivo ctl: no setting has the key 'loudness' ('kivo ctl list' shows every key)\n"},
              {{"set", "scrollHaptics", "true"},
-              "kivo ctl: No setting has the key 'scrollHaptics'; Keys lists the 27 keys.\n"}}) {
+              "kivo ctl: no setting has the key 'scrollHaptics' ('kivo ctl list' shows every "
+              "key)\n"},
+             // A refused value is repeated on one line, its newline escaped.
+             {{"set", "typingProfile", "Modern\nvolume 1"},
+              "kivo ctl: 'typingProfile' takes Modern Mechanical or Minimal Mechanical, not "
+              "'Modern\\nvolume 1'\n"}}) {
         const auto result = ctl(args);
         EXPECT_EQ(result.status, std::optional<int>(2)) << args[1];
         EXPECT_EQ(result.err, err);
     }
     const auto voice = ctl({"set", "voice", "banana"});
     EXPECT_EQ(voice.status, std::optional<int>(2));
-    EXPECT_NE(voice.err.find("'voice' takes one of \"Wub\", "), std::string::npos) << voice.err;
+    EXPECT_EQ(voice.err, "kivo ctl: 'voice' takes Deep, Sharp, Smooth, Crisp, Heavy, Mechanical, "
+                         "Tactile, Soft, Cushioned or Minimal, not 'banana'\n");
     EXPECT_EQ(get("volume"), "0.25\n");
     EXPECT_EQ(get("hapticPattern"), "2\n");
     EXPECT_EQ(get("voice"), "Tok\n");
@@ -307,6 +339,100 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     EXPECT_EQ(file.value(QStringLiteral("voice")).toString(), QStringLiteral("Tok"));
     EXPECT_EQ(file.value(QStringLiteral("hapticsMasterEnabled")).toString(),
               QStringLiteral("false"));
+}
+
+TEST_F(KivoCtl, ChoicesGoByTheNamesShownInTheUsersLanguage) {
+    startKivo();
+    const std::map<std::string, std::string> german{
+        {"LANG", "de_DE.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}};
+    const auto listed = ctl({"list"}, german);
+    ASSERT_EQ(listed.status, std::optional<int>(0)) << listed.err;
+    EXPECT_NE(listed.out.find("\nvoice Wub (Tief)\n"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("\nhapticTickSound Metallic Tick (Metallischer Tick)\n"),
+              std::string::npos)
+        << listed.out;
+    for (const auto& [words, stored] : std::vector<std::pair<std::string, std::string>>{
+             {"gepolstert", "Pil\n"}, {"Mechanical", "Tok\n"}, {"Mut", "Mut\n"}}) {
+        const auto set = ctl({"set", "voice", words}, german);
+        EXPECT_EQ(set.status, std::optional<int>(0)) << words << ": " << set.err;
+        EXPECT_EQ(get("voice"), stored) << words;
+    }
+    const auto refused = ctl({"set", "gestureTheme", "Schwung"}, german);
+    EXPECT_EQ(refused.status, std::optional<int>(2));
+    EXPECT_EQ(refused.err.rfind("kivo ctl: 'gestureTheme' takes Weiches Wischen, ", 0), 0u)
+        << refused.err;
+}
+
+TEST_F(KivoCtl, AKeyOrValueOfMegabytesIsRefusedWithAShortQuote) {
+    startKivo();
+    const QString huge(10 << 20, QLatin1Char('k'));
+    for (const auto& [method, arguments] : std::vector<std::pair<QString, QVariantList>>{
+             {QStringLiteral("Get"), {huge}},
+             {QStringLiteral("Set"), {huge, QVariant::fromValue(QDBusVariant(true))}},
+             {QStringLiteral("Set"),
+              {QStringLiteral("typingPack"), QVariant::fromValue(QDBusVariant(huge))}}}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("io.kivo.Kivo"),
+                                                           QStringLiteral("/io/kivo/Kivo"),
+                                                           QStringLiteral("io.kivo.Kivo"), method);
+        call.setArguments(arguments);
+        const QDBusMessage reply = bus->call(call, QDBus::Block, 20000);
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << method.toStdString();
+        EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+        EXPECT_LT(reply.errorMessage().size(), 160) << reply.errorMessage().toStdString();
+        EXPECT_TRUE(reply.errorMessage().contains(QStringLiteral("10485760 bytes")))
+            << reply.errorMessage().toStdString();
+    }
+    EXPECT_EQ(get("typingPack"), "\n");
+    EXPECT_TRUE(kivo->running());
+}
+
+TEST_F(KivoCtl, AChangeThatCannotBeSavedExitsThreeAndASaveAfterItWritesEverything) {
+    const auto path = kivoSettingsPath(desktop);
+    startKivo();
+    ASSERT_EQ(ctl({"set", "voice", "Tok"}).status, std::optional<int>(0));
+    // A folder where the file is: no write can replace it, not even root's.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    auto set = ctl({"set", "volume", "0.5"});
+    EXPECT_EQ(set.status, std::optional<int>(3)) << set.err;
+    EXPECT_EQ(set.err, "kivo ctl: 'volume' is set to 0.5 but could not be saved (" + path.string() +
+                           " cannot be written); it holds until Kivo quits.\n");
+    EXPECT_EQ(get("volume"), "0.5\n");
+    const auto muted = ctl({"mute"});
+    EXPECT_EQ(muted.status, std::optional<int>(3)) << muted.err;
+    EXPECT_NE(muted.err.find("Kivo is muted but could not save it"), std::string::npos)
+        << muted.err;
+    EXPECT_EQ(ctl({"unmute"}).status, std::optional<int>(3));
+
+    std::filesystem::remove(path);
+    set = ctl({"set", "typingHaptics", "true"});
+    EXPECT_EQ(set.status, std::optional<int>(0)) << set.err;
+    // The whole state, not only the key just set: what was set before, what could not be saved,
+    // and the login item's first-run mark.
+    QSettings file(QString::fromStdString(path.string()), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("voice")).toString(), QStringLiteral("Tok"));
+    EXPECT_EQ(file.value(QStringLiteral("volume")).toString(), QStringLiteral("0.5"));
+    EXPECT_EQ(file.value(QStringLiteral("typingHaptics")).toString(), QStringLiteral("true"));
+    EXPECT_EQ(file.value(QStringLiteral("didSetupLoginItem")).toString(), QStringLiteral("true"));
+    EXPECT_NE(kivoLog().find("Settings could not be saved (" + path.string() +
+                             " cannot be written) — changes hold until Kivo quits."),
+              std::string::npos)
+        << kivoLog();
+}
+
+TEST_F(KivoCtl, WhatCtlSetIsOnDiskWhenItReturnsAKillNineRightAfterLosesNothing) {
+    startKivo();
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"dragVolume", "0.7"}, {"voice", "Plo"}, {"spatialSound", "true"}}) {
+        ASSERT_EQ(ctl({"set", key, value}).status, std::optional<int>(0)) << key;
+    }
+    ::kill(kivo->pid(), SIGKILL);
+    EXPECT_TRUE(kivo->waitForExit(10s).has_value());
+    QSettings file(QString::fromStdString(kivoSettingsPath(desktop).string()),
+                   QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("dragVolume")).toString(), QStringLiteral("0.7"));
+    EXPECT_EQ(file.value(QStringLiteral("voice")).toString(), QStringLiteral("Plo"));
+    EXPECT_EQ(file.value(QStringLiteral("spatialSound")).toString(), QStringLiteral("true"));
 }
 
 TEST_F(KivoCtl, WatchPrintsAChangeMadeFromTheTrayMenuAndEndsWithKivo) {

@@ -14,8 +14,8 @@
 
 namespace kivo::test {
 
-// The 25 keys and registered defaults exactly as the stored format has them, written out by
-// hand so that a typo in the settings table shows up as a difference here.
+// Every key and registered default exactly as the stored format has them, written out by hand
+// so that a typo in the settings table shows up as a difference here.
 inline const std::vector<std::pair<std::string_view, StoredValue>>& expectedDefaults() {
     static const std::vector<std::pair<std::string_view, StoredValue>> defaults = {
         {"masterEnabled", true},
@@ -43,6 +43,8 @@ inline const std::vector<std::pair<std::string_view, StoredValue>>& expectedDefa
         {"gestureVolume", 0.4},
         {"gestureTheme", std::string("Soft Swipe")},
         {"gestureHaptics", true},
+        {"typingPack", std::string()},
+        {"spatialSound", false},
     };
     return defaults;
 }
@@ -92,7 +94,8 @@ template <typename T> T unlike(T value) {
 
 inline SoundSettings unlikeDefaults() {
     SoundSettings s = expectedDefaultSnapshot();
-#define KIVO_TEST_UNLIKE(property, key, storage, type, fallback, field) s.field = unlike(s.field);
+#define KIVO_TEST_UNLIKE(property, key, storage, type, fallback, field, scope, reset)              \
+    KIVO_IF_IN_SNAPSHOT(scope, s.field = unlike(s.field);)
     KIVO_SETTINGS_TABLE(KIVO_TEST_UNLIKE)
 #undef KIVO_TEST_UNLIKE
     return s;

@@ -1,5 +1,7 @@
 // Guards the loading of persisted settings: registered defaults on a fresh install, the exact
-// fallbacks for values that cannot be read, and that loading never rewrites what is stored.
+// fallbacks for values that cannot be read or that the setting does not take (the same rules as
+// for the window and the bus: a volume of 1.7 is refused there too), and that loading never
+// rewrites what is stored.
 #include "AppSettingsFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +40,18 @@ TEST_F(AppSettingsTest, RegistrationAnswersForAbsentKeysWhenTheStoreIsOpenedAgai
     EXPECT_EQ(store.persistedCount(), 1U);
 }
 
+enum class Logged : std::uint8_t {
+    nothing,    // the stored value was taken
+    unreadable, // not a value of the setting's type at all
+    refused,    // a value of its type the setting does not take
+};
+
 struct LoadCase {
     const char* key;
     StoredValue stored;
     const char* property;
     SettingValue loaded;
-    bool unreadable; // expects one log line naming the key
+    Logged logged; // one log line naming the key, unless nothing
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) {
@@ -66,13 +74,23 @@ TEST_P(AppSettingsLoadTest, LoadsValueOrFallbackAndKeepsStoredValue) {
     EXPECT_TRUE(store.writes().empty());
     EXPECT_EQ(store.persisted(c.key), c.stored);
 
-    const std::string line = "[Purlo] Setting \"" + std::string(c.key) +
-                             "\" holds a value that cannot be read — using " + describe(c.loaded) +
-                             "; the stored value is kept until the setting is changed.";
-    if (c.unreadable) {
-        EXPECT_EQ(log.lines(), std::vector<std::string>{line});
-    } else {
+    const std::string setting = "[Purlo] Setting \"" + std::string(c.key) + "\" holds ";
+    const std::string fallback = " — using " + describe(c.loaded) +
+                                 "; the stored value is kept until the setting is changed.";
+    switch (c.logged) {
+    case Logged::nothing:
         EXPECT_TRUE(log.lines().empty());
+        break;
+    case Logged::unreadable:
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{setting + "a value that cannot be read" + fallback});
+        break;
+    case Logged::refused:
+        // The refusal is the one the bus gives (SettingRules.h), in parentheses.
+        EXPECT_EQ(log.lines(), std::vector<std::string>{setting + "a value it does not take (" +
+                                                        checkSettingValue(*id, c.stored).error() +
+                                                        ")" + fallback});
+        break;
     }
 }
 
@@ -82,37 +100,50 @@ using I = std::int64_t;
 INSTANTIATE_TEST_SUITE_P(
     Fallbacks, AppSettingsLoadTest,
     ::testing::Values(
-        LoadCase{"hapticTickSound", S("Soft Tick"), "hapticTickSound", S("Soft Tick"), false},
-        LoadCase{"hapticTickSound", S("soft tick"), "hapticTickSound", S("Metallic Tick"), true},
-        LoadCase{"hapticTickSound", S("Soft tick"), "hapticTickSound", S("Metallic Tick"), true},
+        LoadCase{"hapticTickSound", S("Soft Tick"), "hapticTickSound", S("Soft Tick"),
+                 Logged::nothing},
+        LoadCase{"hapticTickSound", S("soft tick"), "hapticTickSound", S("Metallic Tick"),
+                 Logged::refused},
+        LoadCase{"hapticTickSound", S("Soft tick"), "hapticTickSound", S("Metallic Tick"),
+                 Logged::refused},
         LoadCase{"hapticTickSound", S("\x01z{garbage"), "hapticTickSound", S("Metallic Tick"),
-                 true},
-        LoadCase{"hapticTickSound", I{1}, "hapticTickSound", S("Metallic Tick"), true},
-        LoadCase{"hapticPattern", I{2}, "hapticPattern", I{2}, false},
-        LoadCase{"hapticPattern", I{1}, "hapticPattern", I{1}, false},
-        LoadCase{"hapticPattern", I{7}, "hapticPattern", I{0}, true},
-        LoadCase{"hapticPattern", I{-1}, "hapticPattern", I{0}, true},
-        LoadCase{"hapticPattern", S("2"), "hapticPattern", I{0}, true},
+                 Logged::refused},
+        LoadCase{"hapticTickSound", I{1}, "hapticTickSound", S("Metallic Tick"),
+                 Logged::unreadable},
+        LoadCase{"hapticPattern", I{2}, "hapticPattern", I{2}, Logged::nothing},
+        LoadCase{"hapticPattern", I{1}, "hapticPattern", I{1}, Logged::nothing},
+        LoadCase{"hapticPattern", I{7}, "hapticPattern", I{0}, Logged::refused},
+        LoadCase{"hapticPattern", I{-1}, "hapticPattern", I{0}, Logged::refused},
+        LoadCase{"hapticPattern", S("2"), "hapticPattern", I{0}, Logged::unreadable},
         LoadCase{"typingProfile", S("Minimal Mechanical"), "typingProfile", S("Minimal Mechanical"),
-                 false},
+                 Logged::nothing},
         LoadCase{"typingProfile", S("minimal mechanical"), "typingProfile", S("Modern Mechanical"),
-                 true},
-        LoadCase{"typingProfile", S(""), "typingProfile", S("Modern Mechanical"), true},
-        LoadCase{"voice", S("Tok"), "voice", S("Tok"), false},
-        LoadCase{"voice", S("tok"), "voice", S("Wub"), true},
-        LoadCase{"mouseTheme", S("Silent Click"), "mouseTheme", S("Silent Click"), false},
-        LoadCase{"mouseTheme", S("Silent"), "mouseTheme", S("Standard Mouse Click"), true},
-        LoadCase{"gestureTheme", S("macOS-inspired"), "gestureTheme", S("macOS-inspired"), false},
-        LoadCase{"gestureTheme", S("macos"), "gestureTheme", S("Soft Swipe"), true},
-        LoadCase{"volume", 1.7, "volume", 1.7, false},
-        LoadCase{"volume", I{1}, "volume", 1.0, false},
-        LoadCase{"volume", S("loud"), "volume", 0.8, true},
-        LoadCase{"masterEnabled", false, "masterEnabled", false, false},
-        LoadCase{"masterEnabled", S("yes"), "masterEnabled", true, true},
-        LoadCase{"typingHaptics", 0.5, "typingHaptics", false, true},
+                 Logged::refused},
+        LoadCase{"typingProfile", S(""), "typingProfile", S("Modern Mechanical"), Logged::refused},
+        LoadCase{"voice", S("Tok"), "voice", S("Tok"), Logged::nothing},
+        LoadCase{"voice", S("tok"), "voice", S("Wub"), Logged::refused},
+        LoadCase{"mouseTheme", S("Silent Click"), "mouseTheme", S("Silent Click"), Logged::nothing},
+        LoadCase{"mouseTheme", S("Silent"), "mouseTheme", S("Standard Mouse Click"),
+                 Logged::refused},
+        LoadCase{"gestureTheme", S("macOS-inspired"), "gestureTheme", S("macOS-inspired"),
+                 Logged::nothing},
+        LoadCase{"gestureTheme", S("macos"), "gestureTheme", S("Soft Swipe"), Logged::refused},
+        LoadCase{"volume", 1.7, "volume", 0.8, Logged::refused},
+        LoadCase{"gestureVolume", -0.25, "gestureVolume", 0.4, Logged::refused},
+        LoadCase{"mouseVolume", 1.0, "mouseVolume", 1.0, Logged::nothing},
+        LoadCase{"volume", I{1}, "volume", 1.0, Logged::nothing},
+        LoadCase{"volume", S("loud"), "volume", 0.8, Logged::unreadable},
+        LoadCase{"masterEnabled", false, "masterEnabled", false, Logged::nothing},
+        LoadCase{"masterEnabled", S("yes"), "masterEnabled", true, Logged::unreadable},
+        LoadCase{"typingHaptics", 0.5, "typingHaptics", false, Logged::unreadable},
         // The key "hapticsEnabled" belongs to scroll haptics, not to the haptics master switch.
-        LoadCase{"hapticsEnabled", false, "scrollHaptics", false, false},
-        LoadCase{"hapticsMasterEnabled", false, "hapticsEnabled", false, false}),
+        LoadCase{"hapticsEnabled", false, "scrollHaptics", false, Logged::nothing},
+        LoadCase{"hapticsMasterEnabled", false, "hapticsEnabled", false, Logged::nothing},
+        // A pack id is taken as stored; whether the pack is still there is the loader's business.
+        LoadCase{"typingPack", S("clicky"), "typingPack", S("clicky"), Logged::nothing},
+        LoadCase{"typingPack", S("a\nb"), "typingPack", S(""), Logged::refused},
+        LoadCase{"typingPack", S(300, 'x'), "typingPack", S(""), Logged::refused},
+        LoadCase{"spatialSound", S("loud"), "spatialSound", false, Logged::unreadable}),
     [](const ::testing::TestParamInfo<LoadCase>& param) {
         return std::to_string(param.index) + "_" + param.param.key;
     });
@@ -124,14 +155,6 @@ TEST_F(AppSettingsTest, ScrollHapticsKeyLeavesTheHapticsMasterSwitchAlone) {
     EXPECT_TRUE(s.hapticsEnabled());
     EXPECT_FALSE(snapshot.read().scrollHaptics);
     EXPECT_TRUE(snapshot.read().hapticsEnabled);
-}
-
-TEST_F(AppSettingsTest, VolumeAboveOneReachesTheSnapshotUnclamped) {
-    store.persist("volume", 1.7);
-    store.persist("gestureVolume", -0.25);
-    open();
-    EXPECT_EQ(snapshot.read().scrollVolume, 1.7);
-    EXPECT_EQ(snapshot.read().gestureVolume, -0.25);
 }
 
 TEST_F(AppSettingsTest, AssigningAnUnreadableSettingReplacesTheStoredValue) {

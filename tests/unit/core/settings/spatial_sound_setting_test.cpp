@@ -1,6 +1,6 @@
-// Guards the spatialSound setting beside the 25: off unless stored on, persisted under its own
-// key, streamed to its observers, an unreadable value logged and taken as off, and none of it
-// touching the 25 — no snapshot refresh, and restoring the defaults leaves it alone.
+// Guards a Store-scoped, Kept row of the table (spatialSound): off unless stored on, persisted
+// under its own key, streamed to its observers, an unreadable value logged and taken as off, and
+// none of it touching the snapshot — no refresh — while restoring the defaults leaves it alone.
 #include "AppSettingsFixture.h"
 
 namespace kivo::test {

@@ -166,7 +166,7 @@ TEST(InteractionControllerWithPack, PlaysThePackSoundThenItsDefaultThenTheProfil
     }
 }
 
-TEST(TypingPackSetting, IsStoredBesideThe25WithoutASnapshotRefresh) {
+TEST(TypingPackSetting, IsStoredUnderItsKeyWithoutASnapshotRefresh) {
     test::FakeClock clock;
     test::ManualMainQueue queue{clock};
     test::InMemoryKeyValueStore store;
@@ -183,22 +183,24 @@ TEST(TypingPackSetting, IsStoredBesideThe25WithoutASnapshotRefresh) {
         settings->typingPackChanges([&](const std::string& id) { seen.push_back(id); });
     settings->typingPack("");
     EXPECT_EQ(store.persisted("typingPack"), StoredValue(std::string()));
-    EXPECT_EQ(queue.drain(), 0); // no snapshot refresh: none of the 25 changed
+    EXPECT_EQ(queue.drain(), 0); // no snapshot refresh: nothing in the snapshot changed
     EXPECT_EQ(snapshot.read(), before);
     EXPECT_EQ(seen, (std::vector<std::string>{"nk-cream", ""}));
 
     settings->typingPack("nk-cream");
     store.clearWrites();
-    settings->restoreDefaults(); // the 25 only: the pack stays as chosen
+    settings->restoreDefaults(); // the pack is Kept: it stays as chosen
     EXPECT_EQ(store.writes().size(), 25U);
     for (const auto& write : store.writes()) {
         EXPECT_NE(write.key, "typingPack");
     }
     EXPECT_EQ(settings->typingPack(), "nk-cream");
-    // An unreadable stored value (not a string) loads the built-in profile.
+    // An unreadable stored value (not a string) loads the built-in profile, with the line
+    // every unreadable setting gets.
     store.persist("typingPack", std::int64_t{3});
     EXPECT_EQ(AppSettings(store, queue, snapshot, log).typingPack(), "");
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(log.contains("[Purlo] Setting \"typingPack\" holds a value that cannot be read — "
+                             "using \"\"; the stored value is kept until the setting is changed."));
 }
 
 } // namespace

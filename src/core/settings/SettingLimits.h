@@ -1,0 +1,22 @@
+#pragma once
+
+// How long a setting's key or text may be, and how much of a refused one a message repeats.
+// Checked wherever a key or value comes from outside — the session bus, `kivo ctl`, the settings
+// window, the settings file — before anything is looked up, stored or quoted, so a megabyte sent
+// by mistake or malice costs one comparison and a short refusal, never a copy of itself.
+
+#include <cstddef>
+
+namespace kivo::setting_limits {
+
+// The longest key is 20 bytes ("hapticsMasterEnabled"); 64 leaves room for the settings yet to
+// come. A longer key names no setting.
+inline constexpr std::size_t kMaxKeyBytes = 64;
+// The longest text a setting holds: a raw value is at most 20 bytes ("Standard Mouse Click"), a
+// sound pack's id at most 64 (its folder name). 256 leaves room for longer names to come.
+inline constexpr std::size_t kMaxTextBytes = 256;
+// What a message repeats of a refused key or text: enough to recognise it (every key and raw
+// value fits), followed by "…" and the length when it is longer.
+inline constexpr std::size_t kQuotedBytes = 40;
+
+} // namespace kivo::setting_limits
