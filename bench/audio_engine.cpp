@@ -42,8 +42,7 @@ void renderPeriod(benchmark::State& state) {
         }
     }
     nodes.push_back(&engine.createPlayer(*submixers[3])); // the drag loop node
-    std::string error;
-    engine.start(error);
+    (void)engine.start(); // a failed start shows as silence in the figures
     std::vector<float> samples(48000);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = 0.1F * std::sin(0.05F * static_cast<float>(i));

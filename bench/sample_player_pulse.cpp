@@ -36,9 +36,9 @@ public:
     void attach(AudioRenderSource& source, EventHandler handler) override {
         inner_.attach(source, std::move(handler));
     }
-    bool start(std::string& error) override {
+    Result<void> start() override {
         starts.fetch_add(1);
-        return inner_.start(error);
+        return inner_.start();
     }
     bool resume() override { return inner_.resume(); }
     void pause() override { inner_.pause(); }

@@ -36,8 +36,8 @@ TEST(AudioPathAllocation, RenderingFortySevenVoicesAllocatesNothing) {
     AudioEngine engine(output, log);
     const std::vector<PlayerNode*> nodes = createFortySevenPlayers(engine);
     ASSERT_EQ(nodes.size(), 47U);
-    std::string error;
-    ASSERT_TRUE(engine.start(error)) << error;
+    const auto started = engine.start();
+    ASSERT_TRUE(started) << started.error();
 
     // One second of a quiet tone per voice, queued twice, so every voice sounds throughout.
     std::vector<float> tone(48000);
@@ -74,8 +74,8 @@ TEST(AudioPathAllocation, RenderingFortySevenPlacedAndMovingVoicesInStereoAlloca
     OfflineAudioOutput output;
     AudioEngine engine(output, log);
     const std::vector<PlayerNode*> nodes = createFortySevenPlayers(engine);
-    std::string error;
-    ASSERT_TRUE(engine.start(error)) << error;
+    const auto started = engine.start();
+    ASSERT_TRUE(started) << started.error();
     const AudioBuffer* buffer = AudioBuffer::create(std::vector<float>(48000, 0.01F));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         // Every other voice moves across; the rest sit still at spread-out places.

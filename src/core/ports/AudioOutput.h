@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/Result.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -67,10 +69,10 @@ public:
     // Sets the source and the event handler; called once, before the first start. Both must
     // outlive the output or the next close().
     virtual void attach(AudioRenderSource& source, EventHandler handler) = 0;
-    // Opens the stream if needed and starts pulling. Returns false and sets `error` when no
-    // stream could be opened; the output then retries in the background (deviceRestored tells
-    // when it succeeded). While such a retry runs, start returns false at once.
-    virtual bool start(std::string& error) = 0;
+    // Opens the stream if needed and starts pulling. Fails, saying why, when no stream could be
+    // opened; the output then retries in the background (deviceRestored tells when it
+    // succeeded). While such a retry runs, start fails at once.
+    virtual Result<void> start() = 0;
     // Resumes a paused stream that is still open with one message that waits for nobody
     // (uncork, activate) and returns true. Returns false at once, changing nothing, whenever
     // more is needed (never started, closed, lost, retrying, or an output whose pause closed

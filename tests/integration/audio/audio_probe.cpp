@@ -105,9 +105,8 @@ int play(const std::string& kind, int period, const std::vector<float>& levels, 
     engine.setRouteChangeHandler(
         [&inbox](AudioOutputEvent event) { inbox.post(std::string("event ") + toString(event)); });
 
-    std::string error;
-    if (!engine.start(error)) {
-        std::cerr << "start failed: " << error << '\n';
+    if (const auto started = engine.start(); !started) {
+        std::cerr << "start failed: " << started.error() << '\n';
         return 1;
     }
     node.play();
@@ -146,14 +145,14 @@ int play(const std::string& kind, int period, const std::vector<float>& levels, 
             // message where the output can, a full start only where it cannot.
             engine.pause();
             const bool byMessage = engine.resume();
-            const bool ok = byMessage || engine.start(error);
+            const bool ok = byMessage || static_cast<bool>(engine.start());
             std::cout << (ok ? (byMessage ? "resumed by message" : "resumed by start")
                              : "resume-failed")
                       << std::endl;
         } else if (message.rfind("event ", 0) == 0) {
             // What the player's restartAfterRouteChange does: stop everything, start again.
             engine.stop();
-            const bool ok = engine.start(error);
+            const bool ok = static_cast<bool>(engine.start());
             if (ok) {
                 node.play();
             }
@@ -392,9 +391,8 @@ int latency(const std::string& kind, int period, int count, int pauses, double i
     auto output = makeOutput(kind, period);
     AudioEngine engine(*output, log);
     PlayerNode& node = engine.createPlayer(engine.createMixer());
-    std::string error;
-    if (!engine.start(error)) {
-        std::cerr << "start failed: " << error << '\n';
+    if (const auto started = engine.start(); !started) {
+        std::cerr << "start failed: " << started.error() << '\n';
         return 1;
     }
     node.play();
@@ -407,7 +405,7 @@ int latency(const std::string& kind, int period, int count, int pauses, double i
         if (afterPause) {
             // What the player does: resume by message where the output can, else start.
             if (!engine.resume()) {
-                engine.start(error);
+                (void)engine.start(); // a failed start shows as a missed onset
             }
             node.play();
         }
@@ -456,9 +454,8 @@ int idleCpu(const std::string& kind, int period, double seconds) {
     auto output = makeOutput(kind, period);
     AudioEngine engine(*output, log);
     PlayerNode& node = engine.createPlayer(engine.createMixer());
-    std::string error;
-    if (!engine.start(error)) {
-        std::cerr << "start failed: " << error << '\n';
+    if (const auto started = engine.start(); !started) {
+        std::cerr << "start failed: " << started.error() << '\n';
         return 1;
     }
     node.play();

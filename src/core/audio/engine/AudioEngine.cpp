@@ -55,14 +55,14 @@ void AudioEngine::setRouteChangeHandler(std::function<void(AudioOutputEvent)> ha
     routeChangeHandler_ = std::move(handler);
 }
 
-bool AudioEngine::start(std::string& error) {
+Result<void> AudioEngine::start() {
     if (isRunning()) {
-        return true;
+        return {};
     }
-    const bool ok = output_.start(error);
+    auto started = output_.start();
     std::lock_guard guard(stateLock_);
-    state_ = ok ? EngineState::running : EngineState::failed;
-    return ok;
+    state_ = started ? EngineState::running : EngineState::failed;
+    return started;
 }
 
 bool AudioEngine::resume() {

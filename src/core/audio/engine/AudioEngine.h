@@ -61,10 +61,10 @@ public:
     PlayerNode& createPlayer(MixerNode& destination);
     const std::vector<std::unique_ptr<PlayerNode>>& players() const { return players_; }
 
-    // Starts (or resumes) the output. Returns false and sets `error` when the output could not
-    // start; the output then keeps retrying by itself and the route-change handler hears when
-    // it succeeded. Calling it while running returns true and does nothing.
-    bool start(std::string& error);
+    // Starts (or resumes) the output. Fails, saying why, when the output could not start; the
+    // output then keeps retrying by itself and the route-change handler hears when it
+    // succeeded. Calling it while running succeeds and does nothing.
+    Result<void> start();
     // From paused only: resumes the output with a message that waits for nobody (AudioOutput::
     // resume) and returns true once running. False, changing nothing, in any other state or when
     // the output needs a real start. Safe on an input thread.

@@ -13,26 +13,24 @@ void OfflineAudioOutput::attach(AudioRenderSource& source, EventHandler handler)
     handler_ = std::move(handler);
 }
 
-bool OfflineAudioOutput::start(std::string& error) {
+Result<void> OfflineAudioOutput::start() {
     ++startCalls_;
     if (startHook_) {
         startHook_();
     }
     if (state_ == State::running) {
-        return true;
+        return {};
     }
     if (state_ == State::retrying) {
-        error = "offline output: device unavailable, retrying";
-        return false;
+        return fail("offline output: device unavailable, retrying");
     }
     if (state_ == State::lost || failStarts_ > 0) {
         failStarts_ = std::max(0, failStarts_ - 1);
         state_ = State::retrying;
-        error = "offline output: device unavailable";
-        return false;
+        return fail("offline output: device unavailable");
     }
     state_ = State::running;
-    return true;
+    return {};
 }
 
 bool OfflineAudioOutput::resume() {

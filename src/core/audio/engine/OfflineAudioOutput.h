@@ -23,7 +23,7 @@ public:
     explicit OfflineAudioOutput(int periodFrames = 128);
 
     void attach(AudioRenderSource& source, EventHandler handler) override;
-    bool start(std::string& error) override;
+    Result<void> start() override;
     bool resume() override;
     void pause() override;
     void close() override;

@@ -234,13 +234,12 @@ void SamplePlayer::runRequestedStart() {
 }
 
 void SamplePlayer::startEngine() {
-    std::string error;
-    const bool ok = engine_.start(error); // may wait for the output's open; no lock held
+    const auto started = engine_.start(); // may wait for the output's open; no lock held
     std::lock_guard guard(lock_);
-    if (ok) {
+    if (started) {
         onEngineStarted();
     } else {
-        onStartFailed(error);
+        onStartFailed(started.error());
     }
 }
 

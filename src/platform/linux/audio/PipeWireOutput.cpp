@@ -128,17 +128,16 @@ void PipeWireOutput::attach(AudioRenderSource& source, EventHandler handler) {
     machine_.attach(std::move(handler));
 }
 
-bool PipeWireOutput::start(std::string& error) {
+Result<void> PipeWireOutput::start() {
     if (!loopRunning_) {
         if (pw_thread_loop_start(loop_) < 0) {
-            error = "pipewire: cannot start the loop thread";
-            return false;
+            return fail("pipewire: cannot start the loop thread");
         }
         loopRunning_ = true;
     }
     LoopLock guard(loop_);
     // An open waits for its outcome; a local server answers within milliseconds.
-    return machine_.start(error);
+    return machine_.start();
 }
 
 bool PipeWireOutput::resume() {

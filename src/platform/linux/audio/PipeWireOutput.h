@@ -42,7 +42,7 @@ public:
     PipeWireOutput& operator=(const PipeWireOutput&) = delete;
 
     void attach(AudioRenderSource& source, EventHandler handler) override;
-    bool start(std::string& error) override;
+    Result<void> start() override;
     bool resume() override;
     void pause() override;
     void close() override;

@@ -63,17 +63,16 @@ void PulseAudioOutput::attach(AudioRenderSource& source, EventHandler handler) {
     machine_.attach(std::move(handler));
 }
 
-bool PulseAudioOutput::start(std::string& error) {
+Result<void> PulseAudioOutput::start() {
     if (!loopRunning_) {
         if (pa_threaded_mainloop_start(loop_) < 0) {
-            error = "pulse: cannot start the mainloop thread";
-            return false;
+            return fail("pulse: cannot start the mainloop thread");
         }
         loopRunning_ = true;
     }
     LoopLock guard(loop_);
     // An open waits for its outcome; the connection is local, so this takes a few ms.
-    return machine_.start(error);
+    return machine_.start();
 }
 
 bool PulseAudioOutput::resume() {

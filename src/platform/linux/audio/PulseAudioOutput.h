@@ -44,7 +44,7 @@ public:
     PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
 
     void attach(AudioRenderSource& source, EventHandler handler) override;
-    bool start(std::string& error) override;
+    Result<void> start() override;
     bool resume() override;
     void pause() override;
     void close() override;

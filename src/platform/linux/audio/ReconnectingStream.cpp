@@ -28,16 +28,15 @@ void ReconnectingStream::attach(AudioOutput::EventHandler handler) {
     handler_ = std::move(handler);
 }
 
-bool ReconnectingStream::start(std::string& error) {
+Result<void> ReconnectingStream::start() {
     switch (state_) {
     case StreamState::open:
         flow();
-        return true;
+        return {};
     case StreamState::opening:
     case StreamState::retrying:
         wanted_ = true;
-        error = policy_.retryingText;
-        return false;
+        return fail(policy_.retryingText);
     case StreamState::closed:
     case StreamState::failed:
         break;
@@ -50,12 +49,11 @@ bool ReconnectingStream::start(std::string& error) {
     }
     startWaits_ = false;
     if (state_ == StreamState::open) {
-        return true;
+        return {};
     }
     // failed() has scheduled the retry (running is wanted); its success is news to the caller.
-    error = failure_;
     restorePending_ = true;
-    return false;
+    return fail(failure_);
 }
 
 bool ReconnectingStream::resume() {

@@ -94,7 +94,7 @@ public:
     void attach(AudioOutput::EventHandler handler);
 
     // Control thread (see AudioOutput for the contract of each).
-    bool start(std::string& error);
+    Result<void> start();
     bool resume();
     void pause();
     void close();

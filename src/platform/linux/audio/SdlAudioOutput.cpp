@@ -28,23 +28,22 @@ void SdlAudioOutput::attach(AudioRenderSource& source, EventHandler handler) {
     handler_ = std::move(handler);
 }
 
-bool SdlAudioOutput::start(std::string& error) {
+Result<void> SdlAudioOutput::start() {
     std::unique_lock guard(lock_);
     if (state_ == State::running) {
-        return true;
+        return {};
     }
     if (state_ == State::retrying) {
-        error = "SDL audio: device unavailable, retrying";
-        return false;
+        return fail("SDL audio: device unavailable, retrying");
     }
     if (!watchdog_.joinable()) {
         quit_ = false;
         watchdog_ = std::thread([this] { watch(); });
     }
-    const bool ok = openDevice(error);
-    state_ = ok ? State::running : State::retrying;
+    auto opened = openDevice();
+    state_ = opened ? State::running : State::retrying;
     wake_.notify_all();
-    return ok;
+    return opened;
 }
 
 void SdlAudioOutput::pause() {
@@ -97,8 +96,7 @@ bool SdlAudioOutput::probe() {
     if (state_ != State::closed) {
         return true;
     }
-    std::string error;
-    const bool ok = openDevice(error);
+    const bool ok = static_cast<bool>(openDevice());
     closeDevice();
     return ok;
 }
@@ -109,15 +107,14 @@ std::string SdlAudioOutput::driverName() const {
     return name != nullptr ? name : "";
 }
 
-bool SdlAudioOutput::openDevice(std::string& error) {
+Result<void> SdlAudioOutput::openDevice() {
     if (!sdlReady_) {
         // The hint has default priority, so SDL_AUDIODRIVER in the environment still wins.
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio");
         // SDL would otherwise turn SIGINT/SIGTERM into quit events nobody reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error = std::string("SDL audio: ") + SDL_GetError();
-            return false;
+            return fail(std::string("SDL audio: ") + SDL_GetError());
         }
         sdlReady_ = true;
     }
@@ -137,11 +134,10 @@ bool SdlAudioOutput::openDevice(std::string& error) {
             silentDriver_ = driver != nullptr && std::string_view(driver) == "pipewire";
             callbacks_.store(0, std::memory_order_relaxed);
             SDL_PauseAudioDevice(device_, 0);
-            return true;
+            return {};
         }
     }
-    error = std::string("SDL audio: ") + SDL_GetError();
-    return false;
+    return fail(std::string("SDL audio: ") + SDL_GetError());
 }
 
 void SdlAudioOutput::closeDevice() {
@@ -180,8 +176,7 @@ void SdlAudioOutput::watch() {
             if (state_ != State::retrying || quit_) {
                 continue;
             }
-            std::string error;
-            if (openDevice(error)) {
+            if (openDevice()) {
                 state_ = State::running;
                 quiet = 0;
                 lastCount = 0;

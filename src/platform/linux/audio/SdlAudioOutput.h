@@ -33,7 +33,7 @@ public:
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
     void attach(AudioRenderSource& source, EventHandler handler) override;
-    bool start(std::string& error) override;
+    Result<void> start() override;
     // Always false: a paused SDL device is closed, and only start reopens it.
     bool resume() override { return false; }
     void pause() override;
@@ -49,9 +49,9 @@ public:
 private:
     enum class State { closed, running, paused, retrying };
 
-    bool openDevice(std::string& error); // lock_ held
-    void closeDevice();                  // lock_ held
-    void watch();                        // the watchdog thread
+    Result<void> openDevice(); // lock_ held
+    void closeDevice();        // lock_ held
+    void watch();              // the watchdog thread
     static void callback(void* self, std::uint8_t* stream, int bytes);
 
     const int periodFrames_;

@@ -20,8 +20,8 @@ struct EngineFixture {
         : engine(output, log, ringCapacity, limit) {}
 
     void start() {
-        std::string error;
-        ASSERT_TRUE(engine.start(error)) << error;
+        const auto started = engine.start();
+        ASSERT_TRUE(started) << started.error();
     }
 
     OfflineAudioOutput output;

@@ -17,9 +17,9 @@ using test::ramp;
 TEST(EngineState, FailedStartIsReportedAndTheNextStartTriesAgain) {
     EngineFixture f;
     f.output.failNextStarts(1);
-    std::string error;
-    EXPECT_FALSE(f.engine.start(error));
-    EXPECT_FALSE(error.empty());
+    const auto started = f.engine.start();
+    ASSERT_FALSE(started);
+    EXPECT_FALSE(started.error().empty());
     EXPECT_EQ(f.engine.state(), EngineState::failed);
     // The output retries by itself; the device coming back resumes the engine.
     std::vector<AudioOutputEvent> events;
@@ -42,8 +42,7 @@ TEST(EngineState, LostDeviceStopsTheEngineAndTellsTheOwnerBothWays) {
     f.output.loseDevice();
     EXPECT_FALSE(f.engine.isRunning());
     EXPECT_EQ(f.output.pull(64), std::vector<float>(64, 0.0F));
-    std::string error;
-    EXPECT_FALSE(f.engine.start(error)) << "the output is still retrying";
+    EXPECT_FALSE(f.engine.start()) << "the output is still retrying";
     f.output.restoreDevice();
     EXPECT_TRUE(f.engine.isRunning());
     EXPECT_EQ(f.output.pull(64), std::vector<float>(64, 0.5F));

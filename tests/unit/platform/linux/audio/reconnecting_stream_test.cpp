@@ -124,11 +124,9 @@ struct Rig {
         clock.set(end);
     }
     bool start() {
-        std::string error;
-        lastError.clear();
-        const bool ok = machine.start(error);
-        lastError = error;
-        return ok;
+        const auto started = machine.start();
+        lastError = started ? std::string() : started.error();
+        return static_cast<bool>(started);
     }
     // Opens and flows; the test starts from there.
     void startOpen() {
