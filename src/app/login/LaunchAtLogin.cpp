@@ -9,14 +9,14 @@ namespace kivo {
 bool setLaunchAtLogin(LoginItemService& service, LogSink& log, bool enabled) {
     assertMainThread();
     const bool isEnabled = service.status() == LoginItemService::Status::enabled;
-    LoginItemService::Outcome outcome;
+    Result<void> changed; // nothing to change is a success
     if (enabled && !isEnabled) {
-        outcome = service.registerItem();
+        changed = service.registerItem();
     } else if (!enabled && isEnabled) {
-        outcome = service.unregisterItem();
+        changed = service.unregisterItem();
     }
-    if (!outcome.ok()) {
-        log.write("Launch at Login toggle failed: " + outcome.error);
+    if (!changed) {
+        log.write("Launch at Login toggle failed: " + changed.error());
         return false;
     }
     log.write(enabled ? "Launch at Login enabled." : "Launch at Login disabled.");

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/util/Result.h"
+
 #include <cstdint>
-#include <string>
 
 namespace kivo {
 
@@ -14,17 +15,11 @@ public:
     // What the system holds now, read fresh on every call.
     enum class Status : std::uint8_t { notRegistered, enabled, requiresApproval, notFound };
 
-    // The outcome of a register or unregister call: empty `error` means it succeeded;
-    // otherwise `error` is the system's description of why not (for the log line).
-    struct Outcome {
-        std::string error;
-        bool ok() const { return error.empty(); }
-    };
-
     virtual ~LoginItemService() = default;
     virtual Status status() const = 0;
-    virtual Outcome registerItem() = 0;
-    virtual Outcome unregisterItem() = 0;
+    // A failure is the system's description of why not (for the log line).
+    virtual Result<void> registerItem() = 0;
+    virtual Result<void> unregisterItem() = 0;
 };
 
 } // namespace kivo

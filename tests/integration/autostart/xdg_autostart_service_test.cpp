@@ -97,7 +97,7 @@ TEST_F(XdgAutostart, AnEntryPathThatIsADirectoryIsNotRegistered) {
 }
 
 TEST_F(XdgAutostart, RegisterWritesAValidEntryReadableByAllWithNothingElseLeft) {
-    ASSERT_TRUE(service.registerItem().ok());
+    ASSERT_TRUE(service.registerItem());
 
     const fs::path entry = user / "io.kivo.Kivo.desktop";
     EXPECT_EQ(readFile(entry), *service.entryText());
@@ -127,18 +127,18 @@ TEST_F(XdgAutostart, RegisterReplacesAUserEditedOrDisabledEntryWhole) {
               "[Desktop Entry]\nExec=/old/kivo --flag\nHidden=true\n" + std::string(4096, '#'));
     ASSERT_EQ(service.status(), Status::notRegistered);
 
-    ASSERT_TRUE(service.registerItem().ok());
+    ASSERT_TRUE(service.registerItem());
 
     EXPECT_EQ(readFile(user / "io.kivo.Kivo.desktop"), *service.entryText());
     EXPECT_EQ(service.status(), Status::enabled);
 }
 
 TEST_F(XdgAutostart, UnregisterRemovesTheEntryAndSucceedsWhenThereIsNone) {
-    ASSERT_TRUE(service.registerItem().ok());
-    ASSERT_TRUE(service.unregisterItem().ok());
+    ASSERT_TRUE(service.registerItem());
+    ASSERT_TRUE(service.unregisterItem());
     EXPECT_FALSE(fs::exists(user / "io.kivo.Kivo.desktop"));
     EXPECT_EQ(service.status(), Status::notRegistered);
-    EXPECT_TRUE(service.unregisterItem().ok());
+    EXPECT_TRUE(service.unregisterItem());
 }
 
 // Removing the user's entry would let the system-wide one start Kivo at the next login anyway;
@@ -147,12 +147,12 @@ TEST_F(XdgAutostart, UnregisterMasksASystemWideEntry) {
     writeFile(system / "io.kivo.Kivo.desktop", kPlain);
     ASSERT_EQ(service.status(), Status::enabled);
 
-    ASSERT_TRUE(service.unregisterItem().ok());
+    ASSERT_TRUE(service.unregisterItem());
 
     EXPECT_EQ(service.status(), Status::notRegistered);
     EXPECT_NE(readFile(user / "io.kivo.Kivo.desktop").find("\nHidden=true\n"), std::string::npos);
     EXPECT_EQ(readFile(system / "io.kivo.Kivo.desktop"), kPlain);
-    ASSERT_TRUE(service.registerItem().ok());
+    ASSERT_TRUE(service.registerItem());
     EXPECT_EQ(service.status(), Status::enabled);
 }
 
@@ -162,14 +162,16 @@ TEST_F(XdgAutostart, ARefusedWriteReturnsThePathAndTheSystemsErrorText) {
 
     const auto outcome = service.registerItem();
 
-    EXPECT_EQ(outcome.error, "cannot create " + user.string() + ": Not a directory");
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), "cannot create " + user.string() + ": Not a directory");
     EXPECT_EQ(service.status(), Status::notRegistered);
 }
 
 TEST_F(XdgAutostart, ARefusedRemovalReturnsTheSystemsErrorText) {
     fs::create_directories(user / "io.kivo.Kivo.desktop" / "inside");
     const auto outcome = service.unregisterItem();
-    EXPECT_EQ(outcome.error,
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(),
               "cannot remove " + (user / "io.kivo.Kivo.desktop").string() + ": Is a directory");
 }
 
@@ -188,12 +190,12 @@ TEST_F(XdgAutostart, FirstRunWithARefusedWriteLogsTheErrorAndStillRecordsTheAtte
 
 TEST_F(XdgAutostart, AProgramPathNoEntryCanHoldIsRefusedWithoutWriting) {
     XdgAutostartService bad("/opt/\xff/kivo", {user, {}});
-    EXPECT_FALSE(bad.registerItem().ok());
+    EXPECT_FALSE(bad.registerItem());
     EXPECT_FALSE(fs::exists(user));
     XdgAutostartService relative("bin/kivo", {user, {}});
-    EXPECT_FALSE(relative.registerItem().ok());
+    EXPECT_FALSE(relative.registerItem());
     XdgAutostartService homeless("/usr/bin/kivo", {{}, {}});
-    EXPECT_FALSE(homeless.registerItem().ok());
+    EXPECT_FALSE(homeless.registerItem());
     EXPECT_EQ(homeless.status(), Status::notRegistered);
 }
 
@@ -205,7 +207,7 @@ TEST_F(XdgAutostart, ADesktopLaunchesTheEntryForAnAwkwardPath) {
     writeFile(program, "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker.string() + "'\n");
     fs::permissions(program, fs::perms::owner_all);
     XdgAutostartService awkward(program, {user, {}});
-    ASSERT_TRUE(awkward.registerItem().ok());
+    ASSERT_TRUE(awkward.registerItem());
 
     GDesktopAppInfo* info =
         g_desktop_app_info_new_from_filename((user / "io.kivo.Kivo.desktop").c_str());

@@ -21,18 +21,18 @@ public:
         calls_.push_back(Call::status);
         return status_;
     }
-    Outcome registerItem() override {
+    Result<void> registerItem() override {
         calls_.push_back(Call::registerItem);
         if (!refusal_.empty()) {
-            return {refusal_};
+            return fail(refusal_);
         }
         status_ = Status::enabled;
         return {};
     }
-    Outcome unregisterItem() override {
+    Result<void> unregisterItem() override {
         calls_.push_back(Call::unregisterItem);
         if (!refusal_.empty()) {
-            return {refusal_};
+            return fail(refusal_);
         }
         status_ = Status::notRegistered;
         return {};

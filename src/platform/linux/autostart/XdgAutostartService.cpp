@@ -71,12 +71,12 @@ EntryState readEntry(const fs::path& path) {
 // Writes `text` to `path` so that readers see either the old file whole or the new one whole: a
 // temporary file beside it, fsync, mode 0644, rename over, then fsync of the directory. Returns
 // the error text, empty on success.
-std::string writeAtomically(const fs::path& path, const std::string& text) {
+Result<void> writeAtomically(const fs::path& path, const std::string& text) {
     const fs::path directory = path.parent_path();
     std::error_code created;
     fs::create_directories(directory, created);
     if (created) {
-        return "cannot create " + directory.string() + ": " + created.message();
+        return fail("cannot create " + directory.string() + ": " + created.message());
     }
 
     // A hidden name without the .desktop suffix: no desktop reads it as an entry meanwhile.
@@ -86,12 +86,12 @@ std::string writeAtomically(const fs::path& path, const std::string& text) {
     std::string temporary = (directory / name).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        return describe("cannot create a file in", directory, errno);
+        return fail(describe("cannot create a file in", directory, errno));
     }
-    const auto fail = [&](std::string_view what, int code) {
+    const auto abandon = [&](std::string_view what, int code) {
         ::close(fd);
         ::unlink(temporary.c_str());
-        return describe(what, path, code);
+        return fail(describe(what, path, code));
     };
     std::size_t written = 0;
     while (written < text.size()) {
@@ -100,25 +100,25 @@ std::string writeAtomically(const fs::path& path, const std::string& text) {
             continue;
         }
         if (n <= 0) {
-            return fail("cannot write", n < 0 ? errno : EIO);
+            return abandon("cannot write", n < 0 ? errno : EIO);
         }
         written += static_cast<std::size_t>(n);
     }
     if (::fchmod(fd, 0644) != 0) {
-        return fail("cannot set the mode of", errno);
+        return abandon("cannot set the mode of", errno);
     }
     if (::fsync(fd) != 0) {
-        return fail("cannot flush", errno);
+        return abandon("cannot flush", errno);
     }
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
-        return describe("cannot write", path, code);
+        return fail(describe("cannot write", path, code));
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
-        return describe("cannot replace", path, code);
+        return fail(describe("cannot replace", path, code));
     }
     // The rename itself reaches the disk with the directory; a failure here loses nothing that
     // the next write would not redo, so it is not reported.
@@ -218,33 +218,33 @@ std::optional<std::string> XdgAutostartService::entryText() const {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-LoginItemService::Outcome XdgAutostartService::registerItem() {
+Result<void> XdgAutostartService::registerItem() {
     assertMainThread();
     const fs::path path = entryPath();
     if (path.empty()) {
-        return {"no home directory to hold the autostart entry"};
+        return fail("no home directory to hold the autostart entry");
     }
     const auto text = entryText();
     if (!text) {
-        return {"the program path cannot be written into an autostart entry: \"" +
-                program_.string() + "\""};
+        return fail("the program path cannot be written into an autostart entry: \"" +
+                    program_.string() + "\"");
     }
-    return {writeAtomically(path, *text)};
+    return writeAtomically(path, *text);
 }
 
-LoginItemService::Outcome XdgAutostartService::unregisterItem() {
+Result<void> XdgAutostartService::unregisterItem() {
     assertMainThread();
     const fs::path path = entryPath();
     if (path.empty()) {
-        return {"no home directory holds an autostart entry"};
+        return fail("no home directory holds an autostart entry");
     }
     for (const fs::path& directory : locations_.systemDirectories) {
         if (readEntry(directory / kEntryName) == EntryState::enabled) {
-            return {writeAtomically(path, kHiddenEntry)};
+            return writeAtomically(path, kHiddenEntry);
         }
     }
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        return {describe("cannot remove", path, errno)};
+        return fail(describe("cannot remove", path, errno));
     }
     return {};
 }

@@ -40,8 +40,8 @@ public:
     XdgAutostartService(std::filesystem::path program, AutostartLocations locations);
 
     Status status() const override;
-    Outcome registerItem() override;
-    Outcome unregisterItem() override;
+    Result<void> registerItem() override;
+    Result<void> unregisterItem() override;
 
     // The user's entry file.
     std::filesystem::path entryPath() const;
