@@ -1,7 +1,8 @@
 // Guards the hand-over of a selected pack to the typing sounds: the key plays the pack's sound,
 // the pack's default, then the built-in profile; a missing or broken pack falls back to the
 // built-in profile with one log line; the previous set keeps playing until the new one is in
-// the cache; and `typingPack` is stored beside the 25 settings without touching them.
+// the cache; and `typingPack`, a settings row outside the snapshot, is stored without touching
+// the snapshot and kept by Restore Defaults.
 #include "PackFixtures.h"
 #include "core/feedback/InteractionController.h"
 #include "core/settings/AppSettings.h"
