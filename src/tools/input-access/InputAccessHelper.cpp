@@ -12,6 +12,7 @@
 // the installed program.
 
 #include "app/permission/InputAccessProtocol.h"
+#include "core/util/Result.h"
 #include "tools/input-access/RuleTexts.h"
 
 #include <fcntl.h>
@@ -149,16 +150,16 @@ int makeDirectories(const std::string& path) {
 
 // Writes the rule so that udev sees either the old file whole or the new one whole: a hidden
 // temporary file (no .rules suffix, so udev never reads it) in the same directory, mode 0644,
-// fsync, rename over the rule, fsync of the directory. Returns the error line, empty on success.
-std::string installRule(const Grant& grant) {
+// fsync, rename over the rule, fsync of the directory. A failure is the error line.
+kivo::Result<void> installRule(const Grant& grant) {
     const std::string directoryPath = std::string(kRoot) + "/etc/udev/rules.d";
     const std::string rulePath = directoryPath + "/" + grant.fileName;
     if (const int code = makeDirectories(directoryPath); code != 0) {
-        return "cannot create " + directoryPath + ": " + errorText(code);
+        return kivo::fail("cannot create " + directoryPath + ": " + errorText(code));
     }
     const int directory = ::open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) {
-        return "cannot open " + directoryPath + ": " + errorText(errno);
+        return kivo::fail("cannot open " + directoryPath + ": " + errorText(errno));
     }
     if (alreadyInstalled(directory, grant.fileName, grant.rule)) {
         ::close(directory);
@@ -170,13 +171,13 @@ std::string installRule(const Grant& grant) {
     if (fd < 0) {
         const int code = errno;
         ::close(directory);
-        return "cannot create a file in " + directoryPath + ": " + errorText(code);
+        return kivo::fail("cannot create a file in " + directoryPath + ": " + errorText(code));
     }
     const auto abandon = [&](const char* what, int code) {
         ::close(fd);
         ::unlink(temporary.c_str());
         ::close(directory);
-        return std::string(what) + " " + rulePath + ": " + errorText(code);
+        return kivo::fail(std::string(what) + " " + rulePath + ": " + errorText(code));
     };
     std::size_t written = 0;
     while (written < grant.rule.size()) {
@@ -199,18 +200,18 @@ std::string installRule(const Grant& grant) {
         const int code = errno;
         ::unlink(temporary.c_str());
         ::close(directory);
-        return "cannot write " + rulePath + ": " + errorText(code);
+        return kivo::fail("cannot write " + rulePath + ": " + errorText(code));
     }
     if (::rename(temporary.c_str(), rulePath.c_str()) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
         ::close(directory);
-        return "cannot replace " + rulePath + ": " + errorText(code);
+        return kivo::fail("cannot replace " + rulePath + ": " + errorText(code));
     }
     const int synced = ::fsync(directory) == 0 ? 0 : errno;
     ::close(directory);
     if (synced != 0) {
-        return "cannot flush " + directoryPath + ": " + errorText(synced);
+        return kivo::fail("cannot flush " + directoryPath + ": " + errorText(synced));
     }
     return {};
 }
@@ -226,9 +227,9 @@ const char* findUdevadm() {
     return nullptr;
 }
 
-// Runs udevadm with `arguments` (no shell, fixed environment) and waits for it. Returns the
-// error line, empty on success.
-std::string runUdevadm(const char* udevadm, std::initializer_list<const char*> arguments) {
+// Runs udevadm with `arguments` (no shell, fixed environment) and waits for it. A failure is the
+// error line.
+kivo::Result<void> runUdevadm(const char* udevadm, std::initializer_list<const char*> arguments) {
     std::string shown = "udevadm";
     char* argv[8] = {};
     std::size_t count = 0;
@@ -242,21 +243,21 @@ std::string runUdevadm(const char* udevadm, std::initializer_list<const char*> a
     pid_t child = 0;
     if (const int code = ::posix_spawn(&child, udevadm, nullptr, nullptr, argv, environment);
         code != 0) {
-        return "cannot run " + std::string(udevadm) + ": " + errorText(code);
+        return kivo::fail("cannot run " + std::string(udevadm) + ": " + errorText(code));
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {
-            return "cannot wait for " + shown + ": " + errorText(errno);
+            return kivo::fail("cannot wait for " + shown + ": " + errorText(errno));
         }
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         return {};
     }
     if (WIFEXITED(status)) {
-        return shown + " failed with status " + std::to_string(WEXITSTATUS(status));
+        return kivo::fail(shown + " failed with status " + std::to_string(WEXITSTATUS(status)));
     }
-    return shown + " was ended by signal " + std::to_string(WTERMSIG(status));
+    return kivo::fail(shown + " was ended by signal " + std::to_string(WTERMSIG(status)));
 }
 
 } // namespace
@@ -296,9 +297,9 @@ int main(int argc, char** argv) {
 
     ::openlog(kName, LOG_PID, LOG_AUTHPRIV);
     const std::string rulePath = std::string(kRoot) + "/etc/udev/rules.d/" + grant->fileName;
-    if (const std::string error = installRule(*grant); !error.empty()) {
-        ::syslog(LOG_ERR, "%s", error.c_str());
-        return fail(kFailed, error);
+    if (const auto installed = installRule(*grant); !installed) {
+        ::syslog(LOG_ERR, "%s", installed.error().c_str());
+        return fail(kFailed, installed.error());
     }
     ::syslog(LOG_NOTICE, "installed %s (%s access, authorised by uid %u)", rulePath.c_str(),
              argv[1], static_cast<unsigned>(*user));
@@ -308,13 +309,13 @@ int main(int argc, char** argv) {
         return fail(kFailed, "installed " + rulePath +
                                  " but found no udevadm to apply it; it applies after a restart");
     }
-    std::string error = runUdevadm(udevadm, {"control", "--reload"});
-    if (error.empty()) {
-        error = runUdevadm(udevadm, {"trigger", "--subsystem-match=input", "--action=change"});
+    auto applied = runUdevadm(udevadm, {"control", "--reload"});
+    if (applied) {
+        applied = runUdevadm(udevadm, {"trigger", "--subsystem-match=input", "--action=change"});
     }
-    if (!error.empty()) {
-        ::syslog(LOG_ERR, "%s", error.c_str());
-        return fail(kFailed, "installed " + rulePath + " but " + error);
+    if (!applied) {
+        ::syslog(LOG_ERR, "%s", applied.error().c_str());
+        return fail(kFailed, "installed " + rulePath + " but " + applied.error());
     }
     std::printf("%s: installed %s and re-triggered the input devices\n", kName, rulePath.c_str());
     return kInstalled;

@@ -69,8 +69,8 @@ EntryState readEntry(const fs::path& path) {
 }
 
 // Writes `text` to `path` so that readers see either the old file whole or the new one whole: a
-// temporary file beside it, fsync, mode 0644, rename over, then fsync of the directory. Returns
-// the error text, empty on success.
+// temporary file beside it, fsync, mode 0644, rename over, then fsync of the directory. A
+// failure is the error text.
 Result<void> writeAtomically(const fs::path& path, const std::string& text) {
     const fs::path directory = path.parent_path();
     std::error_code created;
