@@ -33,8 +33,7 @@ PolkitAccessRequests::Paths grantPaths(const std::filesystem::path& resourceDir)
 // The autostart entry starts the program at its path on disk, also after a package upgrade
 // replaced the file this process runs from.
 std::filesystem::path autostartProgram(const std::filesystem::path& executable) {
-    const auto running = XdgAutostartService::runningExecutable();
-    return running.error.empty() ? running.path : executable;
+    return XdgAutostartService::runningExecutable().value_or(executable);
 }
 
 } // namespace

@@ -244,9 +244,9 @@ TEST(AutostartLocations, FollowTheBaseDirectoryRules) {
 
 TEST(AutostartProgram, IsThisProcesssAbsolutePath) {
     const auto executable = XdgAutostartService::runningExecutable();
-    ASSERT_EQ(executable.error, "");
-    EXPECT_TRUE(executable.path.is_absolute());
-    EXPECT_EQ(executable.path.filename(), "kivo_autostart_tests");
+    ASSERT_TRUE(executable) << executable.error();
+    EXPECT_TRUE(executable->is_absolute());
+    EXPECT_EQ(executable->filename(), "kivo_autostart_tests");
 }
 
 } // namespace

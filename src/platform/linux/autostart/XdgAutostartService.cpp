@@ -249,12 +249,12 @@ Result<void> XdgAutostartService::unregisterItem() {
     return {};
 }
 
-XdgAutostartService::Executable XdgAutostartService::runningExecutable() {
+Result<fs::path> XdgAutostartService::runningExecutable() {
     assertMainThread();
     std::error_code error;
     fs::path path = fs::read_symlink("/proc/self/exe", error);
     if (error) {
-        return {{}, "cannot read /proc/self/exe: " + error.message()};
+        return fail("cannot read /proc/self/exe: " + error.message());
     }
     // A program replaced on disk while running (a package upgrade) reads as "<path> (deleted)";
     // the new file at the path is the one to start at the next login.
@@ -264,7 +264,7 @@ XdgAutostartService::Executable XdgAutostartService::runningExecutable() {
         text.resize(text.size() - deleted.size());
         path = text;
     }
-    return {path, {}};
+    return path;
 }
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ports/LoginItemService.h"
+#include "core/util/Result.h"
 
 #include <filesystem>
 #include <optional>
@@ -50,11 +51,7 @@ public:
     std::optional<std::string> entryText() const;
 
     // This process's executable (/proc/self/exe), or the system's error text.
-    struct Executable {
-        std::filesystem::path path;
-        std::string error;
-    };
-    static Executable runningExecutable();
+    static Result<std::filesystem::path> runningExecutable();
 
 private:
     std::filesystem::path program_;
