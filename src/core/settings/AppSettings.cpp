@@ -3,6 +3,7 @@
 #include "core/util/MainThread.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -75,8 +76,18 @@ template <typename T> T AppSettings::load(std::string_view key, SettingId id, T 
         break;
     }
     if (read) {
-        // The same rules as a value from the window or the bus: a volume of 1.7 or a raw value
+        // A volume the file holds is taken as it is, even outside 0…1 (a hand-edited file keeps
+        // its value; the sample player clamps at use); only a value that is not a finite number
+        // is refused. Every other setting follows the window's and the bus's rules: a raw value
         // that names no case is not taken from the file either.
+        if (settingInfo(id).storage == SettingStorage::Double) {
+            if (const auto number = storedValueAs<double>(*read);
+                number && std::isfinite(*number)) {
+                if (auto decoded = decodeSetting<T>(SettingValue(*number))) {
+                    return *decoded;
+                }
+            }
+        }
         const Result<SettingValue> checked = checkSettingValue(id, *read);
         if (checked) {
             if (auto decoded = decodeSetting<T>(*checked)) {

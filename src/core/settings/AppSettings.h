@@ -37,10 +37,12 @@ namespace kivo {
 // coalescing, so n assignments give n later refreshes, each copying the whole snapshot.
 //
 // Loading never writes: a stored value that cannot be read (wrong type, garbage text) or that
-// the setting does not take (SettingRules.h: a volume of 1.7, a raw value that names no case)
-// loads the fallback — the registered default, which is also each enumeration's first case and
-// `generic` for the haptic pattern — logs one line, and stays in the file untouched until the
-// property is next assigned.
+// the setting does not take (SettingRules.h: a raw value that names no case, a volume that is
+// not a finite number) loads the fallback — the registered default, which is also each
+// enumeration's first case and `generic` for the haptic pattern — logs one line, and stays in the
+// file untouched until the property is next assigned. A finite volume outside 0…1 loads as stored
+// (a hand-edited file keeps its value; the player clamps it where it plays): only the bus and the
+// window refuse it.
 //
 // Saving: a save writes the whole state (KeyValueStore). Save::now saves before the assignment
 // returns, so a value set over the session bus or by a discrete control is on disk when the

@@ -133,9 +133,10 @@ TEST_F(SettingsFileTest, GarbageTextLoadsTheFallbackAndStaysUntilTheSettingIsAss
     EXPECT_TRUE(app->settings.masterEnabled());
     EXPECT_EQ(app->settings.dragVolume(), 0.3);
     EXPECT_EQ(app->settings.typingProfile(), TypingProfile::minimal);
-    // A volume outside 0 … 1 is refused from the file as from the bus: the default, one line.
-    EXPECT_EQ(app->settings.gestureVolume(), 0.4);
-    EXPECT_EQ(log.lines().size(), garbage.size() + 1);
+    // A volume outside 0 … 1 loads as the file holds it (the player clamps it where it plays);
+    // only the bus and the window refuse it.
+    EXPECT_EQ(app->settings.gestureVolume(), 1.25);
+    EXPECT_EQ(log.lines().size(), garbage.size());
     EXPECT_TRUE(log.contains("[Purlo] Setting \"hapticPattern\" holds a value that cannot be read "
                              "— using 0; the stored value is kept until the setting is changed."));
 

@@ -1,7 +1,7 @@
 // Guards the loading of persisted settings: registered defaults on a fresh install, the exact
-// fallbacks for values that cannot be read or that the setting does not take (the same rules as
-// for the window and the bus: a volume of 1.7 is refused there too), and that loading never
-// rewrites what is stored.
+// fallbacks for values that cannot be read or that the setting does not take (the window's and
+// the bus's rules, except that a stored volume outside 0…1 loads as it is and is clamped where it
+// is used), and that loading never rewrites what is stored.
 #include "AppSettingsFixture.h"
 
 #include <gtest/gtest.h>
@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"gestureTheme", S("macOS-inspired"), "gestureTheme", S("macOS-inspired"),
                  Logged::nothing},
         LoadCase{"gestureTheme", S("macos"), "gestureTheme", S("Soft Swipe"), Logged::refused},
-        LoadCase{"volume", 1.7, "volume", 0.8, Logged::refused},
-        LoadCase{"gestureVolume", -0.25, "gestureVolume", 0.4, Logged::refused},
+        LoadCase{"volume", 1.7, "volume", 1.7, Logged::nothing},
+        LoadCase{"gestureVolume", -0.25, "gestureVolume", -0.25, Logged::nothing},
         LoadCase{"mouseVolume", 1.0, "mouseVolume", 1.0, Logged::nothing},
         LoadCase{"volume", I{1}, "volume", 1.0, Logged::nothing},
         LoadCase{"volume", S("loud"), "volume", 0.8, Logged::unreadable},
