@@ -336,6 +336,11 @@ QUrl Harness::writePack(const QString& packId, bool broken) {
     return QUrl::fromLocalFile(QString::fromStdString((folder / "config.json").string()));
 }
 
+void Harness::removePackFolder(const QString& packId) {
+    std::error_code error;
+    std::filesystem::remove_all(fixture_.dir.path() / "packs" / packId.toStdString(), error);
+}
+
 QStringList Harness::packFolders() const {
     QStringList names;
     std::error_code error;

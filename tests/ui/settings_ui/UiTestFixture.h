@@ -98,6 +98,9 @@ public:
     Q_INVOKABLE QUrl writePack(const QString& packId, bool broken);
     // The folders of the test's packs folder, by name.
     Q_INVOKABLE QStringList packFolders() const;
+    // Deletes the pack's folder behind the window's back, as `kivo pack remove` from a terminal
+    // does.
+    Q_INVOKABLE void removePackFolder(const QString& packId);
 
     // The product's windows through makeSettingsWindow / makeAboutWindow (own engine).
     Q_INVOKABLE void openSettingsWindow();

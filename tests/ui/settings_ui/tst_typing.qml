@@ -214,6 +214,21 @@ TestCase {
         compare(Harness.calls(), [], "packs play no preview");
     }
 
+    function test_a_pack_removed_from_a_terminal_leaves_the_list_and_built_in_shows() {
+        const tab = makeTab();
+        tab.importPack(Harness.writePack("cream", false));
+        tryCompare(KivoSettings, "packImporting", false);
+        compare(probe.optionTexts(control(tab, "picker:Pack")), ["Built-in", "Pack cream"]);
+        Harness.removePackFolder("cream");
+        // The folder watch tells the window; no reopening needed.
+        tryCompare(control(tab, "picker:Pack").control, "count", 1);
+        compare(control(tab, "picker:Pack").control.currentText, "Built-in",
+                "the built-in profile plays now, and the picker says so");
+        verify(!control(tab, "button:Remove").enabled, "nothing imported to remove");
+        compare(KivoSettings.typingPack, "cream", "kept, so a new import of it selects it again");
+        KivoSettings.typingPack = ""; // the next test starts from Built-in
+    }
+
     function test_a_refused_pack_says_why_and_changes_nothing() {
         const tab = makeTab();
         tab.importPack(Harness.writePack("broken", true));

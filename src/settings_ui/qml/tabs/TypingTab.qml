@@ -19,6 +19,17 @@ FormPage {
         return list;
     }
 
+    // The pack that plays: the selected one while it is imported, else "" (Built-in). A pack
+    // removed from a terminal stays selected, so that importing it again brings it back, but
+    // until then the built-in profile plays and the picker says so.
+    readonly property string playingPack: {
+        for (let i = 0; i < KivoSettings.typingPackOptions.length; ++i) {
+            if (KivoSettings.typingPackOptions[i].value === KivoSettings.typingPack)
+                return KivoSettings.typingPack;
+        }
+        return "";
+    }
+
     // What the last import or removal said; empty until one ran.
     property string packMessage: ""
 
@@ -140,7 +151,7 @@ FormPage {
             objectName: "typingPack"
             title: qsTr("Pack")
             options: page.packOptions
-            value: KivoSettings.typingPack
+            value: page.playingPack
             onPicked: (packId) => KivoSettings.typingPack = packId
         }
         Caption {
@@ -160,7 +171,7 @@ FormPage {
                 objectName: "removePack"
                 text: qsTr("Remove")
                 Accessible.name: text
-                enabled: KivoSettings.typingPack !== ""
+                enabled: page.playingPack !== ""
                 onClicked: page.removePack()
             }
         }
