@@ -121,9 +121,7 @@ void renderKeySounds(SampleList& out, SampleList& releases, Warnings& warnings) 
             // Five ordinary takes are five different keys whose colour differs on purpose (the
             // pack test bounds the spread instead); the two takes of a big key are one key.
             rules.maxCentroidRatio = ordinary ? 100.0 : 1.10;
-            rules.extraCheck = [=](const std::vector<float>& take) {
-                return std::max({attack(take), press(take), heard(take)});
-            };
+            rules.checks = {attack, press, heard};
             if (ordinary) {
                 rules.takeCheck = [&p](const std::vector<float>& take, int t) {
                     return characterMiss(take, p.keys[static_cast<std::size_t>(t)]);

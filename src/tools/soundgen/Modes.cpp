@@ -18,8 +18,11 @@ void addModes(Signal& out, std::size_t start, const std::vector<Mode>& modes, do
         double phase = mode.phase;
         for (std::size_t i = start; i < out.size(); ++i) {
             const double t = static_cast<double>(i - start) / kSampleRate;
+            // Without a glide the ratio is exactly 1, and the exponential need not be taken.
             const double ratio =
-                1.0 + (glide.startRatio - 1.0) * std::exp(-t * 1000.0 / glide.decayMs);
+                glide.startRatio == 1.0
+                    ? 1.0
+                    : 1.0 + (glide.startRatio - 1.0) * std::exp(-t * 1000.0 / glide.decayMs);
             // 0.1 ms raised-cosine onset, so a mode that starts off its zero crossing does not
             // begin with a step.
             const double onset = t < kOnsetSeconds

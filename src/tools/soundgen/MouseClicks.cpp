@@ -101,9 +101,7 @@ void renderMouseClicks(SampleList& out, Warnings& warnings) {
         VariantRules rules;
         const TakeCheck attack = attackWithin(2.8, t.sharpEdge ? std::optional(0.7) : std::nullopt);
         const TakeCheck heard = clickHeardWithin();
-        rules.extraCheck = [=](const std::vector<float>& take) {
-            return std::max(attack(take), heard(take));
-        };
+        rules.checks = {attack, heard};
         const auto takes = pickVariants(
             "mclick_" + key, 2,
             [&](NoiseSource& noise, int) {
@@ -138,11 +136,13 @@ void renderMouseClicks(SampleList& out, Warnings& warnings) {
         const double clicksCentroid = 0.5 * (analysis::spectralCentroid(takes[0], kSampleRate) +
                                              analysis::spectralCentroid(takes[1], kSampleRate));
         VariantRules rightRules = rules;
-        rightRules.extraCheck = [=](const std::vector<float>& take) {
-            const double lower =
-                analysis::spectralCentroid(take, kSampleRate) / (0.95 * clicksCentroid) - 1.0;
-            return std::max({attack(take), heard(take), 20.0 * lower});
-        };
+        rightRules.checks = {attack,
+                             [=](const std::vector<float>& take) {
+                                 return 20.0 * (analysis::spectralCentroid(take, kSampleRate) /
+                                                    (0.95 * clicksCentroid) -
+                                                1.0);
+                             },
+                             heard};
         const auto right = pickVariants(
             "mright_" + key, 1,
             [&](NoiseSource& noise, int) {

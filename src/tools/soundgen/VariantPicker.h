@@ -21,17 +21,21 @@ struct VariantRules {
     double maxSimilarity = 0.90;    // normalised cross-correlation with every earlier take
     double maxCentroidRatio = 1.06; // either way from the first take's centroid
     int maxAttempts = 400;
-    TakeCheck extraCheck; // optional
+    // Further bounds every take must keep, cheapest first: an attempt is dropped at the first
+    // bound it misses, so the costly measures are taken only of attempts that keep the cheap
+    // ones (most attempts miss a cheap one).
+    std::vector<TakeCheck> checks;
     // Optional, for what differs by take (each of five keys has its own brightness): how far
-    // take number `take` (0-based) misses.
+    // take number `take` (0-based) misses. Read before `checks`.
     std::function<double(const std::vector<float>&, int take)> takeCheck;
 };
 
 // Renders take number `take` (0-based) from the noise of one attempt.
 using TakeRenderer = std::function<std::vector<float>(NoiseSource& noise, int take)>;
 
-// `count` takes; take v is seeded from seedFor(baseName, attempt) with attempts counted per take.
-// When no attempt passes, the best one is kept and `warnings` says so.
+// `count` takes; take v is seeded from seedFor(baseName, attempt) with attempts counted per take,
+// and is the first attempt inside every rule. When no attempt passes, the one that misses least
+// (its largest miss the smallest) is kept and `warnings` says so.
 std::vector<std::vector<float>> pickVariants(const std::string& baseName, int count,
                                              const TakeRenderer& render, const VariantRules& rules,
                                              std::vector<std::string>& warnings);

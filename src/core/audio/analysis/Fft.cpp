@@ -1,12 +1,56 @@
 #include "core/audio/analysis/Fft.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <utility>
 
 namespace kivo::analysis {
 
 namespace {
+
+// The twiddle factors e^(sign 2 pi i q / n), q = 0 .. n-1, kept per length and direction for
+// the thread's later transforms: an analysis run transforms many windows of a few lengths
+// (the generator's take search reads thousands of one-second tail spectra), and computing the
+// factors cost more than the butterflies. Each factor is computed exactly as it would be
+// afresh, so caching changes no result. Bounded: emptied before a transform when it holds
+// more than kTwiddleCacheLimit factors (see forwardDft), never during one (the recursion holds
+// references into it).
+constexpr std::size_t kTwiddleCacheLimit = std::size_t{1} << 21U; // 32 MiB of factors
+
+struct TwiddleCache {
+    std::map<std::pair<std::size_t, bool>, std::vector<Complex>> bySize;
+    std::size_t held = 0;
+};
+
+TwiddleCache& twiddleCache() {
+    thread_local TwiddleCache cache;
+    return cache;
+}
+
+const std::vector<Complex>& twiddles(std::size_t n, double sign) {
+    TwiddleCache& cache = twiddleCache();
+    auto [it, fresh] = cache.bySize.try_emplace({n, sign > 0.0});
+    if (fresh) {
+        std::vector<Complex>& t = it->second;
+        t.resize(n);
+        for (std::size_t q = 0; q < n; ++q) {
+            const double angle =
+                sign * 2.0 * std::numbers::pi * static_cast<double>(q) / static_cast<double>(n);
+            t[q] = Complex(std::cos(angle), std::sin(angle));
+        }
+        cache.held += n;
+    }
+    return it->second;
+}
+
+void trimTwiddleCache() {
+    TwiddleCache& cache = twiddleCache();
+    if (cache.held > kTwiddleCacheLimit) {
+        cache.bySize.clear();
+        cache.held = 0;
+    }
+}
 
 std::size_t smallestFactor(std::size_t n) {
     for (std::size_t p = 2; p * p <= n; ++p) {
@@ -31,12 +75,7 @@ void radix2InPlace(std::vector<Complex>& a, double sign) {
             std::swap(a[i], a[j]);
         }
     }
-    std::vector<Complex> roots(n / 2);
-    for (std::size_t k = 0; k < n / 2; ++k) {
-        const double angle =
-            sign * 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(n);
-        roots[k] = Complex(std::cos(angle), std::sin(angle));
-    }
+    const std::vector<Complex>& roots = twiddles(n, sign);
     for (std::size_t len = 2; len <= n; len <<= 1U) {
         const std::size_t stride = n / len;
         const std::size_t half = len / 2;
@@ -62,19 +101,19 @@ std::vector<Complex> transform(std::span<const Complex> x, double sign) {
         radix2InPlace(a, sign);
         return a;
     }
-    std::vector<Complex> twiddle(n);
-    for (std::size_t q = 0; q < n; ++q) {
-        const double angle =
-            sign * 2.0 * std::numbers::pi * static_cast<double>(q) / static_cast<double>(n);
-        twiddle[q] = Complex(std::cos(angle), std::sin(angle));
-    }
+    const std::vector<Complex>& twiddle = twiddles(n, sign);
     std::vector<Complex> out(n);
     const std::size_t p = smallestFactor(n);
     if (p == n) {
         for (std::size_t k = 0; k < n; ++k) {
             Complex sum{};
-            for (std::size_t j = 0; j < n; ++j) {
-                sum += x[j] * twiddle[(j * k) % n];
+            // jk = (j * k) mod n, stepped instead of divided.
+            for (std::size_t j = 0, jk = 0; j < n; ++j) {
+                sum += x[j] * twiddle[jk];
+                jk += k;
+                if (jk >= n) {
+                    jk -= n;
+                }
             }
             out[k] = sum;
         }
@@ -89,12 +128,21 @@ std::vector<Complex> transform(std::span<const Complex> x, double sign) {
         }
         sub[r] = transform(part, sign);
     }
-    for (std::size_t k = 0; k < n; ++k) {
-        Complex sum = sub[0][k % m];
-        for (std::size_t r = 1; r < p; ++r) {
-            sum += sub[r][k % m] * twiddle[(r * k) % n];
+    // Output bin k = block * m + km reads bin km of every sub-transform; the twiddle index
+    // (r * k) mod n is stepped by r per bin instead of divided.
+    std::vector<std::size_t> rk(p, 0);
+    for (std::size_t block = 0, k = 0; block < p; ++block) {
+        for (std::size_t km = 0; km < m; ++km, ++k) {
+            Complex sum = sub[0][km];
+            for (std::size_t r = 1; r < p; ++r) {
+                sum += sub[r][km] * twiddle[rk[r]];
+                rk[r] += r;
+                if (rk[r] >= n) {
+                    rk[r] -= n;
+                }
+            }
+            out[k] = sum;
         }
-        out[k] = sum;
     }
     return out;
 }
@@ -102,10 +150,12 @@ std::vector<Complex> transform(std::span<const Complex> x, double sign) {
 } // namespace
 
 std::vector<Complex> forwardDft(std::span<const Complex> x) {
+    trimTwiddleCache();
     return transform(x, -1.0);
 }
 
 std::vector<Complex> inverseDft(std::span<const Complex> spectrum) {
+    trimTwiddleCache();
     std::vector<Complex> out = transform(spectrum, 1.0);
     const double scale = out.empty() ? 1.0 : 1.0 / static_cast<double>(out.size());
     for (Complex& c : out) {

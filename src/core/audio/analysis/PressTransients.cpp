@@ -55,12 +55,18 @@ std::vector<Transient> pressTransients(std::span<const double> x, std::size_t on
     std::vector<Transient> out{{0.0, levelAfter(onset)}};
     std::size_t last = onset;
     bool inEdge = false;
+    std::deque<std::size_t> lows; // indices of h[i - riseWindow .. i], levels rise front to back
     for (std::size_t i = 0; i < h.size(); ++i) {
-        // Lowest level over the last 3 ms; before the signal starts it is silent.
-        double lowest = i < riseWindow ? -std::numeric_limits<double>::infinity() : h[i];
-        for (std::size_t j = i >= riseWindow ? i - riseWindow : 0; j < i; ++j) {
-            lowest = std::min(lowest, h[j]);
+        while (!lows.empty() && h[lows.back()] >= h[i]) {
+            lows.pop_back();
         }
+        lows.push_back(i);
+        if (lows.front() + riseWindow < i) {
+            lows.pop_front();
+        }
+        // Lowest level over the last 3 ms; before the signal starts it is silent.
+        const double lowest =
+            i < riseWindow ? -std::numeric_limits<double>::infinity() : h[lows.front()];
         const bool rising = h[i] >= -25.0 && h[i] - lowest >= 6.0;
         // An edge under 2 ms after the last one kept (the onset included) merges into it.
         if (rising && !inEdge && i > last && i - last >= mergeGap) {

@@ -42,17 +42,19 @@ double truePeak(std::span<const float> x) {
         }
     }
     const auto n = static_cast<std::ptrdiff_t>(x.size());
+    const float* samples = x.data();
     double peak = 0.0;
     for (std::ptrdiff_t i = 0; i < n; ++i) {
-        peak = std::max(peak, static_cast<double>(std::abs(x[static_cast<std::size_t>(i)])));
-        for (int p = 1; p < kFactor; ++p) {
+        peak = std::max(peak, static_cast<double>(std::abs(samples[i])));
+        // The taps that fall inside the signal: input j = i + t - kHalfTaps + 1.
+        const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, kHalfTaps - 1 - i);
+        const std::ptrdiff_t end = std::min<std::ptrdiff_t>(2 * kHalfTaps, n - i + kHalfTaps - 1);
+        const std::ptrdiff_t j0 = i - kHalfTaps + 1;
+        for (std::size_t p = 1; p < phases.size(); ++p) {
+            const double* taps = phases[p].data();
             double sum = 0.0;
-            for (int t = 0; t < 2 * kHalfTaps; ++t) {
-                const std::ptrdiff_t j = i + t - kHalfTaps + 1;
-                if (j >= 0 && j < n) {
-                    sum += phases[static_cast<std::size_t>(p)][static_cast<std::size_t>(t)] *
-                           x[static_cast<std::size_t>(j)];
-                }
+            for (std::ptrdiff_t t = first; t < end; ++t) {
+                sum += taps[t] * samples[j0 + t];
             }
             peak = std::max(peak, std::abs(sum));
         }
