@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (core instrumented, ASan + UBSan) in build/fuzz and
 # runs each for a bounded time from its seed corpus: the sample loading path, the trace reader,
-# the settings file as the application loads it and a sound pack's config.json.
+# the settings file as the application loads it, and a sound pack's config.json and
+# profile.yaml.
 # Usage: scripts/fuzz.sh [seconds for the sample loader (60)] [seconds for each other (30)]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -16,7 +17,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" \
     --target kivo_fuzz_sample_loading kivo_fuzz_trace_reader kivo_fuzz_settings_text \
-    kivo_fuzz_pack_config
+    kivo_fuzz_pack_config kivo_fuzz_profile_yaml
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Qt must not look for a display or a desktop's settings while the settings fuzzer runs.
@@ -52,6 +53,8 @@ fuzz kivo_fuzz_trace_reader trace_reader "$other_seconds" 131072
 fuzz kivo_fuzz_settings_text settings_text "$other_seconds" 16384
 # Past the reader's 1 MiB limit is refused by size alone; 64 KiB reaches every shape.
 fuzz kivo_fuzz_pack_config pack_config "$other_seconds" 65536
+# yaml-cpp under the reader: the same 64 KiB (its depth guard stops deep nesting well before).
+fuzz kivo_fuzz_profile_yaml profile_yaml "$other_seconds" 65536
 wait
 
 failed=0

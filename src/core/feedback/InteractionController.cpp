@@ -78,7 +78,7 @@ void InteractionController::keyPress(const SoundSettings& s, KeyCode keyCode, bo
     if (s.masterEnabled && s.typingEnabled) {
         std::string_view name;
         if (const PackKeyMap* keys = pack_ != nullptr ? pack_->current() : nullptr) {
-            name = keys->nameFor(keyCode);
+            name = keys->pressFor(keyCode, random_);
         }
         if (name.empty()) {
             name = sampleName(s.typingProfile, keyCode, random_);

@@ -2,8 +2,8 @@
 
 #include "core/audio/library/CanonicalConversion.h"
 #include "core/audio/library/SoundDecoder.h"
-#include "core/soundpack/PackKeyCodes.h"
 #include "core/soundpack/PackLimits.h"
+#include "core/soundpack/PackReaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +28,14 @@ struct Refused {
     throw Refused{file, std::move(reason)};
 }
 
+// A folder with more entries at its top is no pack; listing stops there.
+constexpr std::size_t kMaxListedEntries = 2 * pack_limits::kMaxArchiveEntries;
+
 // The size of `name` inside `folder`, after checking that no component of the path is a
-// symbolic link and that it names a regular file.
-std::uintmax_t regularFileSize(const fs::path& folder, const std::string& name) {
+// symbolic link (refused) and that it names a regular file; none, with `problem` set, when it is
+// missing or not a regular file.
+std::optional<std::uintmax_t> regularFileSize(const fs::path& folder, const std::string& name,
+                                              std::string& problem) {
     fs::path path = folder;
     const fs::path relative(name);
     for (auto part = relative.begin(); part != relative.end(); ++part) {
@@ -38,45 +43,111 @@ std::uintmax_t regularFileSize(const fs::path& folder, const std::string& name) 
         std::error_code error;
         const fs::file_status status = fs::symlink_status(path, error);
         if (error || status.type() == fs::file_type::not_found) {
-            refuse(name, "missing");
+            problem = "missing";
+            return std::nullopt;
         }
         if (status.type() == fs::file_type::symlink) {
             refuse(name, "is a symbolic link (refused: it could point outside the pack)");
         }
         const bool last = std::next(part) == relative.end();
         if (!last && status.type() != fs::file_type::directory) {
-            refuse(name, "missing");
+            problem = "missing";
+            return std::nullopt;
         }
         if (last && status.type() != fs::file_type::regular) {
-            refuse(name, "is not a regular file");
+            problem = "is not a regular file";
+            return std::nullopt;
         }
     }
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
     if (error) {
-        refuse(name, "cannot be read (" + error.message() + ")");
+        problem = "cannot be read (" + error.message() + ")";
+        return std::nullopt;
     }
     return size;
 }
 
-std::string readConfig(const fs::path& folder) {
-    const std::string name(kPackConfigName);
-    const std::uintmax_t size = regularFileSize(folder, name);
-    if (size > pack_limits::kMaxConfigBytes) {
-        refuse(name, "too large (" + std::to_string(size) + " bytes; at most " +
+std::string readDescriptor(const fs::path& folder, const std::string& name, std::uintmax_t& bytes) {
+    std::string problem;
+    const auto size = regularFileSize(folder, name, problem);
+    if (!size) {
+        refuse(name, problem);
+    }
+    if (*size > pack_limits::kMaxConfigBytes) {
+        refuse(name, "too large (" + std::to_string(*size) + " bytes; at most " +
                          std::to_string(pack_limits::kMaxConfigBytes >> 20) + " MiB)");
     }
     std::ifstream in(folder / name, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
+    std::string text(static_cast<std::size_t>(*size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(*size))) {
         refuse(name, "cannot be read");
     }
+    bytes = *size;
     return text;
+}
+
+bool entryExists(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    return !error && status.type() != fs::file_type::not_found;
+}
+
+// The names at the folder's top that are scan-code files (a bounded listing).
+std::vector<std::string> scanCodeNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    std::size_t seen = 0;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (++seen > kMaxListedEntries) {
+            refuse(folder.filename().string(),
+                   "has more than " + std::to_string(kMaxListedEntries) + " entries");
+        }
+        std::string name = it->path().filename().string();
+        if (isScanCodeFileName(name)) {
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+PackDescription describe(const fs::path& folder) {
+    PackDescription description;
+    for (const std::string_view descriptor : {kPackConfigName, kPackProfileName}) {
+        const std::string name(descriptor);
+        if (!entryExists(folder / name)) {
+            continue;
+        }
+        const std::string text = readDescriptor(folder, name, description.descriptorBytes);
+        auto model = descriptor == kPackConfigName ? readConfigJson(text) : readProfileYaml(text);
+        if (!model) {
+            refuse(name, model.error());
+        }
+        description.model = std::move(*model);
+        description.descriptor = name;
+        return description;
+    }
+    const std::vector<std::string> names = scanCodeNames(folder);
+    if (names.empty()) {
+        refuse(std::string(kPackConfigName), "missing");
+    }
+    auto model = readScanCodeFolder(names);
+    if (!model) {
+        refuse(folder.filename().string(), model.error());
+    }
+    description.model = std::move(*model);
+    return description;
 }
 
 DecodeLimits packDecodeLimits() {
     return {pack_limits::kMaxFileBytes, pack_limits::kMaxSoundSeconds,
             pack_limits::kMaxDecodedSamples};
+}
+
+// A decoder refusal that is a pack limit, not a broken file.
+bool isLimit(const std::string& reason) {
+    return reason.rfind("too long", 0) == 0 || reason.rfind("too large", 0) == 0 ||
+           reason.rfind("file too large", 0) == 0;
 }
 
 double lengthMs(const PcmBuffer& sound) {
@@ -87,30 +158,115 @@ double lengthMs(const PcmBuffer& sound) {
 // milliseconds.
 constexpr double kSliceEndToleranceMs = 1.0;
 
+// One problem of the pack: a file (or a slice of one) and who it was for.
+struct Problem {
+    std::string file;
+    std::string reason;
+    std::vector<std::string> who; // "key 30", "key 30 release", "the default"
+};
+
+class Problems {
+public:
+    void add(const std::string& file, const std::string& reason, std::string who) {
+        auto it = std::find_if(list_.begin(), list_.end(), [&](const Problem& p) {
+            return p.file == file && p.reason == reason;
+        });
+        if (it == list_.end()) {
+            list_.push_back({file, reason, {}});
+            it = std::prev(list_.end());
+        }
+        if (std::find(it->who.begin(), it->who.end(), who) == it->who.end()) {
+            it->who.push_back(std::move(who));
+        }
+    }
+    bool empty() const { return list_.empty(); }
+    const Problem& first() const { return list_.front(); }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> lines;
+        for (const Problem& p : list_) {
+            std::string line = p.file + ": " + p.reason + " (";
+            for (std::size_t i = 0; i < p.who.size(); ++i) {
+                if (i == 8) {
+                    line += ", …";
+                    break;
+                }
+                line += (i == 0 ? "" : ", ") + p.who[i];
+            }
+            lines.push_back(line + ")");
+        }
+        return lines;
+    }
+
+private:
+    std::vector<Problem> list_;
+};
+
 struct Inspection {
     CheckedPack checked;
     std::map<std::string, PcmBuffer, std::less<>> decoded; // kept only when asked for
 };
 
-Inspection inspect(const fs::path& folder, bool keepDecoded) {
-    Inspection result;
-    const std::string text = readConfig(folder);
-    auto parsed = parsePackConfig(text);
-    if (!parsed) {
-        refuse(std::string(kPackConfigName), parsed.error());
-    }
-    CheckedPack& checked = result.checked;
-    checked.config = std::move(*parsed);
-    checked.totalBytes = text.size();
+std::string whoOf(const PackKeySounds& key, bool isDefault, bool release) {
+    std::string who = isDefault ? "the default" : "key " + key.packName;
+    return release ? who + " release" : who;
+}
 
-    std::map<std::string, double, std::less<>> lengths; // file → decoded length in ms
-    for (const std::string& name : referencedFiles(checked.config)) {
-        const std::uintmax_t size = regularFileSize(folder, name);
-        if (size > pack_limits::kMaxFileBytes) {
-            refuse(name, "too large (" + std::to_string(size) + " bytes; at most " +
+// Leaves out of `takes` those whose file is broken or whose slice ends past its sound.
+void dropBroken(std::vector<PackTake>& takes, const std::string& who,
+                const std::map<std::string, std::string, std::less<>>& broken,
+                const std::map<std::string, double, std::less<>>& lengths, Problems& problems) {
+    std::size_t index = 0;
+    const bool several = takes.size() > 1;
+    std::erase_if(takes, [&](const PackTake& take) {
+        ++index;
+        if (const auto it = broken.find(take.file); it != broken.end()) {
+            problems.add(take.file, it->second, who);
+            return true;
+        }
+        if (take.slice) {
+            const double end = take.slice->startMs + take.slice->durationMs;
+            const double available = lengths.find(take.file)->second;
+            if (end > available + kSliceEndToleranceMs) {
+                const std::string slice =
+                    several ? "slice " + std::to_string(index) + " of " + who : "slice of " + who;
+                problems.add(take.file,
+                             slice + " ends at " + std::to_string(std::lround(end)) +
+                                 " ms, past the end of the sound (" +
+                                 std::to_string(std::lround(available)) + " ms)",
+                             who);
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+bool playable(const PackModel& model) {
+    return !model.keys.empty() || !model.fallback.press.empty() || !model.fallback.release.empty();
+}
+
+Inspection inspect(const fs::path& folder, PackCheck check, bool keepDecoded) {
+    Inspection result;
+    PackDescription description = describe(folder);
+    CheckedPack& checked = result.checked;
+    checked.model = std::move(description.model);
+    checked.descriptor = std::move(description.descriptor);
+    checked.totalBytes = description.descriptorBytes;
+
+    std::map<std::string, std::string, std::less<>> broken; // file → why it cannot play
+    std::map<std::string, double, std::less<>> lengths;     // file → decoded length in ms
+    for (const std::string& name : referencedFiles(checked.model)) {
+        std::string problem;
+        const auto size = regularFileSize(folder, name, problem);
+        if (!size) {
+            broken.emplace(name, problem);
+            continue;
+        }
+        if (*size > pack_limits::kMaxFileBytes) {
+            refuse(name, "too large (" + std::to_string(*size) + " bytes; at most " +
                              std::to_string(pack_limits::kMaxFileBytes >> 20) + " MiB per file)");
         }
-        checked.totalBytes += size;
+        checked.totalBytes += *size;
         if (checked.totalBytes > pack_limits::kMaxTotalBytes) {
             refuse(name, "the pack grows past " +
                              std::to_string(pack_limits::kMaxTotalBytes >> 20) +
@@ -118,7 +274,11 @@ Inspection inspect(const fs::path& folder, bool keepDecoded) {
         }
         auto sound = decodeSoundFile(folder / name, packDecodeLimits());
         if (!sound) {
-            refuse(name, sound.error());
+            if (isLimit(sound.error())) {
+                refuse(name, sound.error());
+            }
+            broken.emplace(name, sound.error());
+            continue;
         }
         lengths.emplace(name, lengthMs(*sound));
         if (keepDecoded) {
@@ -126,26 +286,26 @@ Inspection inspect(const fs::path& folder, bool keepDecoded) {
         }
     }
 
-    const PackConfig& config = checked.config;
-    std::vector<bool> taken(PackKeyMap::kKeyCount, false);
-    for (const PackDefine& define : config.defines) {
-        if (define.slice) {
-            const double end = define.slice->startMs + define.slice->durationMs;
-            const double available = lengths.find(config.sound)->second;
-            if (end > available + kSliceEndToleranceMs) {
-                refuse(config.sound, "slice of key " + std::to_string(define.scanCode) +
-                                         " ends at " + std::to_string(std::lround(end)) +
-                                         " ms, past the end of the sound (" +
-                                         std::to_string(std::lround(available)) + " ms)");
-            }
-        }
-        const auto key = evdevCodeOfPackKey(define.scanCode);
-        if (!key) {
-            checked.keysUnmatched.push_back(define.scanCode);
-        } else {
-            ++checked.keysMapped;
-        }
+    PackModel& model = checked.model;
+    Problems problems;
+    dropBroken(model.fallback.press, whoOf(model.fallback, true, false), broken, lengths, problems);
+    dropBroken(model.fallback.release, whoOf(model.fallback, true, true), broken, lengths,
+               problems);
+    for (PackKeySounds& key : model.keys) {
+        dropBroken(key.press, whoOf(key, false, false), broken, lengths, problems);
+        dropBroken(key.release, whoOf(key, false, true), broken, lengths, problems);
     }
+    std::erase_if(model.keys, [](const PackKeySounds& key) {
+        return key.press.empty() && key.release.empty();
+    });
+    if (!problems.empty() && (check == PackCheck::strict || !playable(model))) {
+        refuse(problems.first().file, problems.first().reason);
+    }
+    checked.warnings = problems.lines();
+    checked.keysUnmatched = model.keysUnmatched;
+    checked.keysMapped = static_cast<std::size_t>(
+        std::count_if(model.keys.begin(), model.keys.end(),
+                      [](const PackKeySounds& key) { return key.code < PackKeyMap::kKeyCount; }));
     return result;
 }
 
@@ -171,11 +331,9 @@ public:
     void writeLine(std::string_view) override {}
 };
 
-} // namespace
-
-Result<CheckedPack> checkPackFolder(const fs::path& folder) {
+template <typename Work> auto guarded(Work work) -> decltype(work()) {
     try {
-        return inspect(folder, false).checked;
+        return work();
     } catch (const Refused& refused) {
         return packRefusal(refused.file, refused.reason);
     } catch (const std::exception& error) {
@@ -183,69 +341,94 @@ Result<CheckedPack> checkPackFolder(const fs::path& folder) {
     }
 }
 
+} // namespace
+
+Result<PackDescription> describePackFolder(const fs::path& folder) {
+    return guarded([&]() -> Result<PackDescription> { return describe(folder); });
+}
+
+bool holdsPackDescription(const fs::path& folder) {
+    if (entryExists(folder / kPackConfigName) || entryExists(folder / kPackProfileName)) {
+        return true;
+    }
+    std::error_code error;
+    std::size_t seen = 0;
+    for (fs::directory_iterator it(folder, error), end;
+         !error && it != end && ++seen <= kMaxListedEntries; it.increment(error)) {
+        if (isScanCodeFileName(it->path().filename().string())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Result<CheckedPack> checkPackFolder(const fs::path& folder, PackCheck check) {
+    return guarded([&]() -> Result<CheckedPack> { return inspect(folder, check, false).checked; });
+}
+
 Result<PackSounds> loadPackSounds(const fs::path& folder, const std::string& namePrefix) {
-    try {
-        Inspection inspection = inspect(folder, true);
-        const PackConfig& config = inspection.checked.config;
+    return guarded([&]() -> Result<PackSounds> {
+        Inspection inspection = inspect(folder, PackCheck::lenient, true);
+        const PackModel& model = inspection.checked.model;
         PackSounds sounds;
+        sounds.warnings = inspection.checked.warnings;
         SilentLog log;
-        // One buffer per distinct sound: a file (multi) or a slice of the one file (single).
-        std::map<std::string, std::string, std::less<>> nameOfSound;
-        auto soundName = [&](const std::string& file,
-                             const std::optional<PackSlice>& slice) -> std::string {
-            std::string identity = file;
-            if (slice) {
-                identity +=
-                    "@" + std::to_string(slice->startMs) + "+" + std::to_string(slice->durationMs);
+        // One buffer per distinct take: a file, or a slice of one.
+        std::map<std::string, std::string, std::less<>> nameOfTake;
+        auto soundName = [&](const PackTake& take) -> std::string {
+            std::string identity = take.file;
+            if (take.slice) {
+                identity += "@" + std::to_string(take.slice->startMs) + "+" +
+                            std::to_string(take.slice->durationMs);
             }
-            if (const auto it = nameOfSound.find(identity); it != nameOfSound.end()) {
+            if (const auto it = nameOfTake.find(identity); it != nameOfTake.end()) {
                 return it->second;
             }
-            const PcmBuffer& whole = inspection.decoded.find(file)->second;
-            auto converted =
-                convertToCanonical(slice ? cut(whole, *slice) : whole, kCanonicalFormat, log);
+            const PcmBuffer& whole = inspection.decoded.find(take.file)->second;
+            auto converted = convertToCanonical(take.slice ? cut(whole, *take.slice) : whole,
+                                                kCanonicalFormat, log);
             if (!converted) {
-                refuse(file, "cannot be converted to 48 kHz mono");
+                refuse(take.file, "cannot be converted to 48 kHz mono");
             }
             std::string name = namePrefix + std::to_string(sounds.buffers.size());
             sounds.buffers.emplace_back(name, std::move(*converted));
-            nameOfSound.emplace(identity, name);
+            nameOfTake.emplace(identity, name);
             return name;
         };
+        auto namesOf = [&](const std::vector<PackTake>& takes) {
+            PackKeyMap::Takes names;
+            for (const PackTake& take : takes) {
+                names.push_back(soundName(take));
+            }
+            return names;
+        };
 
-        std::string firstName;
-        std::string keyAName;
-        for (const PackDefine& define : config.defines) {
-            const std::string name = config.layout == PackLayout::single
-                                         ? soundName(config.sound, define.slice)
-                                         : soundName(define.file, std::nullopt);
-            if (firstName.empty()) {
-                firstName = name;
+        PackKeyMap& keys = sounds.keys;
+        keys.options = model.options;
+        keys.defaultPress = namesOf(model.fallback.press);
+        keys.defaultRelease = namesOf(model.fallback.release);
+        PackKeyMap::Takes first;
+        PackKeyMap::Takes keyA;
+        for (const PackKeySounds& key : model.keys) {
+            PackKeyMap::Takes press = namesOf(key.press);
+            PackKeyMap::Takes release = namesOf(key.release);
+            if (first.empty()) {
+                first = press;
             }
-            const auto key = evdevCodeOfPackKey(define.scanCode);
-            if (!key) {
-                continue;
+            if (key.code == key::a) { // the A key: the most ordinary key of all
+                keyA = press;
             }
-            std::string& slot = sounds.keys.names[*key];
-            if (slot.empty()) {
-                slot = name;
-            }
-            if (define.scanCode == 30) { // the A key: the most ordinary key of all
-                keyAName = name;
+            if (key.code < PackKeyMap::kKeyCount) {
+                keys.press[key.code] = std::move(press);
+                keys.release[key.code] = std::move(release);
             }
         }
-        // The default: a multi pack's own "sound", else the A key's sound, else the first.
-        if (config.layout == PackLayout::multi && !config.sound.empty()) {
-            sounds.keys.defaultName = soundName(config.sound, std::nullopt);
-        } else {
-            sounds.keys.defaultName = !keyAName.empty() ? keyAName : firstName;
+        // The default: the pack's own, else the A key's sound, else the first key's.
+        if (keys.defaultPress.empty()) {
+            keys.defaultPress = !keyA.empty() ? keyA : first;
         }
         return sounds;
-    } catch (const Refused& refused) {
-        return packRefusal(refused.file, refused.reason);
-    } catch (const std::exception& error) {
-        return packRefusal(kPackConfigName, error.what());
-    }
+    });
 }
 
 } // namespace kivo

@@ -1,12 +1,20 @@
 #pragma once
 
-// A keyboard sound pack in a folder: checking it completely, and decoding the sounds the
-// typing controller plays from it. Callable from any thread (never the input thread: both
-// read and decode files); no shared state.
+// A keyboard sound pack in a folder, in any of its formats (PackReaders.h): reading its
+// description, checking it completely, and decoding the sounds the typing controller plays
+// from it. Callable from any thread (never the input thread: all of them read files, and the
+// last decodes); no shared state.
+//
+// A broken part does not sink a pack: a take whose file is missing, not a regular file or not
+// decodable, or whose slice ends past its sound, is left out with one warning line, and the key
+// it belonged to plays its other takes or else the pack's default. Only a pack with no playable
+// sound left is refused (naming its first problem, as a strict check names it). What may harm
+// or exhaust — a symbolic link, a name leaving the folder, a file or pack past a size limit, a
+// broken description — refuses the pack whatever the check.
 
 #include "core/audio/library/PcmBuffer.h"
-#include "core/soundpack/PackConfig.h"
 #include "core/soundpack/PackKeyMap.h"
+#include "core/soundpack/PackModel.h"
 #include "core/util/Result.h"
 
 #include <cstdint>
@@ -19,6 +27,7 @@
 namespace kivo {
 
 inline constexpr std::string_view kPackConfigName = "config.json";
+inline constexpr std::string_view kPackProfileName = "profile.yaml";
 
 // How every pack refusal reads: the file (relative to the pack folder, or the archive's or the
 // source's own name) and the reason, "config.json: not valid JSON".
@@ -29,29 +38,55 @@ inline Failure packRefusal(std::string_view file, std::string_view reason) {
     return fail(std::move(line));
 }
 
-struct CheckedPack {
-    PackConfig config;
-    std::uintmax_t totalBytes = 0;            // config.json and every referenced file
-    std::size_t keysMapped = 0;               // defines that reach a key of ours
-    std::vector<std::uint32_t> keysUnmatched; // pack key codes with no key of ours (ignored)
+// What a folder's description says, read without touching its sound files: the model, and the
+// name of the file it came from (empty for a scan-code folder). Recognised in this order: a
+// config.json, a profile.yaml, scan-code files ("1e-1.wav") at the folder's top. A refusal is a
+// packRefusal line; a folder with none of them is refused as "config.json: missing".
+struct PackDescription {
+    PackModel model;
+    std::string descriptor;             // "config.json", "profile.yaml" or empty
+    std::uintmax_t descriptorBytes = 0; // its size
+};
+Result<PackDescription> describePackFolder(const std::filesystem::path& folder);
+
+// Whether `folder` holds a pack description of any format (at its top): a quick look, for
+// finding a pack inside an unpacked archive.
+bool holdsPackDescription(const std::filesystem::path& folder);
+
+enum class PackCheck {
+    lenient, // broken takes are left out with a warning each
+    strict,  // the first broken take refuses the pack (`kivo pack check --strict`)
 };
 
-// Checks everything a pack's use depends on: config.json (a regular file within its size
+struct CheckedPack {
+    PackModel model;                        // the broken takes left out
+    std::string descriptor;                 // as PackDescription
+    std::uintmax_t totalBytes = 0;          // the description and every referenced file
+    std::size_t keysMapped = 0;             // keyboard keys with a sound of their own
+    std::vector<std::string> keysUnmatched; // the pack's names of keys no key here has
+    // One line per problem, "a.wav: missing (key 30)": each take left out, and who it was for.
+    std::vector<std::string> warnings;
+};
+
+// Checks everything a pack's use depends on: the description (a regular file within its size
 // limit, its shape), and every file it refers to: a name inside the folder, reached through no
 // symbolic link, a regular file, within the per-file and total size limits, decodable as sound
-// within the pack limits, with every slice inside its file. A refusal is a packRefusal line.
-// Never throws.
-Result<CheckedPack> checkPackFolder(const std::filesystem::path& folder);
+// within the pack limits, with every slice inside its file. Never throws.
+Result<CheckedPack> checkPackFolder(const std::filesystem::path& folder,
+                                    PackCheck check = PackCheck::lenient);
 
 // The sounds of a checked pack, ready for the sample cache: one canonical (48 kHz mono) buffer
-// per distinct sound, named `<namePrefix><n>`, and the key map that names them.
+// per distinct take, named `<namePrefix><n>`, and the key map that names them. The default a
+// key without a sound of its own plays: the pack's own default, else its A key's press takes,
+// else its first key's.
 struct PackSounds {
     std::vector<std::pair<std::string, PcmBuffer>> buffers;
     PackKeyMap keys;
+    std::vector<std::string> warnings; // as CheckedPack
 };
 
-// Checks the folder again (it may have changed since import) and decodes each sound file once,
-// cutting the slices of a single-file pack out of it.
+// Checks the folder again, leniently (it may have changed since import), and decodes each sound
+// file once, cutting the slices out of it.
 Result<PackSounds> loadPackSounds(const std::filesystem::path& folder,
                                   const std::string& namePrefix);
 

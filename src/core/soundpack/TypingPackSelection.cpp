@@ -117,6 +117,9 @@ void TypingPackLoader::load(const std::string& id) {
         return;
     }
     PackSounds& sounds = *loaded;
+    for (const std::string& warning : sounds.warnings) {
+        log_.write("Sound pack \"" + id + "\" skips " + warning + ".");
+    }
     for (auto& [name, buffer] : sounds.buffers) {
         cache_.store(name, std::move(buffer));
     }

@@ -56,26 +56,29 @@ bool isZip(const fs::path& source) {
 }
 
 // Copies `name` from `from` into `to` (both pack folders), refusing links on the way and
-// reading at most the per-file limit plus one byte.
+// reading at most the per-file limit plus one byte. A file that is missing or not a regular file
+// is not copied (`skipped`): the check of the staged pack reports it.
 Result<void> copyPackFile(const fs::path& from, const fs::path& to, const std::string& name,
-                          std::uintmax_t& total) {
+                          std::uintmax_t& total, bool* skipped = nullptr) {
     fs::path path = from;
     const fs::path relative(name);
     for (auto part = relative.begin(); part != relative.end(); ++part) {
         path /= *part;
         std::error_code error;
         const auto status = fs::symlink_status(path, error);
-        if (error || status.type() == fs::file_type::not_found) {
-            return packRefusal(name, "missing");
-        }
         if (status.type() == fs::file_type::symlink) {
             return packRefusal(name,
                                "is a symbolic link (refused: it could point outside the pack)");
         }
         const bool last = std::next(part) == relative.end();
-        if (last ? status.type() != fs::file_type::regular
-                 : status.type() != fs::file_type::directory) {
-            return packRefusal(name, last ? "is not a regular file" : "missing");
+        const bool missing = error || status.type() == fs::file_type::not_found;
+        if (missing || (last ? status.type() != fs::file_type::regular
+                             : status.type() != fs::file_type::directory)) {
+            if (skipped != nullptr) {
+                *skipped = true;
+                return {};
+            }
+            return packRefusal(name, missing || !last ? "missing" : "is not a regular file");
         }
     }
     const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -90,8 +93,9 @@ Result<void> copyPackFile(const fs::path& from, const fs::path& to, const std::s
         ::close(in);
         return packRefusal(name, "cannot be copied (" + std::string(strerror(errno)) + ")");
     }
+    const bool descriptor = name == kPackConfigName || name == kPackProfileName;
     const std::uintmax_t limit =
-        name == kPackConfigName ? pack_limits::kMaxConfigBytes : pack_limits::kMaxFileBytes;
+        descriptor ? pack_limits::kMaxConfigBytes : pack_limits::kMaxFileBytes;
     Result<void> problem;
     std::uintmax_t size = 0;
     char buffer[65536];
@@ -107,9 +111,8 @@ Result<void> copyPackFile(const fs::path& from, const fs::path& to, const std::s
         size += static_cast<std::uintmax_t>(got);
         total += static_cast<std::uintmax_t>(got);
         if (size > limit) {
-            problem =
-                packRefusal(name, "too large (more than " + std::to_string(limit >> 20) + " MiB" +
-                                      (name == kPackConfigName ? ")" : " per file)"));
+            problem = packRefusal(name, "too large (more than " + std::to_string(limit >> 20) +
+                                            " MiB" + (descriptor ? ")" : " per file)"));
         } else if (total > pack_limits::kMaxTotalBytes) {
             problem = packRefusal(name, "the pack grows past " +
                                             std::to_string(pack_limits::kMaxTotalBytes >> 20) +
@@ -125,36 +128,43 @@ Result<void> copyPackFile(const fs::path& from, const fs::path& to, const std::s
     return problem;
 }
 
-// Copies config.json and exactly the files it names from the pack folder `from` into the
-// empty folder `to`.
+// Copies the pack's description (config.json or profile.yaml; a scan-code folder has none) and
+// exactly the files it names from the pack folder `from` into the empty folder `to`. The files
+// named are those of the copied description, so what is checked is what was copied.
 Result<void> copyPack(const fs::path& from, const fs::path& to) {
+    auto description = describePackFolder(from);
+    if (!description) {
+        return fail(description.error());
+    }
     std::uintmax_t total = 0;
-    if (auto copied = copyPackFile(from, to, std::string(kPackConfigName), total); !copied) {
-        return copied;
+    if (!description->descriptor.empty()) {
+        if (auto copied = copyPackFile(from, to, description->descriptor, total); !copied) {
+            return copied;
+        }
+        description = describePackFolder(to);
+        if (!description) {
+            return fail(description.error());
+        }
     }
-    std::ifstream in(to / kPackConfigName, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto parsed = parsePackConfig(text);
-    if (!parsed) {
-        return packRefusal(kPackConfigName, parsed.error());
-    }
-    for (const std::string& name : referencedFiles(*parsed)) {
-        if (auto copied = copyPackFile(from, to, name, total); !copied) {
+    for (const std::string& name : referencedFiles(description->model)) {
+        bool skipped = false;
+        if (auto copied = copyPackFile(from, to, name, total, &skipped); !copied) {
             return copied;
         }
     }
     return {};
 }
 
-// Where config.json sits in an unpacked archive: its top, or its one top-level folder.
+// Where the pack sits in an unpacked archive: its top, or its one top-level folder holding a
+// pack description of any format.
 std::optional<fs::path> packRootOf(const fs::path& unpacked) {
-    if (fs::exists(unpacked / kPackConfigName)) {
+    if (holdsPackDescription(unpacked)) {
         return unpacked;
     }
     std::optional<fs::path> found;
     for (const auto& entry : fs::directory_iterator(unpacked)) {
         if (entry.is_directory() && !entry.is_symlink() && entry.path().filename() != "__MACOSX" &&
-            fs::exists(entry.path() / kPackConfigName)) {
+            holdsPackDescription(entry.path())) {
             if (found) {
                 return std::nullopt; // two packs in one archive: which one was meant?
             }
@@ -166,7 +176,7 @@ std::optional<fs::path> packRootOf(const fs::path& unpacked) {
 
 // Stages the pack of `source` into the empty folder `staging` and checks it there.
 Result<CheckedPack> stage(const fs::path& source, const fs::path& staging,
-                          const fs::path& scratchParent) {
+                          const fs::path& scratchParent, PackCheck check) {
     const std::string sourceName = source.filename().string();
     std::error_code error;
     const auto status = fs::status(source, error);
@@ -188,8 +198,8 @@ Result<CheckedPack> stage(const fs::path& source, const fs::path& staging,
         }
         const auto root = packRootOf(unpacked.path());
         if (!root) {
-            return packRefusal(sourceName,
-                               "holds no config.json at its top or in one top-level folder");
+            return packRefusal(sourceName, "holds no config.json, profile.yaml or scan-code WAV "
+                                           "files at its top or in one top-level folder");
         }
         if (auto copied = copyPack(*root, staging); !copied) {
             return fail(copied.error());
@@ -197,17 +207,17 @@ Result<CheckedPack> stage(const fs::path& source, const fs::path& staging,
     } else {
         return packRefusal(sourceName, "is neither a pack folder nor a .zip archive");
     }
-    return checkPackFolder(staging);
+    return checkPackFolder(staging, check);
 }
 
 // The folder name for a pack: its own id when usable, else one made from its id, name or the
 // source's name (letters, digits, '.', '_', '-'; others become '-').
-std::string packIdFor(const PackConfig& config, const fs::path& source) {
-    if (isValidPackId(config.id)) {
-        return config.id;
+std::string packIdFor(const PackInfo& info, const fs::path& source) {
+    if (isValidPackId(info.id)) {
+        return info.id;
     }
     for (const std::string& candidate :
-         {config.id, config.name, source.stem().string(), std::string("pack")}) {
+         {info.id, info.name, source.stem().string(), std::string("pack")}) {
         std::string id;
         for (const char c : candidate) {
             const bool ok = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' ||
@@ -260,13 +270,13 @@ Result<ImportedPack> PackStore::importPack(const fs::path& source) {
         return packRefusal(sourceName,
                            "cannot be staged in " + parent.string() + " (" + strerror(errno) + ")");
     }
-    auto staged = stage(source, staging.path(), parent);
+    auto staged = stage(source, staging.path(), parent, PackCheck::lenient);
     if (!staged) {
         return fail(staged.error());
     }
     ImportedPack imported;
     imported.pack = std::move(*staged);
-    imported.id = packIdFor(imported.pack.config, source);
+    imported.id = packIdFor(imported.pack.model.info, source);
     ::chmod(staging.path().c_str(), 0755); // mkdtemp made it private
 
     fs::create_directories(packsDir_, error);
@@ -291,7 +301,7 @@ Result<ImportedPack> PackStore::importPack(const fs::path& source) {
     return imported;
 }
 
-Result<CheckedPack> PackStore::check(const fs::path& source) {
+Result<CheckedPack> PackStore::check(const fs::path& source, PackCheck check) {
     std::error_code error;
     const fs::path scratch = fs::temp_directory_path(error);
     TempFolder staging(error ? fs::path("/tmp") : scratch, "kivo-pack-check");
@@ -299,7 +309,7 @@ Result<CheckedPack> PackStore::check(const fs::path& source) {
         return packRefusal(source.filename().string(),
                            "cannot be staged (" + std::string(strerror(errno)) + ")");
     }
-    return stage(source, staging.path(), staging.path());
+    return stage(source, staging.path(), staging.path(), check);
 }
 
 std::vector<ListedPack> PackStore::list() const {
@@ -311,19 +321,15 @@ std::vector<ListedPack> PackStore::list() const {
         if (!isValidPackId(id) || !it->is_directory() || it->is_symlink()) {
             continue;
         }
-        ListedPack listed{id, id, {}};
-        std::ifstream in(it->path() / kPackConfigName, std::ios::binary);
-        std::string text;
-        text.resize(pack_limits::kMaxConfigBytes + 1);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        auto parsed = parsePackConfig(text);
-        if (parsed) {
-            if (!parsed->name.empty()) {
-                listed.name = parsed->name;
+        ListedPack listed{id, id, {}, {}};
+        auto description = describePackFolder(it->path());
+        if (description) {
+            listed.info = std::move(description->model.info);
+            if (!listed.info.name.empty()) {
+                listed.name = listed.info.name;
             }
         } else {
-            listed.problem = std::string(kPackConfigName) + ": " + parsed.error();
+            listed.problem = description.error();
         }
         packs.push_back(std::move(listed));
     }

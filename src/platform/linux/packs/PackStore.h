@@ -35,6 +35,7 @@ struct ListedPack {
     std::string id;
     std::string name;    // the pack's own name, or its id when it has none
     std::string problem; // empty, or why the folder no longer reads as a pack
+    PackInfo info;       // format, author, licence (where the pack gives them)
 };
 
 class PackStore {
@@ -43,13 +44,17 @@ public:
 
     const std::filesystem::path& packsDir() const { return packsDir_; }
 
-    // `source`: a pack folder (config.json at its top) or a .zip holding one (at its top or in
-    // one top-level folder). A refusal names the file and the reason (packRefusal).
+    // `source`: a pack folder (its description at its top: PackFolder.h) or a .zip holding one
+    // (at its top or in one top-level folder). A refusal names the file and the reason
+    // (packRefusal); broken parts that leave the pack playable are the result's warnings.
     Result<ImportedPack> importPack(const std::filesystem::path& source);
-    // The same checks without importing; the packs folder is not touched.
-    static Result<CheckedPack> check(const std::filesystem::path& source);
+    // The same checks without importing; the packs folder is not touched. `strict`: any broken
+    // part refuses the pack.
+    static Result<CheckedPack> check(const std::filesystem::path& source,
+                                     PackCheck check = PackCheck::lenient);
 
-    // Every folder of the packs folder with a valid id, by id; reads only the config.json.
+    // Every folder of the packs folder with a valid id, by id; reads only each description (a
+    // scan-code folder's file names).
     std::vector<ListedPack> list() const;
     // Removes the pack at once (renamed away, then deleted); a failure says why.
     Result<void> remove(const std::string& id);

@@ -4,6 +4,7 @@
 // packs folder exactly as it was; a pack removed while selected falls back to the built-in
 // profile with one log line.
 #include "RenderHarness.h"
+#include "unit/core/soundpack/FormatFixtures.h"
 #include "unit/core/soundpack/PackFixtures.h"
 
 #include <archive.h>
@@ -106,7 +107,10 @@ TEST_F(PackEndToEnd, EachKeyPlaysItsSliceForItsLengthAtTheTypingLevel) {
         EXPECT_EQ(imported.status, 0) << imported.err;
     }
     const auto listed = kivo({"pack", "list"});
-    EXPECT_EQ(listed.out, "tiny-multi\tTiny multi\ntiny-single\tTiny single\ntiny-two\ttiny-two\n");
+    // id, name, format, author, licence
+    EXPECT_EQ(listed.out, "tiny-multi\tTiny multi\tconfig.json v1, multi\t\t\n"
+                          "tiny-single\tTiny single\tconfig.json v1, single\t\t\n"
+                          "tiny-two\ttiny-two\tconfig.json v2, single\t\t\n");
 
     const std::vector<TraceEvent> events{
         interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(KEY_A, false)),
@@ -139,6 +143,70 @@ TEST_F(PackEndToEnd, EachKeyPlaysItsSliceForItsLengthAtTheTypingLevel) {
         const auto r = render(events, "[General]\ntypingPack=tiny-two\n" + volume);
         expectSlice(r, 0.3, 960, 0.6, startFrame(0.6));
         expectSlice(r, 0.0, 960, 0.6, startFrame(0.3)); // its only sound is its default
+    }
+}
+
+// Each format's pack, imported with its one broken key: the import and the check name the
+// format and warn once (exit 0), a strict check refuses it, the list shows format and author,
+// and a render plays each key's own tone, the default for a key without one and for the
+// broken key.
+TEST_F(PackEndToEnd, EveryFormatImportsWithItsWarningAndEachKeyPlaysItsOwnTone) {
+    const std::string count =
+        "kivo pack: 1 problem; what it left without a sound plays the pack's default instead\n";
+    const char* labels[] = {"config.json v2, multi", "config.json v2, definitions", "profile.yaml",
+                            "scan-code WAV folder"};
+    int n = 0;
+    for (const FormatFixture& fixture : kFormatFixtures) {
+        SCOPED_TRACE(fixture.name);
+        const std::string source = "tones-" + std::to_string(n);
+        writeFormatPack(dir.path() / source, fixture.format, source);
+        const std::string label = labels[n++];
+
+        const auto checked = kivo({"pack", "check", source});
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        EXPECT_EQ(checked.err.rfind(std::string("kivo pack: warning: ") + fixture.warning, 0), 0U)
+            << checked.err;
+        EXPECT_NE(checked.err.find(count), std::string::npos) << checked.err;
+        EXPECT_NE(checked.out.find("is a usable " + label + " pack, 2 keys"), std::string::npos)
+            << checked.out;
+        const auto strict = kivo({"pack", "check", "--strict", source});
+        EXPECT_EQ(strict.status, 2);
+        EXPECT_EQ(strict.err.rfind("kivo pack: refused: ", 0), 0U) << strict.err;
+
+        const auto imported = kivo({"pack", "import", source});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_EQ(imported.err, checked.err);
+        const std::size_t as = imported.out.find(" as ");
+        ASSERT_NE(as, std::string::npos) << imported.out;
+        const std::string id = imported.out.substr(as + 4, imported.out.find(" (", as) - as - 4);
+        EXPECT_NE(imported.out.find("(" + label + " pack"), std::string::npos) << imported.out;
+        const auto listed = kivo({"pack", "list"});
+        EXPECT_NE(listed.out.find(id + "\t"), std::string::npos) << listed.out;
+        EXPECT_NE(listed.out.find("\t" + label + "\t"), std::string::npos) << listed.out;
+
+        const auto r = render(
+            {
+                interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(KEY_A, false)),
+                interaction(0.3, Kind::keyDown, InteractionEvent::keyDown(KEY_SPACE, false)),
+                interaction(0.6, Kind::keyDown, InteractionEvent::keyDown(KEY_BACKSPACE, false)),
+                interaction(0.9, Kind::keyDown, InteractionEvent::keyDown(KEY_ENTER, false)),
+            },
+            "[General]\ntypingPack=" + id + "\n");
+        const double fallback = fixture.hasDefault ? kPressDefault : kPressA;
+        const struct {
+            double t;
+            double hz;
+        } tones[] = {{0.0, kPressA}, {0.3, kPressSpace}, {0.6, fallback}, {0.9, fallback}};
+        for (const auto& tone : tones) {
+            const std::size_t start = startFrame(tone.t);
+            ASSERT_LE(start + 4800, r.samples.size());
+            const std::vector<float> window(r.samples.begin() + static_cast<std::ptrdiff_t>(start),
+                                            r.samples.begin() +
+                                                static_cast<std::ptrdiff_t>(start + 4800));
+            EXPECT_NEAR(pitchOf(window), tone.hz, 15.0) << "at " << tone.t << " s";
+        }
+        EXPECT_NE(r.process.err.find("[Purlo] Sound pack \"" + id + "\" skips "), std::string::npos)
+            << r.process.err;
     }
 }
 

@@ -1,6 +1,9 @@
 // Guards the complete check of a pack folder and the decoding of its sounds: a good pack
-// yields the right slice (start, length, level) per key, and each way a folder can be broken or
-// hostile is refused naming the file and the reason.
+// yields the right slice (start, length, level) per key; every format's pack plays each key's
+// own sound on press and release and its default elsewhere; a broken part is left out with a
+// warning while the rest plays, and refuses the pack under a strict check; each way a folder can
+// be hostile is refused naming the file and the reason.
+#include "FormatFixtures.h"
 #include "PackFixtures.h"
 #include "core/soundpack/PackFolder.h"
 #include "core/soundpack/PackLimits.h"
@@ -17,6 +20,9 @@ namespace fs = std::filesystem;
 using test::TempDir;
 
 const PcmBuffer* bufferNamed(const PackSounds& sounds, std::string_view name) {
+    if (name.empty()) {
+        return nullptr;
+    }
     for (const auto& [n, buffer] : sounds.buffers) {
         if (n == name) {
             return &buffer;
@@ -60,7 +66,7 @@ TEST(PackFolder, MultiPackPlaysAFilePerKeyAndItsDefaultElsewhere) {
     test::writeMultiPack(dir.path());
     const auto checked = checkPackFolder(dir.path());
     ASSERT_TRUE(checked) << checked.error();
-    EXPECT_EQ(checked->keysUnmatched, std::vector<std::uint32_t>{200});
+    EXPECT_EQ(checked->keysUnmatched, std::vector<std::string>{"200"});
 
     auto loaded = loadPackSounds(dir.path(), "pack/m/");
     ASSERT_TRUE(loaded) << loaded.error();
@@ -81,11 +87,13 @@ TEST(PackFolder, Version2PackReadsLikeVersion1) {
 }
 
 TEST(PackFolder, RefusesBrokenAndHostileFoldersNamingTheFile) {
+    // hostile: refused by the lenient check too; else a broken part, refused when strict.
     const struct {
         const char* what;
         void (*spoil)(const fs::path&);
         const char* file;
         const char* reasonPart;
+        bool hostile = true;
     } cases[] = {
         {"missing config", [](const fs::path& p) { fs::remove(p / "config.json"); }, "config.json",
          "missing"},
@@ -93,10 +101,10 @@ TEST(PackFolder, RefusesBrokenAndHostileFoldersNamingTheFile) {
          [](const fs::path& p) { test::writeBytes(p / "config.json", "{\"id\":"); }, "config.json",
          "not valid JSON"},
         {"missing file", [](const fs::path& p) { fs::remove(p / "sub/back.wav"); }, "sub/back.wav",
-         "missing"},
+         "missing", false},
         {"not audio",
          [](const fs::path& p) { test::writeBytes(p / "a.wav", "hello, not a sound"); }, "a.wav",
-         "not a readable sound file"},
+         "not a readable sound file", false},
         {"symlinked file",
          [](const fs::path& p) {
              fs::remove(p / "a.wav");
@@ -125,13 +133,20 @@ TEST(PackFolder, RefusesBrokenAndHostileFoldersNamingTheFile) {
              fs::remove(p / "a.wav");
              fs::create_directory(p / "a.wav");
          },
-         "a.wav", "not a regular file"},
+         "a.wav", "not a regular file", false},
     };
     for (const auto& c : cases) {
         TempDir dir;
         test::writeMultiPack(dir.path());
         c.spoil(dir.path());
-        const auto result = checkPackFolder(dir.path());
+        const auto lenient = checkPackFolder(dir.path());
+        EXPECT_EQ(lenient.has_value(), !c.hostile) << c.what;
+        if (lenient) {
+            ASSERT_EQ(lenient->warnings.size(), 1U) << c.what;
+            EXPECT_EQ(lenient->warnings[0].rfind(std::string(c.file) + ": ", 0), 0U)
+                << lenient->warnings[0];
+        }
+        const auto result = checkPackFolder(dir.path(), PackCheck::strict);
         ASSERT_FALSE(result) << c.what;
         // "file: reason"
         EXPECT_EQ(result.error().rfind(std::string(c.file) + ": ", 0), 0U)
@@ -141,21 +156,90 @@ TEST(PackFolder, RefusesBrokenAndHostileFoldersNamingTheFile) {
     }
 }
 
-TEST(PackFolder, RefusesASlicePastTheEndOfItsSound) {
+TEST(PackFolder, LeavesOutASlicePastTheEndOfItsSoundAndRefusesAPackLeftSilent) {
     TempDir dir;
     test::writeSinglePack(dir.path());
     test::writeBytes(dir.path() / "config.json",
                      R"({"key_define_type":"single","sound":"sound.wav",)"
                      R"("defines":{"30":[100,100],"57":[950,100]}})");
-    const auto result = checkPackFolder(dir.path());
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(),
-              "sound.wav: slice of key 57 ends at 1050 ms, past the end of the sound (1000 ms)");
+    const std::string problem =
+        "sound.wav: slice of key 57 ends at 1050 ms, past the end of the sound (1000 ms)";
+    const auto strict = checkPackFolder(dir.path(), PackCheck::strict);
+    ASSERT_FALSE(strict);
+    EXPECT_EQ(strict.error(), problem);
+    auto loaded = loadPackSounds(dir.path(), "pack/s/");
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded->warnings, std::vector<std::string>{problem + " (key 57)"});
+    expectKeySound(*loaded, KEY_SPACE, 4800, 0.2F); // the default: the A key's slice
+    // With nothing left to play, the pack is refused as a strict check refuses it.
+    test::writeBytes(dir.path() / "config.json",
+                     R"({"key_define_type":"single","sound":"sound.wav",)"
+                     R"("defines":{"57":[950,100]}})");
+    const auto silent = checkPackFolder(dir.path());
+    ASSERT_FALSE(silent);
+    EXPECT_EQ(silent.error(), problem);
     // Ending exactly at the end is inside.
     test::writeBytes(dir.path() / "config.json",
                      R"({"key_define_type":"single","sound":"sound.wav",)"
                      R"("defines":{"57":[900,100]}})");
     EXPECT_TRUE(checkPackFolder(dir.path()));
+}
+
+// One pack of each format × what plays: a key's press and release, a key without a sound of its
+// own (the default), a broken key (the default, and one warning).
+TEST(PackFolder, EveryFormatPlaysEachKeysOwnSoundsAndItsDefaultForTheRest) {
+    for (const test::FormatFixture& fixture : test::kFormatFixtures) {
+        SCOPED_TRACE(fixture.name);
+        TempDir dir;
+        test::writeFormatPack(dir.path(), fixture.format, "tones");
+        auto loaded = loadPackSounds(dir.path(), "pack/t/");
+        ASSERT_TRUE(loaded) << loaded.error();
+        const PackSounds& sounds = *loaded;
+        Random random(3);
+        const auto pitch = [&](std::string_view name) {
+            const PcmBuffer* buffer = bufferNamed(sounds, name);
+            return buffer == nullptr ? 0.0 : test::pitchOf(buffer->channels[0]);
+        };
+        const double fallback = fixture.hasDefault ? test::kPressDefault : test::kPressA;
+        const double fallbackRelease =
+            fixture.hasDefault && fixture.hasRelease ? test::kReleaseDefault : 0.0;
+        const struct {
+            const char* what;
+            std::string_view name;
+            double hz;
+        } plays[] = {
+            {"A press", sounds.keys.pressFor(KEY_A, random), test::kPressA},
+            {"A release", sounds.keys.releaseFor(KEY_A, random),
+             fixture.hasRelease ? test::kReleaseA : 0.0},
+            {"Space press", sounds.keys.pressFor(KEY_SPACE, random), test::kPressSpace},
+            {"Space release", sounds.keys.releaseFor(KEY_SPACE, random),
+             fixture.hasRelease ? test::kReleaseSpace : 0.0},
+            {"default press", sounds.keys.pressFor(KEY_BACKSPACE, random), fallback},
+            {"default release", sounds.keys.releaseFor(KEY_BACKSPACE, random), fallbackRelease},
+            {"special key", sounds.keys.pressFor(KEY_RESERVED, random), fallback},
+            {"broken key", sounds.keys.pressFor(KEY_ENTER, random), fallback},
+        };
+        for (const auto& play : plays) {
+            EXPECT_NEAR(pitch(play.name), play.hz, 15.0) << play.what << " plays " << play.name;
+        }
+        EXPECT_EQ(sounds.keys.hasReleaseSounds(), fixture.hasRelease);
+        ASSERT_EQ(sounds.warnings.size(), 1U);
+        EXPECT_EQ(sounds.warnings[0].rfind(fixture.warning, 0), 0U) << sounds.warnings[0];
+        const auto strict = checkPackFolder(dir.path(), PackCheck::strict);
+        ASSERT_FALSE(strict);
+        EXPECT_EQ(sounds.warnings[0].rfind(strict.error(), 0), 0U) << strict.error();
+    }
+}
+
+TEST(PackFolder, AMissingTakeLeavesTheKeysOtherTakes) {
+    TempDir dir;
+    test::writeFormatPack(dir.path(), test::FixtureFormat::defines, "tones");
+    fs::remove(dir.path() / "space2.wav");
+    auto loaded = loadPackSounds(dir.path(), "pack/t/");
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded->keys.press[KEY_SPACE].size(), 1U);
+    EXPECT_EQ(loaded->warnings, (std::vector<std::string>{"enter.wav: missing (key 28)",
+                                                          "space2.wav: missing (key 57)"}));
 }
 
 } // namespace

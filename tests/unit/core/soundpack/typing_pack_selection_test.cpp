@@ -67,12 +67,24 @@ TEST(TypingPackLoader, AMissingOrBrokenPackFallsBackWithOneLine) {
     ASSERT_EQ(rig.log.lines().size(), 2U);
     EXPECT_EQ(rig.log.lines()[1], "[Purlo] Sound pack \"tiny\" not found — built-in profile used.");
 
+    // One missing file: the pack plays without it, and says so once.
     test::writeMultiPack(rig.packs.path() / "broken");
     std::filesystem::remove(rig.packs.path() / "broken" / "a.wav");
     rig.loader.select("broken");
+    ASSERT_NE(rig.selection.current(), nullptr);
+    const auto lines = rig.log.lines();
+    ASSERT_GE(lines.size(), 2U);
+    EXPECT_EQ(lines[lines.size() - 2],
+              "[Purlo] Sound pack \"broken\" skips a.wav: missing (key 30).");
+    EXPECT_EQ(lines.back(), "[Purlo] Sound pack \"broken\" ready: 2 sounds.");
+    // Every file missing: nothing to play, refused.
+    std::filesystem::remove(rig.packs.path() / "broken" / "sub" / "back.wav");
+    std::filesystem::remove(rig.packs.path() / "broken" / "default.wav");
+    rig.loader.select("broken");
     EXPECT_EQ(rig.selection.current(), nullptr);
-    EXPECT_EQ(rig.log.lines().back(), "[Purlo] Sound pack \"broken\" refused (a.wav: missing) — "
-                                      "built-in profile used.");
+    EXPECT_EQ(rig.log.lines().back(),
+              "[Purlo] Sound pack \"broken\" refused (default.wav: missing) — "
+              "built-in profile used.");
     rig.loader.select("../tiny"); // never a path
     EXPECT_EQ(rig.log.lines().back(),
               "[Purlo] Sound pack \"../tiny\" not found — built-in profile used.");
@@ -143,14 +155,14 @@ TEST(InteractionControllerWithPack, PlaysThePackSoundThenItsDefaultThenTheProfil
 
     controller.handle(keyDown(KEY_SPACE)); // nothing selected: the profile
     auto keys = std::make_unique<PackKeyMap>();
-    keys->names[KEY_SPACE] = "pack/p/space";
-    keys->defaultName = "pack/p/default";
+    keys->press[KEY_SPACE] = {"pack/p/space"};
+    keys->defaultPress = {"pack/p/default"};
     selection.publish(std::move(keys));
     controller.handle(keyDown(KEY_SPACE));
     controller.handle(keyDown(KEY_A));
     controller.handle(InteractionEvent::specialKeyDown());
     auto noDefault = std::make_unique<PackKeyMap>();
-    noDefault->names[KEY_SPACE] = "pack/q/space";
+    noDefault->press[KEY_SPACE] = {"pack/q/space"};
     selection.publish(std::move(noDefault));
     controller.handle(keyDown(KEY_A));
 
@@ -164,6 +176,29 @@ TEST(InteractionControllerWithPack, PlaysThePackSoundThenItsDefaultThenTheProfil
     for (const auto& play : plays) {
         EXPECT_EQ(play.category, SoundCategory::typing);
         EXPECT_EQ(play.volume, static_cast<float>(rig.settings.read().typingVolume));
+    }
+}
+
+TEST(InteractionControllerWithPack, PicksOneOfAKeysTakesPerPressAndEachOfThemPlays) {
+    test::FeedbackRig rig;
+    Random random(7);
+    TypingPackSelection selection;
+    InteractionController controller(rig.player, rig.haptics, rig.settings, random, &selection);
+    auto keys = std::make_unique<PackKeyMap>();
+    keys->press[KEY_A] = {"pack/p/a1", "pack/p/a2", "pack/p/a3"};
+    keys->defaultPress = {"pack/p/d1", "pack/p/d2"};
+    selection.publish(std::move(keys));
+    for (int i = 0; i < 60; ++i) {
+        controller.handle(InteractionEvent::keyDown(i % 2 == 0 ? KEY_A : KEY_S, false));
+    }
+    std::map<std::string, int> counts;
+    for (const auto& play : rig.player.plays()) {
+        ++counts[play.name];
+    }
+    // A's three takes and the default's two, each heard, and nothing else.
+    ASSERT_EQ(counts.size(), 5U);
+    for (const char* name : {"pack/p/a1", "pack/p/a2", "pack/p/a3", "pack/p/d1", "pack/p/d2"}) {
+        EXPECT_GE(counts[name], 3) << name;
     }
 }
 
