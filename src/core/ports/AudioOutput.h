@@ -24,10 +24,30 @@ struct AudioStreamFormat {
 // What an output pulls frames from. `render` runs on the output's real-time thread and must
 // take no lock, allocate nothing, log nothing and make no system call. `frames` may be any
 // count (usually the period); `out` holds exactly `frames` frames of kEngineChannels
-// interleaved samples to overwrite.
+// interleaved samples to overwrite. Changes the control side queued (a sound to start, a stop)
+// are taken up at the start of a render call.
+//
+// An output whose server queues frames ahead of what it plays, and lets the client overwrite
+// those it has not read yet (libpulse), places a new sound just ahead of the server's read
+// position instead of behind its queue: it renders the frames it already handed over again,
+// with the change, and overwrites them. For that it calls keepHistory once, from attach; the
+// other calls below come from its render thread, under the same rules as render.
 class AudioRenderSource {
 public:
     virtual void render(float* out, std::size_t frames) noexcept = 0;
+    // From now on keep the means to go back up to `frames` frames. Before the first render.
+    virtual void keepHistory(std::size_t frames) = 0;
+    // As render, but queued changes stay queued (they wait for the next render after a rewind):
+    // for frames that go behind the server's queue, where a change would be heard late.
+    virtual void renderHolding(float* out, std::size_t frames) noexcept = 0;
+    // True while changes wait to be taken up.
+    virtual bool hasQueuedChanges() const noexcept = 0;
+    // Moves the render position back by at most `frames` frames, to the nearest point the
+    // history holds, and returns how far it went (0 when it cannot go back). The next render
+    // renders those frames again, exactly as a render from that point with the queued changes
+    // taken up there would: what was sounding goes on from the same sample, neither cut nor
+    // doubled. The history never reaches back past the last change taken up.
+    virtual std::size_t rewind(std::size_t frames) noexcept = 0;
 
 protected:
     ~AudioRenderSource() = default;
@@ -73,6 +93,12 @@ public:
     // opened; the output then retries in the background (deviceRestored tells when it
     // succeeded). While such a retry runs, start fails at once.
     virtual Result<void> start() = 0;
+    // The control side queued a change for the render thread (a sound to start, a stop). An
+    // output that can place it ahead of the frames it already handed over (see
+    // AudioRenderSource) starts doing so now, on its own thread; the others need not act, as
+    // their next render takes it up. Called from any control thread, with the engine owner's
+    // lock held: it waits for nobody and takes no lock (at most one eventfd write).
+    virtual void changesQueued() noexcept {}
     // Resumes a paused stream that is still open with one message that waits for nobody
     // (uncork, activate) and returns true. Returns false at once, changing nothing, whenever
     // more is needed (never started, closed, lost, retrying, or an output whose pause closed

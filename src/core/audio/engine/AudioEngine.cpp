@@ -59,6 +59,12 @@ Result<void> AudioEngine::start() {
     if (isRunning()) {
         return {};
     }
+    if (historyFrames_ > 0 && history_.empty()) {
+        // Sized once, before the output's first render: the players are all known by now.
+        const std::size_t points = historyFrames_ / kHistoryStep + 2;
+        history_.resize(points);
+        historyVoices_.resize(points * players_.size());
+    }
     auto started = output_.start();
     std::lock_guard guard(stateLock_);
     state_ = started ? EngineState::running : EngineState::failed;
@@ -99,6 +105,7 @@ void AudioEngine::discardQueued() {
         player->discardedThrough_ = player->scheduled_;
     }
     resetMark_.store(ring_.pushedCount(), std::memory_order_release);
+    output_.changesQueued();
 }
 
 void AudioEngine::onOutputEvent(AudioOutputEvent event) {
@@ -119,6 +126,7 @@ void AudioEngine::onOutputEvent(AudioOutputEvent event) {
 
 bool AudioEngine::send(const Command& command) {
     if (ring_.push(command)) {
+        output_.changesQueued();
         return true;
     }
     refuse("command ring full");
@@ -138,12 +146,112 @@ void AudioEngine::refuse(const char* what) {
 
 void AudioEngine::render(float* out, std::size_t frames) noexcept {
     applyCommands();
+    renderFrames(out, frames);
+}
+
+void AudioEngine::keepHistory(std::size_t frames) {
+    assert(state() == EngineState::stopped && "the history is asked for before the first start");
+    historyFrames_ = frames;
+}
+
+void AudioEngine::renderHolding(float* out, std::size_t frames) noexcept {
+    renderFrames(out, frames);
+}
+
+bool AudioEngine::hasQueuedChanges() const noexcept {
+    return ring_.size() != 0 || resetMark_.load(std::memory_order_acquire) != appliedResetMark_;
+}
+
+void AudioEngine::renderFrames(float* out, std::size_t frames) noexcept {
     while (frames > 0) {
-        const std::size_t n = std::min(frames, kBlockFrames);
+        std::size_t n = std::min(frames, kBlockFrames);
+        if (!history_.empty()) {
+            const std::size_t intoStep = position_ % kHistoryStep;
+            if (intoStep == 0) {
+                recordHistoryPoint();
+            }
+            n = std::min(n, kHistoryStep - intoStep);
+        }
         renderBlock(out, n);
         out += n * kEngineChannels;
         frames -= n;
+        position_ += n;
     }
+}
+
+void AudioEngine::recordHistoryPoint() noexcept {
+    if (historyCount_ == history_.size()) {
+        historyOldest_ = (historyOldest_ + 1) % history_.size();
+        --historyCount_;
+    }
+    const std::size_t slot = (historyOldest_ + historyCount_) % history_.size();
+    VoicePoint* voices = historyVoices_.data() + slot * players_.size();
+    std::size_t count = 0;
+    for (const auto& player : players_) {
+        if (player->renderActive()) {
+            voices[count++] = {player->position_, player->renderFinished_,
+                               static_cast<std::uint16_t>(player->index_),
+                               static_cast<std::uint8_t>(player->head_),
+                               static_cast<std::uint8_t>(player->count_)};
+        }
+    }
+    history_[slot] = {position_, limiter_.state(), count};
+    ++historyCount_;
+    publishFinished();
+}
+
+void AudioEngine::publishFinished() noexcept {
+    if (!publishPending_) {
+        return;
+    }
+    // A rewind to the oldest point brings back what was sounding there; a voice that was not
+    // sounding there has finished nothing since (nothing is queued without a command, and a
+    // command clears the history).
+    const VoicePoint* oldest = nullptr;
+    std::size_t oldestCount = 0;
+    if (historyCount_ > 0) {
+        oldest = historyVoices_.data() + historyOldest_ * players_.size();
+        oldestCount = history_[historyOldest_].voices;
+    }
+    bool behind = false;
+    std::size_t v = 0;
+    for (const auto& player : players_) {
+        std::uint64_t done = player->renderFinished_;
+        if (v < oldestCount && oldest[v].node == player->index_) {
+            done = oldest[v++].finished;
+        }
+        if (done != player->published_) {
+            player->published_ = done;
+            player->finishedThrough_.store(done, std::memory_order_release);
+        }
+        behind = behind || done != player->renderFinished_;
+    }
+    publishPending_ = behind;
+}
+
+std::size_t AudioEngine::rewind(std::size_t frames) noexcept {
+    const std::uint64_t earliest = position_ - std::min<std::uint64_t>(frames, position_);
+    for (std::size_t i = 0; i < historyCount_; ++i) {
+        const std::size_t slot = (historyOldest_ + i) % history_.size();
+        const HistoryPoint& point = history_[slot];
+        if (point.frame < earliest) {
+            continue;
+        }
+        const VoicePoint* voices = historyVoices_.data() + slot * players_.size();
+        for (std::size_t v = 0; v < point.voices; ++v) {
+            PlayerNode& player = *players_[voices[v].node];
+            player.position_ = voices[v].position;
+            player.renderFinished_ = voices[v].finished;
+            player.head_ = voices[v].head;
+            player.count_ = voices[v].count;
+        }
+        limiter_.restore(point.limiterState);
+        const auto back = static_cast<std::size_t>(position_ - point.frame);
+        position_ = point.frame;
+        historyCount_ = i; // this point and the later ones are recorded again on the way
+        return back;
+    }
+    return 0;
 }
 
 void AudioEngine::applyCommands() noexcept {
@@ -157,6 +265,7 @@ void AudioEngine::applyCommands() noexcept {
             ring_.discardBefore(mark);
             resetAllPlayers();
             limiter_.reset();
+            historyCount_ = 0;
         }
     };
     handleReset();
@@ -168,6 +277,7 @@ void AudioEngine::applyCommands() noexcept {
             continue; // pushed before a reset that was published meanwhile
         }
         apply(command);
+        historyCount_ = 0; // no rewind may undo a command: the points before it are gone
     }
 }
 

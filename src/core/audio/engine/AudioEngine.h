@@ -33,6 +33,15 @@ namespace kivo {
 // - Render thread (the output's real-time callback): render() takes no lock, allocates
 //   nothing, logs nothing and makes no system call. It drains the command ring at the start of
 //   each call, then mixes in blocks of at most kBlockFrames.
+// - Rewinding (an output that overwrites frames its server has not read yet asks for it with
+//   keepHistory): every kHistoryStep frames of the render position the render thread records
+//   a history point, what a return there must restore: the place of every voice sounding then
+//   and the limiter's gain (the queued buffers themselves do not change until the next
+//   command, and a command taken up clears the history). rewind() returns to the nearest
+//   point, and the frames rendered again from there are those a render with the new commands
+//   taken up at that point gives. A buffer counts as finished for the control side
+//   (queuedBuffers, and whoever frees buffers after it) only once no point left in the history
+//   could bring it back.
 // - The output's worker thread: device events; the engine updates its state and calls the
 //   route-change handler there.
 // Whether the main mixer ends in the safety limiter. Only tests of the graph's arithmetic turn it
@@ -45,6 +54,9 @@ class AudioEngine final : private AudioRenderSource {
 public:
     static constexpr std::size_t kBlockFrames = 256;
     static constexpr std::size_t kDefaultRingCapacity = 4096;
+    // Frames between two history points: a rewind lands at most this much later than asked
+    // (0.67 ms), and the render works in blocks no longer than this while a history is kept.
+    static constexpr std::size_t kHistoryStep = 32;
 
     // Attaches itself to `output`; both `output` and `log` must outlive the engine.
     AudioEngine(AudioOutput& output, LogSink& log, std::size_t ringCapacity = kDefaultRingCapacity,
@@ -109,6 +121,14 @@ private:
 
     // Render thread.
     void render(float* out, std::size_t frames) noexcept override;
+    void keepHistory(std::size_t frames) override;
+    void renderHolding(float* out, std::size_t frames) noexcept override;
+    bool hasQueuedChanges() const noexcept override;
+    std::size_t rewind(std::size_t frames) noexcept override;
+    void renderFrames(float* out, std::size_t frames) noexcept;
+    void recordHistoryPoint() noexcept;
+    // Publishes to the control side the buffers that no history point can bring back.
+    void publishFinished() noexcept;
     void applyCommands() noexcept;
     void apply(const Command& command) noexcept;
     void resetAllPlayers() noexcept;
@@ -138,6 +158,29 @@ private:
     std::size_t appliedResetMark_ = 0;
     const MasterLimit limit_;
     PeakLimiter limiter_{kEngineSampleRate}; // the last stage of the main mixer
+    std::uint64_t position_ = 0;             // frames rendered since creation, less rewinds
+
+    // The rewind history: a ring of points, oldest first, each with its voices in
+    // historyVoices_[slot * players_.size() ...]. Sized by the first start (players are known
+    // then), read and written by the render thread only afterwards.
+    struct VoicePoint {
+        std::size_t position;  // PlayerNode::position_
+        std::uint64_t finished; // PlayerNode::renderFinished_
+        std::uint16_t node;
+        std::uint8_t head;
+        std::uint8_t count;
+    };
+    struct HistoryPoint {
+        std::uint64_t frame;   // the render position it was recorded at
+        float limiterState;    // PeakLimiter::state()
+        std::size_t voices;    // the voices sounding there, in node order
+    };
+    std::size_t historyFrames_ = 0; // keepHistory's request; 0: no history, no rewinds
+    std::vector<HistoryPoint> history_;
+    std::vector<VoicePoint> historyVoices_;
+    std::size_t historyOldest_ = 0;
+    std::size_t historyCount_ = 0;
+    bool publishPending_ = false; // a buffer finished that the control side was not told of
 };
 
 } // namespace kivo

@@ -29,6 +29,10 @@ public:
     void process(float* left, float* right, std::size_t frames) noexcept;
     // Back to unity gain (the engine's reset: nothing before it carries over).
     void reset() noexcept { reduction_ = 0.0F; }
+    // Everything the limiter carries from one sample to the next, for a return to an earlier
+    // point of the stream: restore(state()) later makes it continue exactly from there.
+    float state() const noexcept { return reduction_; }
+    void restore(float state) noexcept { reduction_ = state; }
     float gain() const noexcept { return 1.0F - reduction_; }
 
 private:

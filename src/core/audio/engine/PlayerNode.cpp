@@ -57,6 +57,16 @@ std::size_t PlayerNode::queuedBuffers() const {
     return static_cast<std::size_t>(scheduled_ - std::min(done, scheduled_));
 }
 
+void PlayerNode::finish(std::uint64_t sequence) {
+    renderFinished_ = sequence;
+    if (engine_.historyFrames_ == 0) {
+        published_ = sequence;
+        finishedThrough_.store(sequence, std::memory_order_release);
+    } else {
+        engine_.publishPending_ = true;
+    }
+}
+
 void PlayerNode::renderStop() {
     renderPlaying_ = false;
     head_ = 0;

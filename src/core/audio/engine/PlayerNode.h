@@ -72,9 +72,8 @@ private:
     // Adds this block's samples times the node volume, and each buffer's pan gains, into the
     // two channels.
     void renderAdd(float* left, float* right, std::size_t frames);
-    void finish(std::uint64_t sequence) {
-        finishedThrough_.store(sequence, std::memory_order_release);
-    }
+    // Told to the control side at once, or by the engine once no rewind can bring it back.
+    void finish(std::uint64_t sequence);
 
     AudioEngine& engine_;
     const int index_;
@@ -104,6 +103,8 @@ private:
     std::size_t count_ = 0;    // entries queued, the sounding one included
     std::size_t position_ = 0; // next frame of the sounding entry
     bool renderPlaying_ = false;
+    std::uint64_t renderFinished_ = 0; // the last sequence finished, as this render knows it
+    std::uint64_t published_ = 0;      // the last value stored to finishedThrough_
 };
 
 } // namespace kivo
