@@ -92,7 +92,7 @@ std::unique_ptr<AudioOutput> makeOutput(const std::string& kind, int period) {
     if (kind == "pipewire") {
         return std::make_unique<PipeWireOutput>(period);
     }
-    return std::make_unique<PulseAudioOutput>(period);
+    return std::make_unique<PulseAudioOutput>(); // its queue is its own (kQueueFrames)
 }
 
 int play(const std::string& kind, int period, const std::vector<float>& levels, int spacing) {

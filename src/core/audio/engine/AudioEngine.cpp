@@ -11,6 +11,12 @@ namespace kivo {
 
 static_assert(kEngineChannels == 2, "renderBlock interleaves exactly a left and a right channel");
 
+void MixerNode::setOutputVolume(float volume) {
+    if (volume_.exchange(volume, std::memory_order_relaxed) != volume) {
+        engine_.output_.changesQueued();
+    }
+}
+
 const char* toString(MasterLimit limit) {
     switch (limit) {
     case MasterLimit::on:
@@ -25,7 +31,7 @@ AudioEngine::AudioEngine(AudioOutput& output, LogSink& log, std::size_t ringCapa
                          MasterLimit limit)
     : output_(output), log_(log), ring_(ringCapacity), mainLeft_(kBlockFrames, 0.0F),
       mainRight_(kBlockFrames, 0.0F), limit_(limit) {
-    mixers_.emplace_back(new MixerNode(0, kBlockFrames));
+    mixers_.emplace_back(new MixerNode(*this, 0, kBlockFrames));
     output_.attach(*this, [this](AudioOutputEvent event) { onOutputEvent(event); });
 }
 
@@ -35,7 +41,8 @@ AudioEngine::~AudioEngine() {
 
 MixerNode& AudioEngine::createMixer() {
     assert(state() == EngineState::stopped && "graph is built before the first start");
-    mixers_.emplace_back(new MixerNode(static_cast<int>(mixers_.size()), kBlockFrames));
+    mixers_.emplace_back(
+        new MixerNode(*this, static_cast<int>(mixers_.size()), kBlockFrames));
     return *mixers_.back();
 }
 

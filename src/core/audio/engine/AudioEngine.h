@@ -103,6 +103,7 @@ public:
 
 private:
     friend class PlayerNode;
+    friend class MixerNode;
     struct Command {
         enum class Op : std::uint8_t { play, stop, schedule };
         Op op;

@@ -13,8 +13,10 @@ class AudioEngine;
 // thread (any thread); the render thread reads the volume once per block.
 class MixerNode {
 public:
-    // Linear gain applied to the summed inputs; nominally 0 ... 1, stored as given.
-    void setOutputVolume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
+    // Linear gain applied to the summed inputs; nominally 0 ... 1, stored as given. A change is
+    // a change for the render thread like a command (AudioOutput::changesQueued): an output that
+    // rewrites its queue applies it from there instead of behind the queue.
+    void setOutputVolume(float volume);
     float outputVolume() const { return volume_.load(std::memory_order_relaxed); }
     // Position in the engine's mixer list; 0 is the main mixer.
     int index() const { return index_; }
@@ -24,9 +26,10 @@ public:
 
 private:
     friend class AudioEngine;
-    MixerNode(int index, std::size_t blockFrames)
-        : index_(index), left_(blockFrames, 0.0F), right_(blockFrames, 0.0F) {}
+    MixerNode(AudioEngine& engine, int index, std::size_t blockFrames)
+        : engine_(engine), index_(index), left_(blockFrames, 0.0F), right_(blockFrames, 0.0F) {}
 
+    AudioEngine& engine_;
     const int index_;
     std::atomic<float> volume_{1.0F};
     static_assert(std::atomic<float>::is_always_lock_free);

@@ -7,6 +7,12 @@
 
 namespace kivo {
 
+void PlayerNode::setVolume(float volume) {
+    if (volume_.exchange(volume, std::memory_order_relaxed) != volume) {
+        engine_.output_.changesQueued();
+    }
+}
+
 void PlayerNode::play() {
     if (playing_) {
         return;

@@ -48,8 +48,9 @@ public:
     std::size_t queuedBuffers() const;
 
     // Linear gain of this node; nominally 0 ... 1, stored as given. Takes effect at the next
-    // render block, also on a buffer already sounding.
-    void setVolume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
+    // render block, also on a buffer already sounding (for an output that rewrites its queue,
+    // from where the rewrite begins, as a command would).
+    void setVolume(float volume);
     float volume() const { return volume_.load(std::memory_order_relaxed); }
 
     int index() const { return index_; }

@@ -1,6 +1,9 @@
 #include "platform/linux/audio/PulseAudioOutput.h"
 
+#include "platform/linux/system/RealtimeKit.h"
+
 #include <pulse/pulseaudio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -43,12 +46,44 @@ ReconnectPolicy pulsePolicy() {
     return policy;
 }
 
+constexpr std::size_t kFrameBytes = sizeof(float) * kEngineChannels;
+
 } // namespace
 
-PulseAudioOutput::PulseAudioOutput(int periodFrames, std::string clientName)
-    : periodFrames_(periodFrames), clientName_(std::move(clientName)),
-      loop_(pa_threaded_mainloop_new()), api_(pa_threaded_mainloop_get_api(loop_)),
-      machine_(*this, clock_, pulsePolicy()) {
+// The stream's queue as QueueWriter writes into it: the write memory libpulse lends, handed
+// back with a seek relative to the write index (negative: over queued frames).
+class PulseAudioOutput::Sink final : public QueueSink {
+public:
+    explicit Sink(PulseAudioOutput& out) : out_(out) {}
+    float* beginWrite(std::size_t& frames) override {
+        void* data = nullptr;
+        std::size_t size = frames * kFrameBytes;
+        if (pa_stream_begin_write(out_.stream_, &data, &size) < 0 || data == nullptr) {
+            frames = 0;
+            return nullptr;
+        }
+        frames = size / kFrameBytes;
+        data_ = data;
+        return static_cast<float*>(data);
+    }
+    void commitWrite(std::size_t frames, std::size_t back) override {
+        const auto offset = -static_cast<std::int64_t>(back * kFrameBytes);
+        if (pa_stream_write(out_.stream_, data_, frames * kFrameBytes, nullptr, offset,
+                            PA_SEEK_RELATIVE) < 0) {
+            pa_stream_cancel_write(out_.stream_);
+            return;
+        }
+        out_.writtenFrames_ = out_.writtenFrames_ - back + frames;
+    }
+
+private:
+    PulseAudioOutput& out_;
+    void* data_ = nullptr;
+};
+
+PulseAudioOutput::PulseAudioOutput(std::string clientName, LogSink* log)
+    : clientName_(std::move(clientName)), log_(log), loop_(pa_threaded_mainloop_new()),
+      api_(pa_threaded_mainloop_get_api(loop_)), machine_(*this, clock_, pulsePolicy()) {
     pa_threaded_mainloop_set_name(loop_, "kivo-pulse");
 }
 
@@ -60,6 +95,7 @@ PulseAudioOutput::~PulseAudioOutput() {
 void PulseAudioOutput::attach(AudioRenderSource& source, EventHandler handler) {
     LoopLock guard(loop_);
     source_ = &source;
+    writer_.emplace(source, kHistoryFrames);
     machine_.attach(std::move(handler));
 }
 
@@ -69,8 +105,27 @@ Result<void> PulseAudioOutput::start() {
             return fail("pulse: cannot start the mainloop thread");
         }
         loopRunning_ = true;
+        // On the mainloop thread itself, ahead of everything the open below asks of it.
+        pa_threaded_mainloop_once_unlocked(
+            loop_,
+            [](pa_threaded_mainloop* /*loop*/, void* self) {
+                auto* out = static_cast<PulseAudioOutput*>(self);
+                const PriorityOutcome outcome = raiseThreadPriority(::gettid());
+                if (out->log_ != nullptr) {
+                    out->log_->write(describe(outcome, "kivo-pulse"));
+                }
+            },
+            this);
     }
     LoopLock guard(loop_);
+    if (changesEvent_ == nullptr && changesFd_.valid()) {
+        changesEvent_ = api_->io_new(
+            api_, changesFd_.fd(), PA_IO_EVENT_INPUT,
+            [](pa_mainloop_api* /*api*/, pa_io_event* /*e*/, int /*fd*/,
+               pa_io_event_flags_t /*events*/,
+               void* self) { static_cast<PulseAudioOutput*>(self)->onChangesQueued(); },
+            this);
+    }
     // An open waits for its outcome; the connection is local, so this takes a few ms.
     return machine_.start();
 }
@@ -98,6 +153,10 @@ void PulseAudioOutput::close() {
     {
         LoopLock guard(loop_);
         machine_.close();
+        if (changesEvent_ != nullptr) {
+            api_->io_free(changesEvent_);
+            changesEvent_ = nullptr;
+        }
     }
     pa_threaded_mainloop_stop(loop_); // joins the thread: no render call after this
     loopRunning_ = false;
@@ -113,13 +172,20 @@ bool PulseAudioOutput::isRunning() const {
 
 AudioStreamFormat PulseAudioOutput::format() const {
     AudioStreamFormat f;
-    f.periodFrames = periodFrames_;
+    f.periodFrames = kRequestFrames;
     if (loopRunning_) {
         LoopLock guard(loop_);
         f.deviceSampleRate = deviceRate_;
         f.deviceChannels = deviceChannels_;
     }
     return f;
+}
+
+void PulseAudioOutput::changesQueued() noexcept {
+    // One wake-up for any number of changes queued before the mainloop takes it.
+    if (!changesSignalled_.exchange(true, std::memory_order_acq_rel)) {
+        changesFd_.signal();
+    }
 }
 
 // ---- mainloop lock held from here on ----
@@ -144,6 +210,7 @@ void PulseAudioOutput::abandon() {
 }
 
 void PulseAudioOutput::dispose() {
+    cancelRewrite();
     if (stream_ != nullptr) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
@@ -230,19 +297,18 @@ void PulseAudioOutput::onContextState() {
         }
         pa_stream_set_state_callback(stream_, &PulseAudioOutput::streamStateThunk, this);
         pa_stream_set_write_callback(stream_, &PulseAudioOutput::writeThunk, this);
-        // Two periods in the server's buffer, refilled a period at a time; playback may begin
-        // once one period is there.
-        const auto period =
-            static_cast<std::uint32_t>(periodFrames_ * sizeof(float) * kEngineChannels);
+        writtenFrames_ = 0;
+        // kQueueFrames queued, asked for kRequestFrames at a time. Without ADJUST_LATENCY the
+        // server gives its sink what the queue leaves beyond two requests (kSinkFrames), so
+        // the sink itself holds little: that is what a sound placed at the read position waits.
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = 2 * period;
+        attr.tlength = static_cast<std::uint32_t>(kQueueFrames * kFrameBytes);
         attr.prebuf = static_cast<std::uint32_t>(-1);
-        attr.minreq = static_cast<std::uint32_t>(-1);
+        attr.minreq = static_cast<std::uint32_t>(kRequestFrames * kFrameBytes);
         attr.fragsize = static_cast<std::uint32_t>(-1);
         const bool flowing = machine_.runningWanted();
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY |
-                                                          (flowing ? 0 : PA_STREAM_START_CORKED));
+        const auto flags = static_cast<pa_stream_flags_t>(flowing ? 0 : PA_STREAM_START_CORKED);
         corked_ = !flowing;
         if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
             machine_.failed("pulse: " + contextError(context_));
@@ -300,20 +366,72 @@ void PulseAudioOutput::onStreamState() {
 
 void PulseAudioOutput::onWrite(std::size_t bytes) {
     renderCalls_.fetch_add(1, std::memory_order_relaxed);
-    void* data = nullptr;
-    std::size_t size = bytes;
-    if (pa_stream_begin_write(stream_, &data, &size) < 0 || data == nullptr) {
+    if (!writer_ || timing_ != nullptr) {
+        return; // the rewrite under way writes what the server asks for meanwhile
+    }
+    Sink sink(*this);
+    const std::size_t frames = bytes / kFrameBytes;
+    if (writtenFrames_ == 0) {
+        writer_->render(sink, frames); // a new stream: nothing queued to go ahead of
+    } else if (source_->hasQueuedChanges()) {
+        requestRewrite(); // the change's wake-up may still be on its way
+    } else {
+        writer_->append(sink, frames);
+    }
+}
+
+void PulseAudioOutput::onChangesQueued() {
+    changesFd_.drain();
+    changesSignalled_.store(false, std::memory_order_release);
+    if (stream_ != nullptr && pa_stream_get_state(stream_) == PA_STREAM_READY &&
+        writtenFrames_ > 0) {
+        requestRewrite();
+    }
+}
+
+void PulseAudioOutput::requestRewrite() {
+    if (timing_ != nullptr) {
+        return; // the answer on its way serves this change too
+    }
+    timing_ = pa_stream_update_timing_info(stream_, &PulseAudioOutput::timingThunk, this);
+    if (timing_ == nullptr) {
+        // No answer to wait for: the change goes behind the queue, as it would without this.
+        Sink sink(*this);
+        writer_->render(sink, pa_stream_writable_size(stream_) / kFrameBytes);
+    }
+}
+
+void PulseAudioOutput::cancelRewrite() {
+    if (timing_ != nullptr) {
+        pa_operation_cancel(timing_);
+        pa_operation_unref(timing_);
+        timing_ = nullptr;
+    }
+}
+
+void PulseAudioOutput::timingThunk(pa_stream* /*s*/, int success, void* self) {
+    static_cast<PulseAudioOutput*>(self)->onTiming(success != 0);
+}
+
+void PulseAudioOutput::onTiming(bool ok) {
+    pa_operation_unref(timing_);
+    timing_ = nullptr;
+    Sink sink(*this);
+    const std::size_t more = pa_stream_writable_size(stream_) / kFrameBytes;
+    const pa_timing_info* info = ok ? pa_stream_get_timing_info(stream_) : nullptr;
+    if (info == nullptr || info->read_index_corrupt != 0 || info->read_index < 0) {
+        writer_->render(sink, more);
         return;
     }
-    constexpr std::size_t kFrameBytes = sizeof(float) * kEngineChannels;
-    const std::size_t frames = size / kFrameBytes;
-    auto* out = static_cast<float*>(data);
-    if (source_ != nullptr) {
-        source_->render(out, frames);
-    } else {
-        std::fill(out, out + frames * kEngineChannels, 0.0F);
-    }
-    pa_stream_write(stream_, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+    // Frames the sink may read before the rewrite arrives: the way there and back of the
+    // timing answer, which the write takes again, plus the guard.
+    const auto transport =
+        static_cast<std::uint64_t>(info->transport_usec) * kEngineSampleRate / 1'000'000;
+    const std::uint64_t from =
+        static_cast<std::uint64_t>(info->read_index) / kFrameBytes + 2 * transport + kGuardFrames;
+    const std::size_t overwritable =
+        writtenFrames_ > from ? static_cast<std::size_t>(writtenFrames_ - from) : 0;
+    writer_->rewrite(sink, overwritable, more);
 }
 
 } // namespace kivo

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/ports/AudioOutput.h"
+#include "core/ports/LogSink.h"
+#include "core/util/EventFd.h"
+#include "platform/linux/audio/QueueWriter.h"
 #include "platform/linux/audio/ReconnectingStream.h"
 #include "platform/linux/system/MonotonicClock.h"
 
@@ -13,6 +16,8 @@ struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_time_event;
+struct pa_io_event;
+struct pa_operation;
 struct pa_mainloop_api;
 struct pa_sink_info;
 
@@ -28,7 +33,10 @@ namespace kivo {
 // being opened by start (resume never opens: it uncorks an open stream or returns false).
 // The attached source renders in the write callback on libpulse's mainloop thread (named
 // "kivo-pulse"); device events, the 2 s open timeout and the 0.5 s reopen retries run there too
-// (with the mainloop lock held).
+// (with the mainloop lock held). Once, when it starts, that thread asks RealtimeKit for
+// real-time priority (waiting for the system bus, before the first stream opens) and logs the
+// outcome in one line; without the broker it stays as it is. changesQueued runs on the thread
+// that queued a change: one atomic exchange and at most one eventfd write.
 //
 // When the stream opens, counts as lost and is reopened is ReconnectingStream's (see its state
 // diagram); this class opens, corks and frees libpulse's context and stream for it, with no
@@ -36,9 +44,30 @@ namespace kivo {
 // while it may legitimately leave a stream unserved for a while (a null sink finishing a long
 // idle block, a sink resuming from suspend), and treating that as a loss would reconnect in a
 // loop. An open completes once the device's format is known.
+//
+// Writing (QueueWriter): the server keeps kQueueFrames queued and asks for more every
+// kRequestFrames (25 ms: about 80 wake-ups a second while the stream runs). Those frames go
+// behind the queue without the engine's queued changes. A change (a new sound) wakes the
+// mainloop through an eventfd (changesQueued, from the thread that queued it); the mainloop
+// asks the server for its timing, and with the answer's read position renders the frames
+// queued past it again, the change taken up, and writes them over the queue, so a sound
+// starts just ahead of the read position: the queue's length costs no latency. The safety
+// margin past the read position is the time the write takes to reach the server (libpulse's
+// measured transport time, twice: the answer came that way and the write goes) plus a fixed
+// kGuardFrames. The server re-renders its sink where a write lands behind what it has read
+// meanwhile.
 class PulseAudioOutput final : public AudioOutput, private StreamConnection {
 public:
-    explicit PulseAudioOutput(int periodFrames = 128, std::string clientName = "Kivo");
+    // The server asks for this much at a time (25 ms). Each request costs two wake-ups (the
+    // request, and the release of the memory block written before): about 80 a second.
+    static constexpr int kRequestFrames = 1200;
+    static constexpr int kSinkFrames = 64;      // what the sink itself holds (its latency)
+    static constexpr int kQueueFrames = 2 * kRequestFrames + kSinkFrames;
+    static constexpr int kGuardFrames = 16;     // 0.33 ms past the read position, untouched
+    static constexpr int kHistoryFrames = 2 * kQueueFrames;
+
+    // `log`, when given, gets the one line on the mainloop thread's priority (RealtimeKit).
+    explicit PulseAudioOutput(std::string clientName = "Kivo", LogSink* log = nullptr);
     ~PulseAudioOutput() override;
     PulseAudioOutput(const PulseAudioOutput&) = delete;
     PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
@@ -50,8 +79,10 @@ public:
     void close() override;
     bool isRunning() const override;
     AudioStreamFormat format() const override;
+    void changesQueued() noexcept override;
 
 private:
+    class Sink;
     // StreamConnection, called by machine_ with the mainloop lock held.
     void open() override;
     void abandon() override;
@@ -66,14 +97,20 @@ private:
     void onContextState();
     void onStreamState();
     void onWrite(std::size_t bytes);
+    void onChangesQueued();
+    void onTiming(bool ok);
+    // Asks the server for its read position, for the rewrite that follows in onTiming.
+    void requestRewrite();
+    void cancelRewrite();
 
     static void contextStateThunk(pa_context* c, void* self);
     static void streamStateThunk(pa_stream* s, void* self);
     static void writeThunk(pa_stream* s, std::size_t bytes, void* self);
     static void sinkInfoThunk(pa_context* c, const pa_sink_info* info, int eol, void* self);
+    static void timingThunk(pa_stream* s, int success, void* self);
 
-    const int periodFrames_;
     const std::string clientName_;
+    LogSink* const log_;
     MonotonicClock clock_;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_mainloop_api* api_ = nullptr;
@@ -81,11 +118,19 @@ private:
 
     AudioRenderSource* source_ = nullptr;
 
+    // Set by changesQueued (any thread); cleared by the mainloop when it takes the wake-up.
+    EventFd changesFd_;
+    std::atomic<bool> changesSignalled_{false};
+
     // Guarded by the mainloop lock.
     ReconnectingStream machine_;
+    std::optional<QueueWriter> writer_; // from attach
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    pa_time_event* wakeUp_ = nullptr; // the machine's one wake-up, while asked for
+    pa_time_event* wakeUp_ = nullptr;   // the machine's one wake-up, while asked for
+    pa_io_event* changesEvent_ = nullptr; // changesFd_ in the mainloop, from the first start
+    pa_operation* timing_ = nullptr;    // the timing request of a rewrite under way
+    std::uint64_t writtenFrames_ = 0;   // the stream's write index, in frames
     bool corked_ = true;
     int deviceRate_ = 0;
     int deviceChannels_ = 0;

@@ -50,7 +50,8 @@ bool pulseServerAnswers(int timeoutMs) {
     return ready;
 }
 
-std::unique_ptr<AudioOutput> makeSystemAudioOutput(int periodFrames, SystemOutputKind* chosen) {
+std::unique_ptr<AudioOutput> makeSystemAudioOutput(int periodFrames, SystemOutputKind* chosen,
+                                                   LogSink* log) {
     auto choose = [chosen](SystemOutputKind kind) {
         if (chosen != nullptr) {
             *chosen = kind;
@@ -71,7 +72,8 @@ std::unique_ptr<AudioOutput> makeSystemAudioOutput(int periodFrames, SystemOutpu
         }
     }
     choose(SystemOutputKind::pulse);
-    return std::make_unique<PulseAudioOutput>(periodFrames);
+    // libpulse's server queues more than a period; the write at the press makes up for it.
+    return std::make_unique<PulseAudioOutput>("Kivo", log);
 }
 
 } // namespace kivo

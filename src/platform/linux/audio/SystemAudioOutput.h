@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ports/AudioOutput.h"
+#include "core/ports/LogSink.h"
 
 #include <memory>
 
@@ -17,8 +18,11 @@ bool pulseServerAnswers(int timeoutMs = 1000);
 // The output for this session, the first that answers: a native PipeWire stream (deactivated
 // while paused), a libpulse stream on PulseAudio (corked while paused) — both pause at no cost
 // and resume within a period —, else SDL2 audio (a pause closes its device). With no server at
-// all it is the libpulse output, which keeps retrying every 0.5 s until one appears.
+// all it is the libpulse output, which keeps retrying every 0.5 s until one appears. `log`, when
+// given, hears how the libpulse output's thread was raised (RealtimeKit); PipeWire's and SDL's
+// libraries ask for their render threads themselves.
 std::unique_ptr<AudioOutput> makeSystemAudioOutput(int periodFrames = 128,
-                                                   SystemOutputKind* chosen = nullptr);
+                                                   SystemOutputKind* chosen = nullptr,
+                                                   LogSink* log = nullptr);
 
 } // namespace kivo

@@ -98,18 +98,21 @@ private:
 struct Press {
     std::size_t atRead; // the sink has taken this many frames when it comes
     std::size_t voice;
-    const AudioBuffer* buffer; // null: stop the voice
+    const AudioBuffer* buffer; // null: stop the voice, or set its volume
     bool loops = false;
+    float volume = -1.0F; // a volume step instead (a fade), when not negative
 };
 
 void apply(const Press& press, const std::vector<PlayerNode*>& voices) {
     PlayerNode& node = *voices[press.voice];
-    if (press.buffer == nullptr) {
+    if (press.volume >= 0.0F) {
+        node.setVolume(press.volume);
+    } else if (press.buffer == nullptr) {
         node.stop();
-        return;
+    } else {
+        node.play();
+        ASSERT_TRUE(node.scheduleBuffer(*press.buffer, press.loops));
     }
-    node.play();
-    ASSERT_TRUE(node.scheduleBuffer(*press.buffer, press.loops));
 }
 
 std::vector<PlayerNode*> makeVoices(AudioEngine& engine) {
@@ -154,7 +157,12 @@ std::vector<Case> cases() {
         // carries over from the frames before.
         {"a sound while the limiter recovers from a loud chord",
          {{0, 0, loudSound()}, {640, 1, loudSound()}, {1280, 2, shortSound()}}},
-        {"a loop stopped", {{0, 3, shortSound(), true}, {2500, 3, nullptr}, {2600, 1, shortSound()}}},
+        {"a loop faded and stopped",
+         {{0, 3, shortSound(), true},
+          {1200, 3, nullptr, false, 0.5F},
+          {1500, 3, nullptr, false, 0.25F},
+          {2500, 3, nullptr},
+          {2600, 1, shortSound()}}},
     };
 }
 
