@@ -1,7 +1,8 @@
 // Guards the sound path against heap allocation: the render callback with every voice sounding
-// (unplaced, placed and moving across in stereo), and a play request for a cached sample on a
-// running engine, spatial sound off and on (an allocation in the render
-// callback can miss the device's deadline and be heard as a dropout).
+// (unplaced, placed and moving across in stereo), the same with the rewind history that the
+// libpulse output keeps (history points, rewinds and the renders that overwrite its queue), and
+// a play request for a cached sample on a running engine, spatial sound off and on (an
+// allocation in the render callback can miss the device's deadline and be heard as a dropout).
 #include "AllocationCounter.h"
 #include "core/audio/engine/AudioBuffer.h"
 #include "core/audio/engine/AudioEngine.h"
@@ -104,6 +105,56 @@ TEST(AudioPathAllocation, RenderingFortySevenPlacedAndMovingVoicesInStereoAlloca
     EXPECT_EQ(total, 0);
     EXPECT_GT(peakLeft, 0.1F); // the voices were mixed on both sides
     EXPECT_GT(peakRight, 0.1F);
+}
+
+// An output that drives its engine's render itself, with a rewind history, as the libpulse
+// output does: frames behind the queue, and a rewind over the queue for each change.
+class RewindingOutput final : public AudioOutput {
+public:
+    void attach(AudioRenderSource& source, EventHandler /*handler*/) override {
+        source_ = &source;
+        source.keepHistory(4096);
+    }
+    Result<void> start() override { return {}; }
+    bool resume() override { return true; }
+    void pause() override {}
+    void close() override {}
+    bool isRunning() const override { return true; }
+    AudioStreamFormat format() const override { return {}; }
+    AudioRenderSource& source() { return *source_; }
+
+private:
+    AudioRenderSource* source_ = nullptr;
+};
+
+TEST(AudioPathAllocation, RenderingWithTheRewindHistoryAndRewindingAllocatesNothing) {
+    test::CapturingLog log;
+    RewindingOutput output;
+    AudioEngine engine(output, log);
+    const std::vector<PlayerNode*> nodes = createFortySevenPlayers(engine);
+    ASSERT_TRUE(engine.start());
+    const AudioBuffer* buffer = AudioBuffer::create(std::vector<float>(4800, 0.01F));
+    std::vector<float> queue(2 * 2048);
+    output.source().render(queue.data(), 2048); // the stream's first request: the history fills
+
+    long total = 0;
+    float peak = 0.0F;
+    {
+        test::CountAllocations scope;
+        for (int i = 0; i < 200; ++i) {
+            // A change on some voice, then the rewrite: back over the queue, render it again.
+            PlayerNode& node = *nodes[static_cast<std::size_t>(i) % nodes.size()];
+            node.play();
+            node.scheduleBuffer(*buffer);
+            const std::size_t back = output.source().rewind(1800);
+            output.source().render(queue.data(), back + 128);
+            output.source().renderHolding(queue.data(), 1200); // a request behind the queue
+            peak = std::max(peak, std::abs(queue[0]));
+        }
+        total = scope.count();
+    }
+    EXPECT_EQ(total, 0);
+    EXPECT_GT(peak, 0.025F); // several voices sounded together
 }
 
 TEST(AudioPathAllocation, PlayingACachedSampleAllocatesNothing) {

@@ -3,7 +3,10 @@
 // and the libpulse output, to the key sound's onset in the null sink's monitor. Run by
 // bench/input-sound-latency.sh inside a private PulseAudio, and by bench/tray-latency.sh against
 // the running tray application (--display); it sleeps between presses, being a measurement and
-// not a test. Prints the median and the 99th percentile.
+// not a test. Prints the median (p50), p90, p99 and the largest. With --pipewire-monitor the
+// onsets are timed on a native PipeWire capture of the default sink instead of a pulse record
+// stream: at the start of the graph cycle that carries the sample, plus its place in that cycle
+// (the moment the null sink consumes it; no device buffer counted).
 #include "XTestInjector.h"
 #include "XvfbServer.h"
 #include "core/audio/player/BackgroundTimerQueue.h"
@@ -15,7 +18,9 @@
 #include "platform/linux/system/MonotonicClock.h"
 #include "platform/linux/x11/XInput2Source.h"
 
+#include <pipewire/pipewire.h>
 #include <pulse/simple.h>
+#include <spa/param/audio/format-utils.h>
 
 #include <algorithm>
 #include <atomic>
@@ -117,11 +122,104 @@ private:
     double latest_ = -1.0;
 };
 
+// The same onsets, from a native PipeWire capture of the default sink's monitor. It asks for no
+// latency of its own, so the graph's cycle stays what the players ask for.
+class PipeWireOnsets {
+public:
+    explicit PipeWireOnsets(const Clock& clock) : clock_(clock) {}
+    ~PipeWireOnsets() {
+        if (loop_ != nullptr) {
+            pw_thread_loop_stop(loop_);
+        }
+        if (stream_ != nullptr) {
+            pw_stream_destroy(stream_);
+        }
+        if (loop_ != nullptr) {
+            pw_thread_loop_destroy(loop_);
+        }
+    }
+    PipeWireOnsets(const PipeWireOnsets&) = delete;
+    PipeWireOnsets& operator=(const PipeWireOnsets&) = delete;
+
+    bool open() {
+        pw_init(nullptr, nullptr);
+        loop_ = pw_thread_loop_new("probe-monitor", nullptr);
+        static const pw_stream_events events = [] {
+            pw_stream_events e{};
+            e.version = PW_VERSION_STREAM_EVENTS;
+            e.process = [](void* self) { static_cast<PipeWireOnsets*>(self)->process(); };
+            return e;
+        }();
+        pw_properties* props =
+            pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
+                              PW_KEY_STREAM_CAPTURE_SINK, "true", nullptr);
+        stream_ = pw_stream_new_simple(pw_thread_loop_get_loop(loop_), "kivo input probe", props,
+                                       &events, this);
+        if (stream_ == nullptr) {
+            return false;
+        }
+        std::uint8_t podBuffer[512];
+        spa_pod_builder builder{};
+        spa_pod_builder_init(&builder, podBuffer, sizeof podBuffer);
+        spa_audio_info_raw info{};
+        info.format = SPA_AUDIO_FORMAT_F32;
+        info.rate = kRate;
+        info.channels = 1;
+        const spa_pod* params[1] = {
+            spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
+        const auto flags = static_cast<pw_stream_flags>(
+            PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
+        return pw_stream_connect(stream_, PW_DIRECTION_INPUT, PW_ID_ANY, flags, params, 1) >= 0 &&
+               pw_thread_loop_start(loop_) == 0;
+    }
+    std::optional<double> onsetAfter(double since, double timeoutSeconds) {
+        std::unique_lock guard(lock_);
+        const bool found = seen_.wait_for(guard, std::chrono::duration<double>(timeoutSeconds),
+                                          [&] { return latest_ >= since; });
+        return found ? std::optional<double>(latest_) : std::nullopt;
+    }
+
+private:
+    void process() {
+        pw_buffer* buffer = pw_stream_dequeue_buffer(stream_);
+        if (buffer == nullptr) {
+            return;
+        }
+        pw_time time{};
+        pw_stream_get_time_n(stream_, &time, sizeof time);
+        const double cycle = static_cast<double>(time.now) * 1e-9; // CLOCK_MONOTONIC, as clock_
+        const spa_data& data = buffer->buffer->datas[0];
+        if (data.data != nullptr && data.chunk != nullptr) {
+            const auto* samples = reinterpret_cast<const float*>(
+                static_cast<const std::uint8_t*>(data.data) + data.chunk->offset);
+            const std::size_t count = data.chunk->size / sizeof(float);
+            for (std::size_t i = 0; i < count; ++i) {
+                const bool loud = std::fabs(samples[i]) > kLoud;
+                if (loud && quiet_ >= kQuietFrames) {
+                    std::lock_guard guard(lock_);
+                    latest_ = cycle + static_cast<double>(i) / kRate;
+                    seen_.notify_all();
+                }
+                quiet_ = loud ? 0 : quiet_ + 1;
+            }
+        }
+        pw_stream_queue_buffer(stream_, buffer);
+    }
+
+    [[maybe_unused]] const Clock& clock_;
+    pw_thread_loop* loop_ = nullptr;
+    pw_stream* stream_ = nullptr;
+    std::size_t quiet_ = kQuietFrames;
+    std::mutex lock_;
+    std::condition_variable seen_;
+    double latest_ = -1.0;
+};
+
 // Presses Space `presses` times on `display` and prints how long each took to be heard. With
 // an empty `display` it starts its own Xvfb and pipeline (the input path alone); otherwise the
 // real kivo is already running on that display and sound server, and only the press and the
 // monitor are the probe's.
-int run(int presses, const std::string& display) {
+int run(int presses, const std::string& display, bool pipewireMonitor) {
     ErrLog log;
     MonotonicClock clock;
     std::optional<test::XvfbServer> server;
@@ -135,10 +233,15 @@ int run(int presses, const std::string& display) {
         return 1;
     }
     MonitorOnsets monitor(clock);
-    if (!pulseServerAnswers() || !monitor.open()) {
-        std::cerr << "no pulse server to record from (run bench/input-sound-latency.sh)\n";
+    PipeWireOnsets pipewire(clock);
+    if (pipewireMonitor ? !pipewire.open() : (!pulseServerAnswers() || !monitor.open())) {
+        std::cerr << "no sound server to record from (run bench/input-sound-latency.sh)\n";
         return 1;
     }
+    const auto onsetAfter = [&](double since, double timeout) {
+        return pipewireMonitor ? pipewire.onsetAfter(since, timeout)
+                               : monitor.onsetAfter(since, timeout);
+    };
     std::unique_ptr<AudioOutput> output;
     TimedTaskQueue mainQueue(clock);
     BackgroundTimerQueue idleQueue({"kivo.AudioIdle", 10, 1.0});
@@ -171,7 +274,7 @@ int run(int presses, const std::string& display) {
         const double sent = clock.now();
         inject.key(57, true); // Space
         inject.key(57, false);
-        if (const auto onset = monitor.onsetAfter(sent, 1.0)) {
+        if (const auto onset = onsetAfter(sent, 1.0)) {
             ms.push_back((*onset - sent) * 1000.0);
         } else {
             ++missed;
@@ -190,26 +293,30 @@ int run(int presses, const std::string& display) {
         return ms[std::min(ms.size() - 1,
                            static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
     };
-    std::printf("XTest press -> key sound onset in the monitor: n=%zu missed=%d min %.2f median "
-                "%.2f p99 %.2f max %.2f ms\n",
-                ms.size(), missed, ms.front(), at(0.5), at(0.99), ms.back());
+    std::printf("XTest press -> key sound onset in the %s monitor: n=%zu missed=%d min %.2f "
+                "median (p50) %.2f p90 %.2f p99 %.2f max %.2f ms\n",
+                pipewireMonitor ? "PipeWire" : "pulse", ms.size(), missed, ms.front(), at(0.5),
+                at(0.9), at(0.99), ms.back());
     return 0;
 }
 
 } // namespace
 } // namespace kivo
 
-// Usage: kivo_input_sound_probe [PRESSES] [--display :N]
+// Usage: kivo_input_sound_probe [PRESSES] [--display :N] [--pipewire-monitor]
 int main(int argc, char** argv) {
     int presses = 200;
     std::string display;
+    bool pipewireMonitor = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--display" && i + 1 < argc) {
             display = argv[++i];
+        } else if (word == "--pipewire-monitor") {
+            pipewireMonitor = true;
         } else if (std::atoi(argv[i]) > 0) {
             presses = std::atoi(argv[i]);
         }
     }
-    return kivo::run(presses, display);
+    return kivo::run(presses, display, pipewireMonitor);
 }

@@ -41,8 +41,7 @@ AudioEngine::~AudioEngine() {
 
 MixerNode& AudioEngine::createMixer() {
     assert(state() == EngineState::stopped && "graph is built before the first start");
-    mixers_.emplace_back(
-        new MixerNode(*this, static_cast<int>(mixers_.size()), kBlockFrames));
+    mixers_.emplace_back(new MixerNode(*this, static_cast<int>(mixers_.size()), kBlockFrames));
     return *mixers_.back();
 }
 

@@ -165,16 +165,16 @@ private:
     // historyVoices_[slot * players_.size() ...]. Sized by the first start (players are known
     // then), read and written by the render thread only afterwards.
     struct VoicePoint {
-        std::size_t position;  // PlayerNode::position_
+        std::size_t position;   // PlayerNode::position_
         std::uint64_t finished; // PlayerNode::renderFinished_
         std::uint16_t node;
         std::uint8_t head;
         std::uint8_t count;
     };
     struct HistoryPoint {
-        std::uint64_t frame;   // the render position it was recorded at
-        float limiterState;    // PeakLimiter::state()
-        std::size_t voices;    // the voices sounding there, in node order
+        std::uint64_t frame; // the render position it was recorded at
+        float limiterState;  // PeakLimiter::state()
+        std::size_t voices;  // the voices sounding there, in node order
     };
     std::size_t historyFrames_ = 0; // keepHistory's request; 0: no history, no rewinds
     std::vector<HistoryPoint> history_;

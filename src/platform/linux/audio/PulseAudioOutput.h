@@ -61,9 +61,9 @@ public:
     // The server asks for this much at a time (25 ms). Each request costs two wake-ups (the
     // request, and the release of the memory block written before): about 80 a second.
     static constexpr int kRequestFrames = 1200;
-    static constexpr int kSinkFrames = 64;      // what the sink itself holds (its latency)
+    static constexpr int kSinkFrames = 64; // what the sink itself holds (its latency)
     static constexpr int kQueueFrames = 2 * kRequestFrames + kSinkFrames;
-    static constexpr int kGuardFrames = 16;     // 0.33 ms past the read position, untouched
+    static constexpr int kGuardFrames = 16; // 0.33 ms past the read position, untouched
     static constexpr int kHistoryFrames = 2 * kQueueFrames;
 
     // `log`, when given, gets the one line on the mainloop thread's priority (RealtimeKit).
@@ -127,10 +127,10 @@ private:
     std::optional<QueueWriter> writer_; // from attach
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    pa_time_event* wakeUp_ = nullptr;   // the machine's one wake-up, while asked for
+    pa_time_event* wakeUp_ = nullptr;     // the machine's one wake-up, while asked for
     pa_io_event* changesEvent_ = nullptr; // changesFd_ in the mainloop, from the first start
-    pa_operation* timing_ = nullptr;    // the timing request of a rewrite under way
-    std::uint64_t writtenFrames_ = 0;   // the stream's write index, in frames
+    pa_operation* timing_ = nullptr;      // the timing request of a rewrite under way
+    std::uint64_t writtenFrames_ = 0;     // the stream's write index, in frames
     bool corked_ = true;
     int deviceRate_ = 0;
     int deviceChannels_ = 0;

@@ -22,10 +22,10 @@
 namespace kivo {
 namespace {
 
-constexpr std::size_t kQueue = 1024;    // frames the server keeps queued (its target length)
-constexpr std::size_t kSinkChunk = 64;  // frames the sink takes at a time
-constexpr std::size_t kMargin = 16;     // frames past the read position left alone
-constexpr std::size_t kHistory = 2048;  // frames the engine can go back
+constexpr std::size_t kQueue = 1024;   // frames the server keeps queued (its target length)
+constexpr std::size_t kSinkChunk = 64; // frames the sink takes at a time
+constexpr std::size_t kMargin = 16;    // frames past the read position left alone
+constexpr std::size_t kHistory = 2048; // frames the engine can go back
 constexpr std::size_t kVoices = 4;
 
 // A server's queue for one stream, and the output that writes to it the way PulseAudioOutput
@@ -147,9 +147,10 @@ const AudioBuffer* loudSound() {
 std::vector<Case> cases() {
     return {
         {"a second sound while a long one plays", {{0, 0, longSound()}, {2000, 1, shortSound()}}},
-        {"a sound queued on a voice still sounding", {{0, 0, longSound()}, {1000, 0, shortSound()}}},
-        {"two sounds within one chunk", {{0, 0, longSound()}, {3000, 1, shortSound()},
-                                         {3000, 2, longSound()}}},
+        {"a sound queued on a voice still sounding",
+         {{0, 0, longSound()}, {1000, 0, shortSound()}}},
+        {"two sounds within one chunk",
+         {{0, 0, longSound()}, {3000, 1, shortSound()}, {3000, 2, longSound()}}},
         // The first short sound ends inside the span the second press goes back over.
         {"a sound that finished in the span comes back whole, once",
          {{0, 0, longSound()}, {500, 1, shortSound()}, {704, 2, shortSound()}}},
