@@ -18,7 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "pipewire-pulse | pulseaudio, polkitd, pkexec, ca-certificates, polkit-kde-agent-1 | policykit-1-gnome | lxpolkit | mate-polkit | polkit-agent")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "")
+# The libpulse output asks RealtimeKit for a real-time sound thread where the desktop runs it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "rtkit")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Kivo gives the whole desktop a tactile feel. Scrolling becomes detents:
 clicks spaced by distance like the notches of a real wheel, denser and
