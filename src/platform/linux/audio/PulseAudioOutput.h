@@ -63,8 +63,8 @@ public:
     static constexpr int kRequestFrames = 1200;
     static constexpr int kSinkFrames = 64; // what the sink itself holds (its latency)
     static constexpr int kQueueFrames = 2 * kRequestFrames + kSinkFrames;
-    static constexpr int kGuardFrames = 16; // 0.33 ms past the read position, untouched
-    static constexpr int kHistoryFrames = 2 * kQueueFrames;
+    static constexpr int kGuardFrames = 16;             // 0.33 ms past the read position, untouched
+    static constexpr int kHistoryFrames = kQueueFrames; // a rewrite goes back at most the queue
 
     // `log`, when given, gets the one line on the mainloop thread's priority (RealtimeKit).
     explicit PulseAudioOutput(std::string clientName = "Kivo", LogSink* log = nullptr);
