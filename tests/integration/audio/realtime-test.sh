@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The libpulse output's thread ("kivo-pulse") in the real tray application, raised through the
-# real RealtimeKit: a system bus, polkitd and rtkit-daemon started for the test in a private
-# mount namespace (/run/dbus and /etc/polkit-1/rules.d are tmpfs there, so the machine's own bus
-# and rules are never touched), with a polkit rule deciding what RealtimeKit may grant:
-#   (a) RealtimeKit on the bus: the thread runs SCHED_RR at the broker's MaxRealtimePriority;
+# The render threads of the real tray application, raised through the real RealtimeKit: a system
+# bus, polkitd and rtkit-daemon started for the test in a private mount namespace (/run/dbus and
+# /etc/polkit-1/rules.d are tmpfs there, so the machine's own bus and rules are never touched),
+# with a polkit rule deciding what RealtimeKit may grant:
+#   (a) RealtimeKit on the bus: the libpulse output's thread ("kivo-pulse", on PulseAudio) and the
+#       PipeWire output's data thread ("kivo-audio-rt", on PipeWire with WirePlumber) run
+#       SCHED_RR at the broker's MaxRealtimePriority;
 #   (b) no system bus at all: the thread stays as it was, one log line says why, sound plays.
 # In each case kivo logs exactly one line about it. Run as root (CI is); otherwise skipped (77).
 # polkit authorizes root for every action, so a refusal (and the raised nice level that follows
@@ -53,7 +55,7 @@ stop_all() {
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     pids=()
 }
-trap 'stop_all; tray_cleanup 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_all; tray_cleanup 2>/dev/null || true; [ -n "${KIVO_RT_KEEP:-}" ] && cp -r "$work" "$KIVO_RT_KEEP"; rm -rf "$work"' EXIT
 
 # What RealtimeKit may grant the test (root, no logind session: polkit's "any" subject).
 allow() { # allow ACTION_SUFFIX...
@@ -75,12 +77,15 @@ start_broker() { # a system bus, polkitd and rtkit-daemon on it
     for _ in $(seq 1 200); do [ -S /run/dbus/system_bus_socket ] && break; sleep 0.025; done
     /usr/lib/polkit-1/polkitd --no-debug >>"$work/polkitd.log" 2>&1 &
     pids+=($!)
-    # rtkit-daemon forbids itself to grow files, so its output goes through a pipe.
-    /usr/libexec/rtkit-daemon --stderr 2> >(cat >>"$work/rtkit.log") &
+    # rtkit-daemon forbids itself to grow files, so its output goes through a pipe. It caps the
+    # processes of the user it runs as, so it runs as one of its own here ("nobody"), not as
+    # "rtkit": a desktop's own broker may be running as that one on the same machine. Nothing
+    # asks for the broker's name before it owns it, which would have the bus start another.
+    /usr/libexec/rtkit-daemon --stderr --user-name=nobody 2> >(cat >>"$work/rtkit.log") &
     pids+=($!)
     for _ in $(seq 1 200); do
-        busctl --system get-property org.freedesktop.RealtimeKit1 /org/freedesktop/RealtimeKit1 \
-            org.freedesktop.RealtimeKit1 MaxRealtimePriority >/dev/null 2>&1 && return 0
+        busctl --system list --no-legend 2>/dev/null | grep '^org.freedesktop.RealtimeKit1 ' >/dev/null &&
+            return 0
         sleep 0.05
     done
     echo "realtime: RealtimeKit did not come up"
@@ -99,20 +104,28 @@ thread_of() { # thread_of NAME: the kernel id of kivo's thread called NAME
 scheduling() { # scheduling TID: "POLICY RT_PRIORITY NICE" (policy 0 normal, 2 round-robin)
     awk '{ sub(/^.*\) /, ""); print $39, $38, $17 }' /proc/"$KIVO_PID"/task/"$1"/stat
 }
-run_tray() { # run_tray: the tray application on a private display, bus and PulseAudio
+thread=kivo-pulse # the render thread of the session's output
+run_tray() { # run_tray: the tray application on a private display, bus and sound server
     tray_setup
     tray_start_kivo
-    tray_wait_line "Audio thread kivo-pulse" 10 && tray_wait_line "Audio engine running=true" 10
+    tray_wait_line "Audio thread $thread" 10 && tray_wait_line "Audio engine running=true" 10
 }
 expect_thread() { # expect_thread "POLICY RT_PRIORITY NICE" LOG_TEXT; NICE "same": the process's
     local tid got lines want="$1"
-    tid="$(thread_of kivo-pulse)"
-    [ -n "$tid" ] || { echo "realtime: no kivo-pulse thread"; return 1; }
+    tid="$(thread_of "$thread")"
+    [ -n "$tid" ] || { echo "realtime: no $thread thread"; return 1; }
     got="$(scheduling "$tid")"
     want="${want/same/$(scheduling "$KIVO_PID" | awk '{print $3}')}"
-    lines="$(grep -c 'Audio thread kivo-pulse' "$KIVO_LOG")"
-    echo "realtime: kivo-pulse scheduling (policy, rt priority, nice): $got; log: $(grep 'Audio thread kivo-pulse' "$KIVO_LOG")"
-    [ "$got" = "$want" ] && [ "$lines" -eq 1 ] && grep -F -- "$2" "$KIVO_LOG" >/dev/null
+    lines="$(grep -c "Audio thread $thread" "$KIVO_LOG")"
+    echo "realtime: $thread scheduling (policy, rt priority, nice): $got; log: $(grep "Audio thread $thread" "$KIVO_LOG")"
+    # Only that thread: the others run as the process does.
+    local others
+    others="$(for t in /proc/"$KIVO_PID"/task/*; do
+        [ "$(cat "$t/comm" 2>/dev/null)" = "$thread" ] || scheduling "$(basename "$t")"
+    done | awk '$1 != 0' | wc -l)"
+    [ "$others" -eq 0 ] || echo "realtime: $others other threads run real-time"
+    [ "$got" = "$want" ] && [ "$lines" -eq 1 ] && [ "$others" -eq 0 ] &&
+        grep -F -- "$2" "$KIVO_LOG" >/dev/null
 }
 end_tray() {
     tray_cleanup
@@ -123,12 +136,21 @@ if start_broker acquire-real-time acquire-high-priority; then
     max="$(busctl --system get-property org.freedesktop.RealtimeKit1 /org/freedesktop/RealtimeKit1 \
         org.freedesktop.RealtimeKit1 MaxRealtimePriority | awk '{print $2}')"
     if run_tray; then
-        check "real-time granted: kivo-pulse runs round-robin at priority $max" \
+        check "PulseAudio, real-time granted: kivo-pulse runs round-robin at priority $max" \
             expect_thread "2 $max same" "runs at real-time priority $max (RealtimeKit)."
     else
-        check "real-time granted: the tray starts" false
+        check "PulseAudio, real-time granted: the tray starts" false
     fi
     end_tray
+    thread=kivo-audio-rt
+    if KIVO_SOUND_SERVER=pipewire run_tray; then
+        check "PipeWire, real-time granted: kivo-audio-rt runs round-robin at priority $max" \
+            expect_thread "2 $max same" "runs at real-time priority $max (RealtimeKit)."
+    else
+        check "PipeWire, real-time granted: the tray starts" false
+    fi
+    KIVO_SOUND_SERVER=pipewire end_tray
+    thread=kivo-pulse
     stop_all
 else
     check "RealtimeKit runs on the test's system bus" false

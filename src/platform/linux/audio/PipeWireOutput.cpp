@@ -1,15 +1,21 @@
 #include "platform/linux/audio/PipeWireOutput.h"
 
+#include "platform/linux/system/RealtimeKit.h"
+
 #include <pipewire/pipewire.h>
 #include <pthread.h>
 #include <spa/param/audio/format-utils.h>
+#include <unistd.h>
 
 // PipeWire's and SPA's C macros (listeners, pod builders) expand to C casts in this file.
 #pragma GCC diagnostic ignored "-Wold-style-cast"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <utility>
 
@@ -55,6 +61,21 @@ void nameDataThread(pw_context* context) {
     }
 }
 
+// The kernel's id of the connection's data thread, found by the name nameDataThread gave it
+// (one connection at a time: the previous one's thread is gone before the next begins); 0 when
+// there is none. PipeWire hands out the thread only as its pthread_t.
+int dataThreadId() {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "kivo-audio-rt") {
+            return std::atoi(task.path().filename().c_str());
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 struct PipeWireOutput::Hooks {
@@ -91,8 +112,8 @@ struct PipeWireOutput::Hooks {
     }
 };
 
-PipeWireOutput::PipeWireOutput(int periodFrames, std::string clientName)
-    : periodFrames_(periodFrames), clientName_(std::move(clientName)),
+PipeWireOutput::PipeWireOutput(int periodFrames, std::string clientName, LogSink* log)
+    : periodFrames_(periodFrames), clientName_(std::move(clientName)), log_(log),
       machine_(*this, clock_, pipeWirePolicy()) {
     initOnce();
     loop_ = pw_thread_loop_new("kivo-audio", nullptr);
@@ -135,9 +156,21 @@ Result<void> PipeWireOutput::start() {
         }
         loopRunning_ = true;
     }
-    LoopLock guard(loop_);
-    // An open waits for its outcome; a local server answers within milliseconds.
-    return machine_.start();
+    Result<void> started;
+    {
+        LoopLock guard(loop_);
+        // An open waits for its outcome; a local server answers within milliseconds.
+        started = machine_.start();
+    }
+    const int thread = started ? dataThreadId() : 0;
+    if (thread != 0 && thread != raisedThread_) {
+        raisedThread_ = thread;
+        const PriorityOutcome outcome = raiseThreadPriority(thread);
+        if (log_ != nullptr) {
+            log_->write(describe(outcome, "kivo-audio-rt"));
+        }
+    }
+    return started;
 }
 
 bool PipeWireOutput::resume() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ports/AudioOutput.h"
+#include "core/ports/LogSink.h"
 #include "platform/linux/audio/ReconnectingStream.h"
 #include "platform/linux/system/MonotonicClock.h"
 
@@ -34,9 +35,16 @@ namespace kivo {
 // When the stream opens, counts as lost and is reopened is ReconnectingStream's (see its state
 // diagram); this class opens, activates and frees PipeWire's context, core and stream for it.
 // Its watchdog is on: an active stream that PipeWire stops calling for 200 ms counts as lost.
+//
+// A start that finds the connection's data thread not yet raised (found by its name in
+// /proc/self/task) asks RealtimeKit for it, on the control thread and without the loop lock (it
+// may wait for the system bus), and logs the outcome in one line. A reconnection by the retry
+// gets its raise at the restart that follows.
 class PipeWireOutput final : public AudioOutput, private StreamConnection {
 public:
-    explicit PipeWireOutput(int periodFrames = 128, std::string clientName = "Kivo");
+    // `log`, when given, gets the line on each data thread's priority (RealtimeKit).
+    explicit PipeWireOutput(int periodFrames = 128, std::string clientName = "Kivo",
+                            LogSink* log = nullptr);
     ~PipeWireOutput() override;
     PipeWireOutput(const PipeWireOutput&) = delete;
     PipeWireOutput& operator=(const PipeWireOutput&) = delete;
@@ -74,6 +82,7 @@ private:
 
     const int periodFrames_;
     const std::string clientName_;
+    LogSink* const log_;
     MonotonicClock clock_;
     pw_thread_loop* loop_ = nullptr;
     std::atomic<bool> loopRunning_{false}; // read by resume on any thread
@@ -91,6 +100,7 @@ private:
     bool active_ = false;
 
     std::atomic<std::uint64_t> processCalls_{0};
+    int raisedThread_ = 0; // the kernel id of the last data thread raised (control thread)
 };
 
 } // namespace kivo

@@ -60,7 +60,7 @@ std::unique_ptr<AudioOutput> makeSystemAudioOutput(int periodFrames, SystemOutpu
     // PipeWire first: through its pulse server every sound would be ~15 ms later.
     if (PipeWireOutput::serverAnswers()) {
         choose(SystemOutputKind::pipewire);
-        return std::make_unique<PipeWireOutput>(periodFrames);
+        return std::make_unique<PipeWireOutput>(periodFrames, "Kivo", log);
     }
     if (!pulseServerAnswers()) {
         // No server we speak to directly; SDL may know another way (e.g. ALSA). If it finds

@@ -19,8 +19,8 @@ bool pulseServerAnswers(int timeoutMs = 1000);
 // while paused), a libpulse stream on PulseAudio (corked while paused) — both pause at no cost
 // and resume within a period —, else SDL2 audio (a pause closes its device). With no server at
 // all it is the libpulse output, which keeps retrying every 0.5 s until one appears. `log`, when
-// given, hears how the libpulse output's thread was raised (RealtimeKit); PipeWire's and SDL's
-// libraries ask for their render threads themselves.
+// given, hears how the libpulse and PipeWire outputs' render threads were raised (RealtimeKit);
+// SDL asks for its own thread itself.
 std::unique_ptr<AudioOutput> makeSystemAudioOutput(int periodFrames = 128,
                                                    SystemOutputKind* chosen = nullptr,
                                                    LogSink* log = nullptr);
