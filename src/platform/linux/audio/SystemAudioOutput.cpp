@@ -6,6 +6,9 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace kivo {
 
 const char* toString(SystemOutputKind kind) {
@@ -50,6 +53,29 @@ bool pulseServerAnswers(int timeoutMs) {
     return ready;
 }
 
+namespace {
+
+// Whether a PipeWire daemon could be listening: a remote named in the environment, or the
+// default socket ("pipewire-0") in one of the folders the client library looks in. Asking the
+// library itself (serverAnswers) loads and sets up its plugins, which stay in memory (about
+// 0.7 MB of the tray's resident memory) even when no daemon answers.
+bool pipeWireSocketMayExist() {
+    if (std::getenv("PIPEWIRE_REMOTE") != nullptr) {
+        return true;
+    }
+    for (const char* variable : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR", "USERPROFILE"}) {
+        const char* dir = std::getenv(variable);
+        std::error_code error;
+        if (dir != nullptr && *dir != '\0' &&
+            std::filesystem::exists(std::filesystem::path(dir) / "pipewire-0", error)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::unique_ptr<AudioOutput> makeSystemAudioOutput(int periodFrames, SystemOutputKind* chosen,
                                                    LogSink* log) {
     auto choose = [chosen](SystemOutputKind kind) {
@@ -58,7 +84,7 @@ std::unique_ptr<AudioOutput> makeSystemAudioOutput(int periodFrames, SystemOutpu
         }
     };
     // PipeWire first: through its pulse server every sound would be ~15 ms later.
-    if (PipeWireOutput::serverAnswers()) {
+    if (pipeWireSocketMayExist() && PipeWireOutput::serverAnswers()) {
         choose(SystemOutputKind::pipewire);
         return std::make_unique<PipeWireOutput>(periodFrames, "Kivo", log);
     }
