@@ -47,7 +47,7 @@ void renderPeriod(benchmark::State& state) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = 0.1F * std::sin(0.05F * static_cast<float>(i));
     }
-    const AudioBuffer* tone = AudioBuffer::create(samples);
+    const auto tone = AudioBuffer::create(samples);
     for (std::size_t i = 0; i < sounding; ++i) {
         nodes[i]->setVolume(0.8F);
         nodes[i]->play();

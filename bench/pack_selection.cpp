@@ -26,9 +26,17 @@ class MapCache final : public kivo::SampleCache {
 public:
     bool contains(std::string_view name) override { return buffers.count(std::string(name)) > 0; }
     void store(std::string_view name, kivo::PcmBuffer buffer) override {
-        buffers.insert_or_assign(std::string(name), std::move(buffer));
+        buffers.insert_or_assign(std::string(name), kivo::toAudioBuffer(std::move(buffer)));
     }
-    std::map<std::string, kivo::PcmBuffer> buffers;
+    void storeAll(kivo::NamedBuffers named) override {
+        for (auto& [name, buffer] : named) {
+            buffers.insert_or_assign(std::move(name), std::move(buffer));
+        }
+    }
+    void removeAll(std::string_view prefix) override {
+        std::erase_if(buffers, [&](const auto& entry) { return entry.first.starts_with(prefix); });
+    }
+    std::map<std::string, std::shared_ptr<const kivo::AudioBuffer>> buffers;
 };
 
 class NullLog final : public kivo::LogSink {

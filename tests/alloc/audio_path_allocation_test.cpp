@@ -45,7 +45,7 @@ TEST(AudioPathAllocation, RenderingFortySevenVoicesAllocatesNothing) {
     for (std::size_t i = 0; i < tone.size(); ++i) {
         tone[i] = 0.01F * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
     }
-    const AudioBuffer* buffer = AudioBuffer::create(tone);
+    const auto buffer = AudioBuffer::create(tone);
     for (PlayerNode* node : nodes) {
         ASSERT_TRUE(node->scheduleBuffer(*buffer));
         ASSERT_TRUE(node->scheduleBuffer(*buffer));
@@ -77,7 +77,7 @@ TEST(AudioPathAllocation, RenderingFortySevenPlacedAndMovingVoicesInStereoAlloca
     const std::vector<PlayerNode*> nodes = createFortySevenPlayers(engine);
     const auto started = engine.start();
     ASSERT_TRUE(started) << started.error();
-    const AudioBuffer* buffer = AudioBuffer::create(std::vector<float>(48000, 0.01F));
+    const auto buffer = AudioBuffer::create(std::vector<float>(48000, 0.01F));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         // Every other voice moves across; the rest sit still at spread-out places.
         const float p = -1.0F + 2.0F * static_cast<float>(i) / 46.0F;
@@ -133,7 +133,7 @@ TEST(AudioPathAllocation, RenderingWithTheRewindHistoryAndRewindingAllocatesNoth
     AudioEngine engine(output, log);
     const std::vector<PlayerNode*> nodes = createFortySevenPlayers(engine);
     ASSERT_TRUE(engine.start());
-    const AudioBuffer* buffer = AudioBuffer::create(std::vector<float>(4800, 0.01F));
+    const auto buffer = AudioBuffer::create(std::vector<float>(4800, 0.01F));
     std::vector<float> queue(2 * 2048);
     output.source().render(queue.data(), 2048); // the stream's first request: the history fills
 
@@ -155,6 +155,38 @@ TEST(AudioPathAllocation, RenderingWithTheRewindHistoryAndRewindingAllocatesNoth
     }
     EXPECT_EQ(total, 0);
     EXPECT_GT(peak, 0.025F); // several voices sounded together
+}
+
+TEST(AudioPathAllocation, PublishingWhatLeftTheQueuesAllocatesNothing) {
+    // The render thread's part in freeing buffers: finishes, stops and a reset published as it
+    // takes them up. The check (renderPassed) and the freeing run on control threads.
+    test::CapturingLog log;
+    OfflineAudioOutput output;
+    AudioEngine engine(output, log);
+    const std::vector<PlayerNode*> nodes = createFortySevenPlayers(engine);
+    const auto started = engine.start();
+    ASSERT_TRUE(started) << started.error();
+    const auto shortTone = AudioBuffer::create(std::vector<float>(100, 0.01F));
+    const auto loop = AudioBuffer::create(std::vector<float>(64, 0.01F));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        ASSERT_TRUE(nodes[i]->scheduleBuffer(i % 2 == 0 ? *shortTone : *loop, i % 2 != 0));
+        nodes[i]->play();
+    }
+    const AudioEngine::RenderMark mark = engine.markRender();
+
+    std::array<float, 128> period{};
+    long total = 0;
+    {
+        test::CountAllocations scope;
+        output.pull(period); // the short ones finish
+        nodes[1]->stop();
+        output.pull(period);
+        engine.discardQueued(); // the other loops go with a reset
+        output.pull(period);
+        total = scope.count();
+    }
+    EXPECT_EQ(total, 0);
+    EXPECT_TRUE(engine.renderPassed(mark));
 }
 
 TEST(AudioPathAllocation, PlayingACachedSampleAllocatesNothing) {

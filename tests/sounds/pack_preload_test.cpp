@@ -18,6 +18,9 @@ public:
     void store(std::string_view name, PcmBuffer buffer) override {
         buffers[std::string(name)] = std::move(buffer);
     }
+    // The library stores one sample at a time, as decoded.
+    void storeAll(NamedBuffers) override { ADD_FAILURE() << "storeAll"; }
+    void removeAll(std::string_view) override { ADD_FAILURE() << "removeAll"; }
     std::map<std::string, PcmBuffer> buffers;
 };
 

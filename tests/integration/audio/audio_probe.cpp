@@ -33,6 +33,16 @@
 namespace kivo {
 namespace {
 
+// The engine owns no buffer and the output's thread renders until the probe exits: every
+// buffer the probe schedules is kept for the whole run.
+const AudioBuffer* keep(std::shared_ptr<const AudioBuffer> buffer) {
+    static std::mutex lock;
+    static std::vector<std::shared_ptr<const AudioBuffer>> kept;
+    std::lock_guard guard(lock);
+    kept.push_back(std::move(buffer));
+    return kept.back().get();
+}
+
 class StderrLog final : public LogSink {
 public:
     void writeLine(std::string_view line) override { std::cerr << line << '\n'; }
@@ -122,7 +132,7 @@ int play(const std::string& kind, int period, const std::vector<float>& levels, 
     });
     reader.detach();
 
-    const AudioBuffer* ticking = AudioBuffer::create(click(0.5F));
+    const AudioBuffer* ticking = keep(AudioBuffer::create(click(0.5F)));
     bool ticker = false;
     for (;;) {
         const std::string message = inbox.next(std::chrono::milliseconds(100));
@@ -131,10 +141,10 @@ int play(const std::string& kind, int period, const std::vector<float>& levels, 
         }
         if (message == "sequence") {
             // Back to back on one node: each click, then silence up to the next onset.
-            const AudioBuffer* gap = AudioBuffer::create(
-                std::vector<float>(static_cast<std::size_t>(spacing) - kClickFrames));
+            const AudioBuffer* gap = keep(AudioBuffer::create(
+                std::vector<float>(static_cast<std::size_t>(spacing) - kClickFrames)));
             for (float level : levels) {
-                node.scheduleBuffer(*AudioBuffer::create(click(level)));
+                node.scheduleBuffer(*keep(AudioBuffer::create(click(level))));
                 node.scheduleBuffer(*gap);
             }
             std::cout << "scheduled" << std::endl;
@@ -396,7 +406,7 @@ int latency(const std::string& kind, int period, int count, int pauses, double i
         return 1;
     }
     node.play();
-    const AudioBuffer* tick = AudioBuffer::create(click(0.5F));
+    const AudioBuffer* tick = keep(AudioBuffer::create(click(0.5F)));
     sleepFor(3.0); // let an idle null sink leave its 2 s blocks
     std::mt19937 random(7);
     std::uniform_real_distribution<double> spacing(0.12, 0.2);
@@ -459,7 +469,7 @@ int idleCpu(const std::string& kind, int period, double seconds) {
         return 1;
     }
     node.play();
-    node.scheduleBuffer(*AudioBuffer::create(click(0.5F)));
+    node.scheduleBuffer(*keep(AudioBuffer::create(click(0.5F))));
     auto cpu = [] {
         rusage u{};
         getrusage(RUSAGE_SELF, &u);

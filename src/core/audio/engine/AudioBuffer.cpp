@@ -3,40 +3,30 @@
 #include "core/ports/AudioOutput.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <utility>
-#include <vector>
 
 namespace kivo {
 
-// Owns every buffer ever made. It is allocated once and never destroyed, so a render thread
-// still running during static destruction at exit can never read a freed buffer.
-struct AudioBufferArena {
-    std::mutex lock;
-    std::vector<std::unique_ptr<AudioBuffer>> buffers;
+std::shared_ptr<const AudioBuffer> AudioBuffer::create(std::vector<float> samples,
+                                                       std::size_t frameCapacity) {
+    auto storage = std::make_shared<const std::vector<float>>(std::move(samples));
+    const std::size_t length = storage->size();
+    const float* data = storage->data();
+    return std::make_shared<const AudioBuffer>(Made{}, std::move(storage), data, length,
+                                               std::max(frameCapacity, length));
+}
 
-    static AudioBufferArena& instance() {
-        static auto* arena = new AudioBufferArena();
-        return *arena;
-    }
-
-    const AudioBuffer* add(std::vector<float> samples, std::size_t frameCapacity) {
-        std::lock_guard guard(lock);
-        buffers.emplace_back(new AudioBuffer(std::move(samples), frameCapacity));
-        return buffers.back().get();
-    }
-};
-
-AudioBuffer::AudioBuffer(std::vector<float> samples, std::size_t frameCapacity)
-    : samples_(std::move(samples)), frameCapacity_(std::max(frameCapacity, samples_.size())) {}
-
-const AudioBuffer* AudioBuffer::create(std::vector<float> samples, std::size_t frameCapacity) {
-    return AudioBufferArena::instance().add(std::move(samples), frameCapacity);
+std::shared_ptr<const AudioBuffer>
+AudioBuffer::view(const std::shared_ptr<const AudioBuffer>& whole, std::size_t offset,
+                  std::size_t length) {
+    const std::size_t start = std::min(offset, whole->length_);
+    const std::size_t count = std::min(length, whole->length_ - start);
+    return std::make_shared<const AudioBuffer>(Made{}, whole->storage_, whole->data_ + start, count,
+                                               count);
 }
 
 double AudioBuffer::duration() const {
-    return static_cast<double>(samples_.size()) / kEngineSampleRate;
+    return static_cast<double>(length_) / kEngineSampleRate;
 }
 
 } // namespace kivo

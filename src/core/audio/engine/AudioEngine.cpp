@@ -109,6 +109,7 @@ void AudioEngine::discardQueued() {
     for (auto& player : players_) {
         player->playing_ = false;
         player->discardedThrough_ = player->scheduled_;
+        player->resetThrough_ = player->scheduled_;
     }
     resetMark_.store(ring_.pushedCount(), std::memory_order_release);
     output_.changesQueued();
@@ -128,6 +129,37 @@ void AudioEngine::onOutputEvent(AudioOutputEvent event) {
     if (handler) {
         handler(event);
     }
+}
+
+AudioEngine::RenderMark AudioEngine::markRender() const {
+    RenderMark mark;
+    mark.pushed = ring_.pushedCount();
+    mark.resetMark = resetMark_.load(std::memory_order_relaxed);
+    mark.sequenceThrough.reserve(players_.size());
+    for (const auto& player : players_) {
+        // Buffers voided by the last reset never reach a queue once the reset is taken up; any
+        // later one is published as it leaves the node's queue.
+        mark.sequenceThrough.push_back(
+            player->scheduled_ > player->resetThrough_ ? player->scheduled_ : 0);
+    }
+    return mark;
+}
+
+bool AudioEngine::renderPassed(const RenderMark& mark) const {
+    const std::size_t resetTakenUp = resetTakenUp_.load(std::memory_order_acquire);
+    if (resetTakenUp >= mark.pushed) {
+        return true; // a reset voided every command before the mark and emptied every queue
+    }
+    if (resetTakenUp < mark.resetMark) {
+        return false;
+    }
+    for (std::size_t i = 0; i < players_.size() && i < mark.sequenceThrough.size(); ++i) {
+        if (players_[i]->finishedThrough_.load(std::memory_order_acquire) <
+            mark.sequenceThrough[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool AudioEngine::send(const Command& command) {
@@ -272,6 +304,7 @@ void AudioEngine::applyCommands() noexcept {
             resetAllPlayers();
             limiter_.reset();
             historyCount_ = 0;
+            resetTakenUp_.store(mark, std::memory_order_release);
         }
     };
     handleReset();

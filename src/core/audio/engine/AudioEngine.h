@@ -44,6 +44,13 @@ namespace kivo {
 //   could bring it back.
 // - The output's worker thread: device events; the engine updates its state and calls the
 //   route-change handler there.
+// - Buffer lifetime: the engine owns no buffer. A buffer handed to a node stays reachable by
+//   the render thread while a command carries it or a node's queue holds it. To free one, the
+//   control side first makes sure no later command can carry it (the sample player drops it
+//   from its cache), then takes a RenderMark and keeps the buffer until renderPassed(mark):
+//   by then the render thread has published, for every node, that everything scheduled before
+//   the mark has left its queue, and has taken up every reset before the mark. The render
+//   thread only publishes (atomic stores); the check and the freeing run on a control thread.
 // Whether the main mixer ends in the safety limiter. Only tests of the graph's arithmetic turn it
 // off, to tell frames apart by values far past full scale.
 enum class MasterLimit { on, off };
@@ -101,6 +108,19 @@ public:
     // Commands refused because the ring was full or a node's queue was full, since creation.
     std::uint64_t droppedCommands() const { return dropped_.load(std::memory_order_relaxed); }
 
+    // A point in the command stream, taken on the control side. Every buffer handed to a node
+    // before it is out of the render thread's reach once renderPassed(mark) is true (provided no
+    // command after the mark carried it): each node has published that the buffers scheduled
+    // on it before the mark have left its queue, or a reset at or after the mark has been taken
+    // up. Control side, like every node operation.
+    struct RenderMark {
+        std::size_t pushed = 0;                       // commands handed over before the mark
+        std::size_t resetMark = 0;                    // the last reset before the mark
+        std::vector<std::uint64_t> sequenceThrough{}; // per node: the last buffer to wait for
+    };
+    RenderMark markRender() const;
+    bool renderPassed(const RenderMark& mark) const;
+
 private:
     friend class PlayerNode;
     friend class MixerNode;
@@ -157,6 +177,8 @@ private:
     std::vector<float> mainLeft_; // the main mixer's block, per channel, sized once
     std::vector<float> mainRight_;
     std::size_t appliedResetMark_ = 0;
+    // The render thread's acknowledgement of appliedResetMark_, for renderPassed.
+    std::atomic<std::size_t> resetTakenUp_{0};
     const MasterLimit limit_;
     PeakLimiter limiter_{kEngineSampleRate}; // the last stage of the main mixer
     std::uint64_t position_ = 0;             // frames rendered since creation, less rewinds

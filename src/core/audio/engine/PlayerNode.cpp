@@ -78,13 +78,25 @@ void PlayerNode::renderStop() {
     head_ = 0;
     count_ = 0;
     position_ = 0;
+    finish(received_); // nothing received so far is held any more
+}
+
+void PlayerNode::finishHead() {
+    const std::uint64_t sequence = queue_[head_].sequence;
+    head_ = (head_ + 1) % kMaxQueued;
+    --count_;
+    finish(count_ == 0 ? received_ : sequence);
 }
 
 void PlayerNode::renderSchedule(const AudioBuffer* buffer, bool loops, std::uint64_t sequence,
                                 bool placed, Placement placement) {
+    received_ = sequence;
     if (count_ == kMaxQueued || buffer->frameLength() == 0) {
-        // The control side keeps queues below the bound; an empty buffer is done at once.
-        finish(sequence);
+        // The control side keeps queues below the bound; an empty buffer is done at once. Done
+        // is published in order: behind queued entries it is published when they are done.
+        if (count_ == 0) {
+            finish(sequence);
+        }
         return;
     }
     // Unplaced: exactly 1 on both channels, so each channel is the mono mix bit for bit.
@@ -121,9 +133,7 @@ void PlayerNode::renderAdd(float* left, float* right, std::size_t frames) {
         if (position_ == length) {
             position_ = 0;
             if (!entry.loops) {
-                finish(entry.sequence);
-                head_ = (head_ + 1) % kMaxQueued;
-                --count_;
+                finishHead();
             }
         }
     }

@@ -22,7 +22,10 @@ class MixerNode;
 // owner serialises callers with its own lock). Requests reach the render thread as commands
 // through the engine's ring and take effect at the start of the next render block. isPlaying
 // and queuedBuffers answer without touching the render thread: isPlaying is control-side state,
-// queuedBuffers subtracts the render thread's published completions.
+// queuedBuffers subtracts the render thread's published completions. The render thread publishes
+// in `finishedThrough_` the sequence number up to which every buffer handed over has left its
+// queue (finished, stopped or refused), in order; the engine's RenderMark reads it to tell when
+// a buffer can no longer be reached.
 class PlayerNode {
 public:
     // Most buffers one node holds at a time (queued or sounding); more are refused.
@@ -75,6 +78,9 @@ private:
     void renderAdd(float* left, float* right, std::size_t frames);
     // Told to the control side at once, or by the engine once no rewind can bring it back.
     void finish(std::uint64_t sequence);
+    // The sounding entry is done: finishes its sequence, or, when it was the last one, every
+    // sequence received (refused ones queued behind nothing are done too).
+    void finishHead();
 
     AudioEngine& engine_;
     const int index_;
@@ -85,6 +91,9 @@ private:
     bool playing_ = false;
     std::uint64_t scheduled_ = 0;        // sequence number of the last buffer handed over
     std::uint64_t discardedThrough_ = 0; // every buffer up to this one was discarded by stop
+    // Every buffer up to this one was voided by the engine's last reset (stop, discardQueued):
+    // their commands may never reach the render thread, which then cannot publish them.
+    std::uint64_t resetThrough_ = 0;
 
     // Written by the render thread, read by the control side: every buffer with a sequence
     // number up to this one has finished or was discarded.
@@ -106,6 +115,7 @@ private:
     bool renderPlaying_ = false;
     std::uint64_t renderFinished_ = 0; // the last sequence finished, as this render knows it
     std::uint64_t published_ = 0;      // the last value stored to finishedThrough_
+    std::uint64_t received_ = 0;       // the last sequence a schedule command brought
 };
 
 } // namespace kivo

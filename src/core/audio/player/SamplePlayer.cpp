@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace kivo {
@@ -22,8 +23,12 @@ public:
         return player_.buffers_.find(sampleName) != player_.buffers_.end();
     }
     void store(std::string_view sampleName, PcmBuffer buffer) override {
-        player_.storeBuffer(sampleName, buffer);
+        NamedBuffers one;
+        one.emplace_back(std::string(sampleName), toAudioBuffer(std::move(buffer)));
+        player_.storeBuffers(std::move(one));
     }
+    void storeAll(NamedBuffers buffers) override { player_.storeBuffers(std::move(buffers)); }
+    void removeAll(std::string_view prefix) override { player_.removeBuffers(prefix); }
 
 private:
     SamplePlayer& player_;
@@ -55,7 +60,7 @@ SamplePlayer::SamplePlayer(SamplePlayerSetup setup)
     buildGraph();
     for (HapticTickSound tick : allCases<HapticTickSound>()) {
         if (std::optional<PcmBuffer> buffer = makeTickBuffer(tickRecipe(tick), kCanonicalFormat)) {
-            storeBuffer(sampleName(tick), *buffer);
+            cacheView_->store(sampleName(tick), std::move(*buffer));
         }
     }
 }
@@ -85,13 +90,72 @@ void SamplePlayer::buildGraph() {
     startEngine();
 }
 
-void SamplePlayer::storeBuffer(std::string_view sampleName, const PcmBuffer& buffer) {
-    const std::vector<float>& samples = buffer.channels.front();
-    const AudioBuffer* stored = AudioBuffer::create(
-        std::vector<float>(samples.begin(), samples.begin() + buffer.frameLength),
-        buffer.frameCapacity);
+void SamplePlayer::storeBuffers(NamedBuffers&& buffers) {
+    {
+        std::lock_guard guard(lock_);
+        std::vector<std::shared_ptr<const AudioBuffer>> replaced;
+        for (auto& [name, buffer] : buffers) {
+            if (const auto it = buffers_.find(name); it != buffers_.end()) {
+                replaced.push_back(std::exchange(it->second, std::move(buffer)));
+            } else {
+                buffers_.emplace(std::move(name), std::move(buffer));
+            }
+        }
+        retire(std::move(replaced));
+    }
+    reclaimRetired();
+}
+
+void SamplePlayer::removeBuffers(std::string_view prefix) {
+    {
+        std::lock_guard guard(lock_);
+        std::vector<std::shared_ptr<const AudioBuffer>> removed;
+        for (auto it = buffers_.begin(); it != buffers_.end();) {
+            if (std::string_view(it->first).starts_with(prefix)) {
+                removed.push_back(std::move(it->second));
+                it = buffers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        retire(std::move(removed));
+    }
+    reclaimRetired();
+}
+
+void SamplePlayer::retire(std::vector<std::shared_ptr<const AudioBuffer>> buffers) {
+    if (!buffers.empty()) {
+        retired_.push_back({engine_.markRender(), std::move(buffers)});
+    }
+}
+
+std::size_t SamplePlayer::reclaimRetired() {
+    std::vector<Retired> done;
+    {
+        std::lock_guard guard(lock_);
+        // Marks are taken in order, so once one is not passed the later ones are not either.
+        auto firstWaiting = retired_.begin();
+        while (firstWaiting != retired_.end() && engine_.renderPassed(firstWaiting->mark)) {
+            ++firstWaiting;
+        }
+        done.assign(std::make_move_iterator(retired_.begin()),
+                    std::make_move_iterator(firstWaiting));
+        retired_.erase(retired_.begin(), firstWaiting);
+    }
+    std::size_t freed = 0;
+    for (const Retired& batch : done) {
+        freed += batch.buffers.size();
+    }
+    return freed; // `done` frees the buffers here, without the lock
+}
+
+std::size_t SamplePlayer::retiredBuffers() const {
     std::lock_guard guard(lock_);
-    buffers_.insert_or_assign(std::string(sampleName), stored);
+    std::size_t count = 0;
+    for (const Retired& batch : retired_) {
+        count += batch.buffers.size();
+    }
+    return count;
 }
 
 SampleCache& SamplePlayer::cache() {
@@ -117,19 +181,16 @@ void SamplePlayer::applyVolumes(const SoundSettings& settings) {
 
 const AudioBuffer* SamplePlayer::resolveBuffer(std::string_view sampleName) {
     if (const auto it = buffers_.find(sampleName); it != buffers_.end()) {
-        return it->second;
+        return it->second.get();
     }
     if (!fallback_) {
         std::optional<PcmBuffer> click = makeFallback_();
         fallback_ = nullptr;
         if (click && !click->channels.empty()) {
-            const std::vector<float>& samples = click->channels.front();
-            fallback_ = AudioBuffer::create(
-                std::vector<float>(samples.begin(), samples.begin() + click->frameLength),
-                click->frameCapacity);
+            fallback_ = toAudioBuffer(std::move(*click));
         }
     }
-    return *fallback_;
+    return fallback_->get();
 }
 
 void SamplePlayer::setSpatialSound(bool on) {
@@ -341,7 +402,7 @@ std::uint64_t SamplePlayer::droppedDuringOutage() const {
 const AudioBuffer* SamplePlayer::cachedBuffer(std::string_view sampleName) const {
     std::lock_guard guard(lock_);
     const auto it = buffers_.find(sampleName);
-    return it == buffers_.end() ? nullptr : it->second;
+    return it == buffers_.end() ? nullptr : it->second.get();
 }
 
 } // namespace kivo

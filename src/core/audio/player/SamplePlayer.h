@@ -19,6 +19,14 @@
 //   reach the player through a gate that the destructor closes, so a task that runs after the
 //   player is gone does nothing.
 // - The engine renders on the output's real-time thread and never touches this object.
+// - Buffer lifetime: the cache owns every buffer it hands to the engine (shared_ptr; the
+//   render thread sees bare pointers only). A buffer replaced or removed (a pack re-read or
+//   switched away from, a preload of a name again) leaves the cache at once, so no later
+//   request can schedule it, and is retired with a RenderMark of the engine. Retired buffers
+//   are freed by reclaimRetired once renderPassed says no render can reach them: on the thread
+//   that stored or removed (the pack loader, the main thread), and at every idle check (the
+//   idle queue). Never on the render thread, and never on a play request's thread (the input
+//   threads): play, startDragLoop and stopDragLoop free nothing.
 // `lock_` is not recursive: nothing here calls back into the player while holding it, and the
 // player never calls its callers. Lock order (docs/threads.md): the gate's entry, then `lock_`,
 // then the output's own lock, then the engine's state lock.
@@ -101,8 +109,14 @@ public:
     // Loads every listed sample not yet cached; a missing or broken file is logged and skipped.
     void preload(std::span<const std::string_view> sampleNames);
     // The buffer cache, for sounds decoded elsewhere (sound packs). Any thread but the render
-    // thread; each call takes the lock only for the lookup or the insert.
+    // and input threads; each call takes the lock only for the lookup, insert or removal.
     SampleCache& cache();
+    // Frees the retired buffers that the render thread can no longer reach; the others stay
+    // for a later call. Any thread but the render and input threads (it may return memory to
+    // the system). Returns how many buffers were freed.
+    std::size_t reclaimRetired();
+    // Buffers retired and not freed yet.
+    std::size_t retiredBuffers() const;
     // Sets the six submixer volumes from the settings, each clamped to 0 ... 1.
     void applyVolumes(const SoundSettings& settings);
     // Whether sounds asked for from now on are placed between the speakers (the spatialSound
@@ -173,7 +187,10 @@ private:
     void scheduleFade(std::uint64_t generation, float from, float to, double stepSeconds,
                       bool stopAtEnd);
     void fadeStep(std::uint64_t generation, float from, float to, int step, bool stopAtEnd);
-    void storeBuffer(std::string_view sampleName, const PcmBuffer& buffer);
+    void storeBuffers(NamedBuffers&& buffers);
+    void removeBuffers(std::string_view prefix);
+    // `lock_` held: keeps `buffers` until no render can reach them.
+    void retire(std::vector<std::shared_ptr<const AudioBuffer>> buffers);
     template <typename F> void postGated(TimerQueue& queue, double delay, F&& action);
 
     const Clock& clock_;
@@ -187,13 +204,21 @@ private:
     std::unique_ptr<Cache> cacheView_;
 
     mutable std::mutex lock_; // guards everything below
+    // Declared before the engine, so they are destroyed after it has closed the output: no
+    // render call outlives a buffer.
+    std::unordered_map<std::string, std::shared_ptr<const AudioBuffer>, StringHash, std::equal_to<>>
+        buffers_;
+    struct Retired {
+        AudioEngine::RenderMark mark;
+        std::vector<std::shared_ptr<const AudioBuffer>> buffers;
+    };
+    std::vector<Retired> retired_; // oldest first
+    // Not computed yet; computed and null when the synthesis failed (never retried).
+    std::optional<std::shared_ptr<const AudioBuffer>> fallback_;
     AudioEngine engine_;
-    std::unordered_map<std::string, const AudioBuffer*, StringHash, std::equal_to<>> buffers_;
     std::array<MixerNode*, kSoundCategoryCount> submixers_{};
     std::array<std::vector<PlayerNode*>, kSoundCategoryCount> pools_{};
     std::array<std::size_t, kSoundCategoryCount> cursor_{};
-    // Not computed yet; computed and null when the synthesis failed (never retried).
-    std::optional<const AudioBuffer*> fallback_;
     PlayerNode* dragLoopNode_ = nullptr;
     std::uint64_t dragLoopGeneration_ = 0;
     double lastActivity_;

@@ -25,14 +25,19 @@ void SamplePlayer::scheduleIdleCheck(std::uint64_t timerGeneration, double due) 
 }
 
 void SamplePlayer::onIdleTimer(std::uint64_t timerGeneration, double due) {
-    std::lock_guard guard(lock_);
-    if (!idleTimerArmed_ || timerGeneration != idleTimerGeneration_) {
-        return; // a cancelled timer's last tick
+    {
+        std::lock_guard guard(lock_);
+        if (!idleTimerArmed_ || timerGeneration != idleTimerGeneration_) {
+            return; // a cancelled timer's last tick
+        }
+        checkIdle();
+        if (idleTimerArmed_ && timerGeneration == idleTimerGeneration_) {
+            scheduleIdleCheck(timerGeneration, due + kIdleCheckInterval);
+        }
     }
-    checkIdle();
-    if (idleTimerArmed_ && timerGeneration == idleTimerGeneration_) {
-        scheduleIdleCheck(timerGeneration, due + kIdleCheckInterval);
-    }
+    // Buffers retired while sounds still used them go once those sounds have finished; the
+    // last check before the pause frees what the last sounds held.
+    reclaimRetired();
 }
 
 void SamplePlayer::checkIdle() {

@@ -24,9 +24,17 @@ class MapCache final : public SampleCache {
 public:
     bool contains(std::string_view name) override { return buffers.count(std::string(name)) > 0; }
     void store(std::string_view name, PcmBuffer buffer) override {
-        buffers.insert_or_assign(std::string(name), std::move(buffer));
+        buffers.insert_or_assign(std::string(name), toAudioBuffer(std::move(buffer)));
     }
-    std::map<std::string, PcmBuffer> buffers;
+    void storeAll(NamedBuffers named) override {
+        for (auto& [name, buffer] : named) {
+            buffers.insert_or_assign(std::move(name), std::move(buffer));
+        }
+    }
+    void removeAll(std::string_view prefix) override {
+        std::erase_if(buffers, [&](const auto& entry) { return entry.first.starts_with(prefix); });
+    }
+    std::map<std::string, std::shared_ptr<const AudioBuffer>> buffers;
 };
 
 struct LoaderRig {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,17 +30,25 @@ struct EngineFixture {
     AudioEngine engine;
 };
 
+// The bare pointer a node is handed, as the render thread sees it. The engine owns no buffer;
+// these tests' buffers are kept until the test binary ends, so no render can outlive one.
+inline const AudioBuffer* keptForTheRun(std::shared_ptr<const AudioBuffer> buffer) {
+    static std::vector<std::shared_ptr<const AudioBuffer>> kept;
+    kept.push_back(std::move(buffer));
+    return kept.back().get();
+}
+
 // Samples start, start + step, start + 2 step, ...: every frame is distinguishable.
 inline const AudioBuffer* ramp(std::size_t frames, float start, float step = 1.0F) {
     std::vector<float> samples(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         samples[i] = start + step * static_cast<float>(i);
     }
-    return AudioBuffer::create(std::move(samples));
+    return keptForTheRun(AudioBuffer::create(std::move(samples)));
 }
 
 inline const AudioBuffer* constant(std::size_t frames, float value) {
-    return AudioBuffer::create(std::vector<float>(frames, value));
+    return keptForTheRun(AudioBuffer::create(std::vector<float>(frames, value)));
 }
 
 } // namespace kivo::test

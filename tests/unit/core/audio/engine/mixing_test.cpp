@@ -236,7 +236,7 @@ TEST(Mixing, EmptyBufferIsSkippedEvenWhenLooping) {
     PlayerNode& node = f.engine.createPlayer(f.engine.mainMixer());
     f.start();
     node.play();
-    node.scheduleBuffer(*AudioBuffer::create({}), /*loops=*/true);
+    node.scheduleBuffer(*test::keptForTheRun(AudioBuffer::create({})), /*loops=*/true);
     node.scheduleBuffer(*constant(4, 0.5F));
     EXPECT_EQ(f.output.pull(6), (std::vector<float>{0.5F, 0.5F, 0.5F, 0.5F, 0.0F, 0.0F}));
 }

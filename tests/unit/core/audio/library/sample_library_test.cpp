@@ -30,6 +30,9 @@ public:
         ++stores;
         buffers.insert_or_assign(std::string(name), std::move(buffer));
     }
+    // The library stores one sample at a time, as decoded.
+    void storeAll(NamedBuffers) override { ADD_FAILURE() << "storeAll"; }
+    void removeAll(std::string_view) override { ADD_FAILURE() << "removeAll"; }
     std::map<std::string, PcmBuffer> buffers;
     int stores = 0;
 };
