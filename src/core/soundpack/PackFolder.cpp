@@ -150,8 +150,8 @@ bool isLimit(const std::string& reason) {
            reason.rfind("file too large", 0) == 0;
 }
 
-double lengthMs(const PcmBuffer& sound) {
-    return sound.frameLength * 1000.0 / sound.format.sampleRate;
+std::string secondsText(double seconds) {
+    return std::to_string(std::lround(seconds));
 }
 
 // A slice may end up to this much past the file's end: the packs round their times to whole
@@ -201,9 +201,20 @@ private:
     std::vector<Problem> list_;
 };
 
+// What a selection keeps of the pack: each distinct file at 48 kHz mono.
+using ConvertedFiles = std::map<std::string, std::shared_ptr<const AudioBuffer>, std::less<>>;
+
+enum class Decode { checkOnly, keepConverted };
+
+// Only the conversion's own failure logs; packs load without a log sink of their own.
+class SilentLog final : public LogSink {
+public:
+    void writeLine(std::string_view) override {}
+};
+
 struct Inspection {
     CheckedPack checked;
-    std::map<std::string, PcmBuffer, std::less<>> decoded; // kept only when asked for
+    ConvertedFiles converted; // keepConverted only
 };
 
 std::string whoOf(const PackKeySounds& key, bool isDefault, bool release) {
@@ -245,7 +256,7 @@ bool playable(const PackModel& model) {
     return !model.keys.empty() || !model.fallback.press.empty() || !model.fallback.release.empty();
 }
 
-Inspection inspect(const fs::path& folder, PackCheck check, bool keepDecoded) {
+Inspection inspect(const fs::path& folder, PackCheck check, Decode decode) {
     Inspection result;
     PackDescription description = describe(folder);
     CheckedPack& checked = result.checked;
@@ -253,9 +264,12 @@ Inspection inspect(const fs::path& folder, PackCheck check, bool keepDecoded) {
     checked.descriptor = std::move(description.descriptor);
     checked.totalBytes = description.descriptorBytes;
 
+    // First every file's size and header and the sum of their lengths: a pack past a limit is
+    // refused before any of its sound is decoded.
+    const std::vector<std::string> files = referencedFiles(checked.model);
     std::map<std::string, std::string, std::less<>> broken; // file → why it cannot play
-    std::map<std::string, double, std::less<>> lengths;     // file → decoded length in ms
-    for (const std::string& name : referencedFiles(checked.model)) {
+    std::map<std::string, double, std::less<>> lengths;     // file → length in ms, by its header
+    for (const std::string& name : files) {
         std::string problem;
         const auto size = regularFileSize(folder, name, problem);
         if (!size) {
@@ -272,6 +286,31 @@ Inspection inspect(const fs::path& folder, PackCheck check, bool keepDecoded) {
                              std::to_string(pack_limits::kMaxTotalBytes >> 20) +
                              " MiB with this file");
         }
+        const auto header = readSoundHeader(folder / name, packDecodeLimits());
+        if (!header) {
+            if (isLimit(header.error())) {
+                refuse(name, header.error());
+            }
+            broken.emplace(name, header.error());
+            continue;
+        }
+        lengths.emplace(name, header->seconds() * 1000.0);
+        checked.decodedSeconds += header->seconds();
+        if (checked.decodedSeconds > pack_limits::kMaxDecodedSeconds) {
+            refuse(name, "the pack's sounds last longer than " +
+                             secondsText(pack_limits::kMaxDecodedSeconds) +
+                             " s together with this file (" + secondsText(checked.decodedSeconds) +
+                             " s)");
+        }
+    }
+
+    // Then each file decoded, one at a time: a check keeps nothing, a load keeps the file
+    // converted to 48 kHz mono and nothing of its own rate and channels.
+    SilentLog log;
+    for (const std::string& name : files) {
+        if (broken.count(name) != 0) {
+            continue;
+        }
         auto sound = decodeSoundFile(folder / name, packDecodeLimits());
         if (!sound) {
             if (isLimit(sound.error())) {
@@ -280,9 +319,12 @@ Inspection inspect(const fs::path& folder, PackCheck check, bool keepDecoded) {
             broken.emplace(name, sound.error());
             continue;
         }
-        lengths.emplace(name, lengthMs(*sound));
-        if (keepDecoded) {
-            result.decoded.emplace(name, std::move(*sound));
+        if (decode == Decode::keepConverted) {
+            auto converted = convertToCanonical(std::move(*sound), kCanonicalFormat, log);
+            if (!converted) {
+                refuse(name, "cannot be converted to 48 kHz mono");
+            }
+            result.converted.emplace(name, toAudioBuffer(std::move(*converted)));
         }
     }
 
@@ -309,27 +351,22 @@ Inspection inspect(const fs::path& folder, PackCheck check, bool keepDecoded) {
     return result;
 }
 
-// Frames [start, start + count) of `sound`, clamped to what it holds (at least one frame).
-PcmBuffer cut(const PcmBuffer& sound, const PackSlice& slice) {
-    const double rate = sound.format.sampleRate;
-    const auto total = static_cast<std::int64_t>(sound.frameLength);
-    const std::int64_t start =
-        std::clamp<std::int64_t>(std::llround(slice.startMs * rate / 1000.0), 0, total - 1);
-    const std::int64_t count =
-        std::clamp<std::int64_t>(std::llround(slice.durationMs * rate / 1000.0), 1, total - start);
-    PcmBuffer piece = PcmBuffer::make(sound.format, static_cast<std::uint32_t>(count));
-    piece.frameLength = piece.frameCapacity;
-    for (std::size_t c = 0; c < sound.channels.size(); ++c) {
-        std::copy_n(sound.channels[c].begin() + start, count, piece.channels[c].begin());
+// Frames [start, start + duration) of `sound` (48 kHz mono), clamped to what it holds and at
+// least one frame long: a view, no samples copied.
+std::shared_ptr<const AudioBuffer> slice(const std::shared_ptr<const AudioBuffer>& sound,
+                                         const PackSlice& part) {
+    const double rate = kCanonicalFormat.sampleRate;
+    const auto total = static_cast<std::int64_t>(sound->frameLength());
+    if (total == 0) {
+        return sound;
     }
-    return piece;
+    const std::int64_t start =
+        std::clamp<std::int64_t>(std::llround(part.startMs * rate / 1000.0), 0, total - 1);
+    const std::int64_t count =
+        std::clamp<std::int64_t>(std::llround(part.durationMs * rate / 1000.0), 1, total - start);
+    return AudioBuffer::view(sound, static_cast<std::size_t>(start),
+                             static_cast<std::size_t>(count));
 }
-
-// Only the conversion's own failure logs; packs load without a log sink of their own.
-class SilentLog final : public LogSink {
-public:
-    void writeLine(std::string_view) override {}
-};
 
 template <typename Work> auto guarded(Work work) -> decltype(work()) {
     try {
@@ -363,17 +400,17 @@ bool holdsPackDescription(const fs::path& folder) {
 }
 
 Result<CheckedPack> checkPackFolder(const fs::path& folder, PackCheck check) {
-    return guarded([&]() -> Result<CheckedPack> { return inspect(folder, check, false).checked; });
+    return guarded(
+        [&]() -> Result<CheckedPack> { return inspect(folder, check, Decode::checkOnly).checked; });
 }
 
 Result<PackSounds> loadPackSounds(const fs::path& folder, const std::string& namePrefix) {
     return guarded([&]() -> Result<PackSounds> {
-        Inspection inspection = inspect(folder, PackCheck::lenient, true);
+        Inspection inspection = inspect(folder, PackCheck::lenient, Decode::keepConverted);
         const PackModel& model = inspection.checked.model;
         PackSounds sounds;
         sounds.warnings = inspection.checked.warnings;
-        SilentLog log;
-        // One buffer per distinct take: a file, or a slice of one.
+        // One buffer per distinct take: a file, or a view of a slice of one.
         std::map<std::string, std::string, std::less<>> nameOfTake;
         auto soundName = [&](const PackTake& take) -> std::string {
             std::string identity = take.file;
@@ -384,14 +421,10 @@ Result<PackSounds> loadPackSounds(const fs::path& folder, const std::string& nam
             if (const auto it = nameOfTake.find(identity); it != nameOfTake.end()) {
                 return it->second;
             }
-            const PcmBuffer& whole = inspection.decoded.find(take.file)->second;
-            auto converted = convertToCanonical(take.slice ? cut(whole, *take.slice) : whole,
-                                                kCanonicalFormat, log);
-            if (!converted) {
-                refuse(take.file, "cannot be converted to 48 kHz mono");
-            }
+            const std::shared_ptr<const AudioBuffer>& whole =
+                inspection.converted.find(take.file)->second;
             std::string name = namePrefix + std::to_string(sounds.buffers.size());
-            sounds.buffers.emplace_back(name, std::move(*converted));
+            sounds.buffers.emplace_back(name, take.slice ? slice(whole, *take.slice) : whole);
             nameOfTake.emplace(identity, name);
             return name;
         };
@@ -426,6 +459,9 @@ Result<PackSounds> loadPackSounds(const fs::path& folder, const std::string& nam
         // The default: the pack's own, else the A key's sound, else the first key's.
         if (keys.defaultPress.empty()) {
             keys.defaultPress = !keyA.empty() ? keyA : first;
+        }
+        for (const auto& [file, buffer] : inspection.converted) {
+            sounds.decodedFrames += buffer->frameLength();
         }
         return sounds;
     });

@@ -12,7 +12,7 @@
 // or exhaust — a symbolic link, a name leaving the folder, a file or pack past a size limit, a
 // broken description — refuses the pack whatever the check.
 
-#include "core/audio/library/PcmBuffer.h"
+#include "core/audio/library/SampleCache.h"
 #include "core/soundpack/PackKeyMap.h"
 #include "core/soundpack/PackModel.h"
 #include "core/util/Result.h"
@@ -62,6 +62,7 @@ struct CheckedPack {
     PackModel model;                        // the broken takes left out
     std::string descriptor;                 // as PackDescription
     std::uintmax_t totalBytes = 0;          // the description and every referenced file
+    double decodedSeconds = 0.0;            // every distinct sound file, by its header
     std::size_t keysMapped = 0;             // keyboard keys with a sound of their own
     std::vector<std::string> keysUnmatched; // the pack's names of keys no key here has
     // One line per problem, "a.wav: missing (key 30)": each take left out, and who it was for.
@@ -70,23 +71,27 @@ struct CheckedPack {
 
 // Checks everything a pack's use depends on: the description (a regular file within its size
 // limit, its shape), and every file it refers to: a name inside the folder, reached through no
-// symbolic link, a regular file, within the per-file and total size limits, decodable as sound
-// within the pack limits, with every slice inside its file. Never throws.
+// symbolic link, a regular file, within the per-file and total size limits, a sound whose header
+// is within the pack limits, all of them together within the decoded-length limit (all of that
+// before any sound is decoded), then decodable, one file at a time, with every slice inside its
+// file. Never throws.
 Result<CheckedPack> checkPackFolder(const std::filesystem::path& folder,
                                     PackCheck check = PackCheck::lenient);
 
-// The sounds of a checked pack, ready for the sample cache: one canonical (48 kHz mono) buffer
-// per distinct take, named `<namePrefix><n>`, and the key map that names them. The default a
-// key without a sound of its own plays: the pack's own default, else its A key's press takes,
-// else its first key's.
+// The sounds of a checked pack, ready for the sample cache: one 48 kHz mono buffer per distinct
+// take, named `<namePrefix><n>`, and the key map that names them. Each sound file is decoded and
+// converted once; the slices of a file are views of the converted file (they share its
+// samples). The default a key without a sound of its own plays: the pack's own default, else its
+// A key's press takes, else its first key's.
 struct PackSounds {
-    std::vector<std::pair<std::string, PcmBuffer>> buffers;
+    NamedBuffers buffers;
     PackKeyMap keys;
     std::vector<std::string> warnings; // as CheckedPack
+    std::size_t decodedFrames = 0;     // samples held by all the buffers together, 48 kHz mono
 };
 
-// Checks the folder again, leniently (it may have changed since import), and decodes each sound
-// file once, cutting the slices out of it.
+// Checks the folder again, leniently (it may have changed since import), then decodes and
+// converts each sound file once.
 Result<PackSounds> loadPackSounds(const std::filesystem::path& folder,
                                   const std::string& namePrefix);
 

@@ -27,7 +27,15 @@ inline constexpr std::size_t kMaxTakes = 32;
 inline constexpr double kMaxSoundSeconds = 600.0; // one sound file, decoded
 inline constexpr std::int64_t kMaxDecodedSamples = std::int64_t{64} << 20; // frames × channels
 inline constexpr double kMaxSliceMs = 5000.0;                              // one key's slice
-inline constexpr std::size_t kMaxNameBytes = 255;                          // a referenced file name
+// All of a pack's distinct sound files together, decoded: what a selected pack keeps in memory
+// at 48 kHz mono float (192 kB a second: at most 110 MiB), and what its selection decodes and
+// resamples. Read from the files' headers before anything is decoded. The other limits do not
+// bound it: compressed files of a few MiB can hold hours, and a pack may name 512 files of up
+// to kMaxSoundSeconds each. The largest real packs hold about two minutes (a sprite of ~40 s,
+// or ~110 files of at most a second, twice that with release sounds); slices add nothing (they
+// are views of their file).
+inline constexpr double kMaxDecodedSeconds = 600.0;
+inline constexpr std::size_t kMaxNameBytes = 255; // a referenced file name
 // A profile.yaml's "sources": each names one or two files, so the file limit bounds them too;
 // real profiles have a few dozen.
 inline constexpr std::size_t kMaxSources = kMaxFiles;

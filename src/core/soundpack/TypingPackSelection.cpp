@@ -120,12 +120,10 @@ void TypingPackLoader::load(const std::string& id) {
     for (const std::string& warning : sounds.warnings) {
         log_.write("Sound pack \"" + id + "\" skips " + warning + ".");
     }
-    for (auto& [name, buffer] : sounds.buffers) {
-        cache_.store(name, std::move(buffer));
-    }
+    const std::size_t count = sounds.buffers.size();
+    cache_.storeAll(std::move(sounds.buffers));
     selection_.publish(std::make_unique<const PackKeyMap>(std::move(sounds.keys)));
-    log_.write("Sound pack \"" + id + "\" ready: " + std::to_string(sounds.buffers.size()) +
-               " sounds.");
+    log_.write("Sound pack \"" + id + "\" ready: " + std::to_string(count) + " sounds.");
 }
 
 } // namespace kivo

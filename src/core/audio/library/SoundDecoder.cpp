@@ -161,7 +161,11 @@ Result<PcmBuffer> decodeSoundFile(const std::filesystem::path& path) {
     return decodeSoundFile(path, sampleDecodeLimits());
 }
 
-Result<PcmBuffer> decodeSoundFile(const std::filesystem::path& path, const DecodeLimits& limits) {
+namespace {
+
+// `path` opened for reading after checking its size, or why it cannot be.
+Result<SndfileHandle> openWithinLimits(const std::filesystem::path& path,
+                                       const DecodeLimits& limits, SF_INFO& info) {
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
     if (error) {
@@ -170,12 +174,34 @@ Result<PcmBuffer> decodeSoundFile(const std::filesystem::path& path, const Decod
     if (bytes > limits.maxFileBytes) {
         return tooLarge(bytes, limits.maxFileBytes);
     }
-    SF_INFO info{};
     SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
         return fail(notReadable());
     }
-    return decodeOpened(file.get(), info, limits);
+    return file;
+}
+
+} // namespace
+
+Result<PcmBuffer> decodeSoundFile(const std::filesystem::path& path, const DecodeLimits& limits) {
+    SF_INFO info{};
+    auto file = openWithinLimits(path, limits, info);
+    if (!file) {
+        return fail(file.error());
+    }
+    return decodeOpened(file->get(), info, limits);
+}
+
+Result<SoundHeader> readSoundHeader(const std::filesystem::path& path, const DecodeLimits& limits) {
+    SF_INFO info{};
+    auto file = openWithinLimits(path, limits, info);
+    if (!file) {
+        return fail(file.error());
+    }
+    if (auto checked = checkHeader(info, limits); !checked) {
+        return fail(checked.error());
+    }
+    return SoundHeader{info.frames, info.samplerate, info.channels};
 }
 
 Result<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes) {

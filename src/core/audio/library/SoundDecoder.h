@@ -31,6 +31,20 @@ Result<PcmBuffer> decodeSoundFile(const std::filesystem::path& path);
 // The same with other limits (sound packs).
 Result<PcmBuffer> decodeSoundFile(const std::filesystem::path& path, const DecodeLimits& limits);
 
+// What a sound file's header says, read without decoding any sound.
+struct SoundHeader {
+    std::int64_t frames = 0;
+    int sampleRate = 0; // Hz
+    int channels = 0;
+    // Length in seconds at the file's own rate.
+    double seconds() const { return static_cast<double>(frames) / sampleRate; }
+};
+
+// Refused when the file cannot be opened as sound or its header is past a limit (the checks
+// decodeSoundFile makes before it decodes), saying why as there. A file whose header passes may
+// still fail to decode (a truncated file).
+Result<SoundHeader> readSoundHeader(const std::filesystem::path& path, const DecodeLimits& limits);
+
 // The same for a file image held in memory (read through libsndfile's virtual I/O).
 Result<PcmBuffer> decodeSoundBytes(std::span<const std::byte> bytes);
 

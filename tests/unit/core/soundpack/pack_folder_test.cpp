@@ -19,26 +19,27 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-const PcmBuffer* bufferNamed(const PackSounds& sounds, std::string_view name) {
+const AudioBuffer* bufferNamed(const PackSounds& sounds, std::string_view name) {
     if (name.empty()) {
         return nullptr;
     }
     for (const auto& [n, buffer] : sounds.buffers) {
         if (n == name) {
-            return &buffer;
+            return buffer.get();
         }
     }
     return nullptr;
 }
 
-// The buffer the key plays, checked for its length (frames) and its level over the middle.
-void expectKeySound(const PackSounds& sounds, KeyCode key, std::uint32_t frames, float level) {
+// The buffer the key plays (48 kHz mono), checked for its length (frames) and its level over
+// the middle.
+void expectKeySound(const PackSounds& sounds, KeyCode key, std::size_t frames, float level) {
     const std::string_view name = sounds.keys.nameFor(key);
-    const PcmBuffer* buffer = bufferNamed(sounds, name);
+    const AudioBuffer* buffer = bufferNamed(sounds, name);
     ASSERT_NE(buffer, nullptr) << "key " << key << " plays " << name;
-    EXPECT_EQ(buffer->format, kCanonicalFormat);
-    EXPECT_NEAR(buffer->frameLength, frames, 2) << "key " << key;
-    EXPECT_NEAR(buffer->channels[0][buffer->frameLength / 2], level, 1e-3F) << "key " << key;
+    EXPECT_NEAR(static_cast<double>(buffer->frameLength()), static_cast<double>(frames), 2)
+        << "key " << key;
+    EXPECT_NEAR(buffer->samples()[buffer->frameLength() / 2], level, 1e-3F) << "key " << key;
 }
 
 TEST(PackFolder, SinglePackCutsOneSlicePerKey) {
@@ -84,6 +85,76 @@ TEST(PackFolder, Version2PackReadsLikeVersion1) {
     auto loaded = loadPackSounds(dir.path(), "pack/v2/");
     ASSERT_TRUE(loaded) << loaded.error();
     expectKeySound(*loaded, KEY_SPACE, 4800, 0.4F);
+}
+
+TEST(PackFolder, OverlappingSlicesAreViewsOfTheOneSoundDecodedOnce) {
+    // The shape of a hostile 78 KB pack: a 7 s sound (8 kHz, 8-bit) and 1024 overlapping 5 s
+    // slices, within every per-file and per-slice limit. Cut and resampled slice by slice it
+    // cost ~1 GB and minutes of a core (each slice its own 5 s at 48 kHz); as views of the one
+    // converted sound it holds the 7 s once.
+    TempDir dir;
+    const int frames = 7 * 8000;
+    std::vector<float> sound(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        sound[static_cast<std::size_t>(i)] = i % 80 < 40 ? 0.25F : -0.25F;
+    }
+    test::writeSoundFile(dir.path() / "sound.wav", {8000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_U8},
+                         sound);
+    std::string defines;
+    for (int key = 1; key <= 1024; ++key) {
+        defines += (key == 1 ? "" : ",") + std::string("\"") + std::to_string(key) + "\":[" +
+                   std::to_string((key - 1) * 2000 / 1024) + ",5000]";
+    }
+    test::writeBytes(dir.path() / "config.json",
+                     R"({"key_define_type":"single","sound":"sound.wav","defines":{)" + defines +
+                         "}}");
+    const auto checked = checkPackFolder(dir.path());
+    ASSERT_TRUE(checked) << checked.error();
+    EXPECT_NEAR(checked->decodedSeconds, 7.0, 1e-6);
+
+    auto loaded = loadPackSounds(dir.path(), "pack/h/1/");
+    ASSERT_TRUE(loaded) << loaded.error();
+    const PackSounds& sounds = *loaded;
+    ASSERT_GT(sounds.buffers.size(), 80U);        // a slice per key this keyboard has
+    EXPECT_EQ(sounds.decodedFrames, 7U * 48000U); // the sound once, at 48 kHz
+    const AudioBuffer& first = *sounds.buffers.front().second;
+    for (const auto& [name, buffer] : sounds.buffers) {
+        EXPECT_TRUE(buffer->sharesStorageWith(first)) << name;
+        EXPECT_EQ(buffer->frameLength(), 5U * 48000U) << name;
+        EXPECT_EQ(buffer->storageBytes(), first.storageBytes()) << name;
+    }
+}
+
+TEST(PackFolder, TheDecodedLengthOfAllFilesIsCheckedFromTheirHeadersBeforeAnyIsDecoded) {
+    // Two FLAC files of 400 s of silence (about a KiB each): 800 s decoded, past the limit. The
+    // first one's frames are damaged, which only decoding would find: the refusal names the
+    // limit, so no file was decoded before the lengths were summed.
+    TempDir dir;
+    const std::vector<float> silence(400 * 1000, 0.0F);
+    const test::WavSpec flac{1000, 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_16};
+    test::writeSoundFile(dir.path() / "a.flac", flac, silence);
+    test::writeSoundFile(dir.path() / "b.flac", flac, silence);
+    test::writeBytes(dir.path() / "config.json",
+                     R"({"key_define_type":"multi","defines":{"30":"a.flac","48":"b.flac"}})");
+    std::string damaged = test::readBytes(dir.path() / "a.flac");
+    ASSERT_GT(damaged.size(), 1000U);
+    std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(damaged.size() / 2), damaged.end(),
+              '\x5a');
+    test::writeBytes(dir.path() / "a.flac", damaged);
+
+    const auto result = checkPackFolder(dir.path());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "b.flac: the pack's sounds last longer than 600 s together with "
+                              "this file (800 s)");
+    EXPECT_FALSE(loadPackSounds(dir.path(), "pack/x/1/"));
+
+    // Within the limit, the damage is found by decoding.
+    test::writeBytes(dir.path() / "config.json",
+                     R"({"key_define_type":"multi","defines":{"30":"a.flac"}})");
+    const auto alone = checkPackFolder(dir.path());
+    ASSERT_FALSE(alone);
+    EXPECT_EQ(alone.error().rfind("a.flac: ", 0), 0U) << alone.error();
+    EXPECT_EQ(alone.error().find("600 s"), std::string::npos) << alone.error();
 }
 
 TEST(PackFolder, RefusesBrokenAndHostileFoldersNamingTheFile) {
@@ -197,8 +268,10 @@ TEST(PackFolder, EveryFormatPlaysEachKeysOwnSoundsAndItsDefaultForTheRest) {
         const PackSounds& sounds = *loaded;
         Random random(3);
         const auto pitch = [&](std::string_view name) {
-            const PcmBuffer* buffer = bufferNamed(sounds, name);
-            return buffer == nullptr ? 0.0 : test::pitchOf(buffer->channels[0]);
+            const AudioBuffer* buffer = bufferNamed(sounds, name);
+            return buffer == nullptr ? 0.0
+                                     : test::pitchOf(std::vector<float>(buffer->samples().begin(),
+                                                                        buffer->samples().end()));
         };
         const double fallback = fixture.hasDefault ? test::kPressDefault : test::kPressA;
         const double fallbackRelease =
