@@ -6,6 +6,7 @@
 #include "core/soundpack/PackReaders.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -464,6 +465,36 @@ Result<PackSounds> loadPackSounds(const fs::path& folder, const std::string& nam
             sounds.decodedFrames += buffer->frameLength();
         }
         return sounds;
+    });
+}
+
+Result<PackFingerprint> fingerprintPackFolder(const fs::path& folder) {
+    return guarded([&]() -> Result<PackFingerprint> {
+        const PackDescription description = describe(folder);
+        std::vector<std::string> names;
+        if (!description.descriptor.empty()) {
+            names.push_back(description.descriptor);
+        }
+        for (std::string& name : referencedFiles(description.model)) {
+            names.push_back(std::move(name));
+        }
+        PackFingerprint fingerprint;
+        for (std::string& name : names) {
+            PackFingerprint::File file;
+            std::string problem;
+            // A file gone missing or broken counts as changed: a load looks at it again.
+            file.bytes = regularFileSize(folder, name, problem).value_or(0);
+            std::error_code error;
+            const auto modified = fs::last_write_time(folder / name, error);
+            if (!error) {
+                file.modifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      modified.time_since_epoch())
+                                      .count();
+            }
+            file.name = std::move(name);
+            fingerprint.files.push_back(std::move(file));
+        }
+        return fingerprint;
     });
 }
 

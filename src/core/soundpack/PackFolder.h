@@ -95,4 +95,22 @@ struct PackSounds {
 Result<PackSounds> loadPackSounds(const std::filesystem::path& folder,
                                   const std::string& namePrefix);
 
+// What decides whether a pack's sounds are still those loaded before: its description
+// (config.json or profile.yaml; a scan-code folder has none, its files' names are its
+// description) and every file it refers to, each with its size and modification time. Reads
+// only the description and the files' metadata. Two equal fingerprints mean nothing a load reads
+// has changed (a file rewritten within the file system's time resolution and at its old size
+// excepted).
+struct PackFingerprint {
+    struct File {
+        std::string name;
+        std::uintmax_t bytes = 0;
+        std::int64_t modifiedNs = 0;
+        friend bool operator==(const File&, const File&) = default;
+    };
+    std::vector<File> files; // the description first
+    friend bool operator==(const PackFingerprint&, const PackFingerprint&) = default;
+};
+Result<PackFingerprint> fingerprintPackFolder(const std::filesystem::path& folder);
+
 } // namespace kivo

@@ -1,10 +1,12 @@
 #include "core/soundpack/TypingPackSelection.h"
 
 #include "core/soundpack/PackFolder.h"
+#include "core/soundpack/PackLimits.h"
 #include "core/soundpack/PackNames.h"
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace kivo {
@@ -14,11 +16,13 @@ constexpr const char* kThreadName = "kivo.PackLoader"; // 15 bytes, all the OS k
 
 } // namespace
 
-void TypingPackSelection::publish(std::unique_ptr<const PackKeyMap> keys) {
+void TypingPackSelection::publish(std::shared_ptr<const PackKeyMap> keys) {
     const PackKeyMap* raw = keys.get();
     {
         std::lock_guard guard(keptLock_);
-        kept_.push_back(std::move(keys));
+        if (std::find(kept_.begin(), kept_.end(), keys) == kept_.end()) {
+            kept_.push_back(std::move(keys));
+        }
     }
     current_.store(raw, std::memory_order_release);
 }
@@ -96,13 +100,41 @@ void TypingPackLoader::run() {
     }
 }
 
+std::vector<std::string> TypingPackLoader::loadedPacks() const {
+    std::vector<std::string> ids;
+    for (const LoadedPack& pack : loaded_) {
+        ids.push_back(pack.id);
+    }
+    return ids;
+}
+
+void TypingPackLoader::drop(const std::string& id) {
+    const auto it = std::find_if(loaded_.begin(), loaded_.end(),
+                                 [&](const LoadedPack& pack) { return pack.id == id; });
+    if (it != loaded_.end()) {
+        cache_.removeAll(it->namePrefix);
+        loaded_.erase(it);
+    }
+}
+
+void TypingPackLoader::keepWithinBounds() {
+    const auto limitFrames =
+        static_cast<std::size_t>(pack_limits::kMaxDecodedSeconds * kCanonicalFormat.sampleRate);
+    while (loaded_.size() > kKeptPacks ||
+           (loaded_.size() == 2 && loaded_[0].frames + loaded_[1].frames > limitFrames)) {
+        cache_.removeAll(loaded_.back().namePrefix);
+        loaded_.pop_back();
+    }
+}
+
 void TypingPackLoader::load(const std::string& id) {
     if (id.empty()) {
-        selection_.clear();
+        selection_.clear(); // the last pack stays loaded, for a switch back
         return;
     }
     const auto fallBack = [&](const std::string& why) {
         selection_.clear();
+        drop(id);
         log_.write("Sound pack \"" + id + "\" " + why + " — built-in profile used.");
     };
     std::error_code error;
@@ -111,19 +143,46 @@ void TypingPackLoader::load(const std::string& id) {
         fallBack("not found");
         return;
     }
-    auto loaded = loadPackSounds(folder, "pack/" + id + "/");
+    auto fingerprint = fingerprintPackFolder(folder);
+    if (!fingerprint) {
+        fallBack("refused (" + fingerprint.error() + ")");
+        return;
+    }
+    const auto ready = [&](const LoadedPack& pack) {
+        for (const std::string& warning : pack.warnings) {
+            log_.write("Sound pack \"" + id + "\" skips " + warning + ".");
+        }
+        log_.write("Sound pack \"" + id + "\" ready: " + std::to_string(pack.sounds) + " sounds.");
+    };
+    const auto known = std::find_if(loaded_.begin(), loaded_.end(),
+                                    [&](const LoadedPack& pack) { return pack.id == id; });
+    if (known != loaded_.end() && known->fingerprint == *fingerprint) {
+        // Unchanged on disk: its sounds are still in the cache.
+        std::rotate(loaded_.begin(), known, known + 1);
+        selection_.publish(loaded_.front().keys);
+        ready(loaded_.front());
+        return;
+    }
+    LoadedPack pack;
+    pack.id = id;
+    pack.fingerprint = std::move(*fingerprint);
+    pack.namePrefix = "pack/" + id + "/" + std::to_string(++loads_) + "/";
+    auto loaded = loadPackSounds(folder, pack.namePrefix);
     if (!loaded) {
         fallBack("refused (" + loaded.error() + ")");
         return;
     }
     PackSounds& sounds = *loaded;
-    for (const std::string& warning : sounds.warnings) {
-        log_.write("Sound pack \"" + id + "\" skips " + warning + ".");
-    }
-    const std::size_t count = sounds.buffers.size();
+    pack.warnings = std::move(sounds.warnings);
+    pack.sounds = sounds.buffers.size();
+    pack.frames = sounds.decodedFrames;
+    pack.keys = std::make_shared<const PackKeyMap>(std::move(sounds.keys));
     cache_.storeAll(std::move(sounds.buffers));
-    selection_.publish(std::make_unique<const PackKeyMap>(std::move(sounds.keys)));
-    log_.write("Sound pack \"" + id + "\" ready: " + std::to_string(count) + " sounds.");
+    selection_.publish(pack.keys);
+    drop(id); // an older load of the same pack, whose files have changed since
+    loaded_.insert(loaded_.begin(), std::move(pack));
+    keepWithinBounds();
+    ready(loaded_.front());
 }
 
 } // namespace kivo

@@ -14,6 +14,7 @@
 
 #include "core/audio/library/SampleCache.h"
 #include "core/ports/LogSink.h"
+#include "core/soundpack/PackFolder.h"
 #include "core/soundpack/PackKeyMap.h"
 
 #include <atomic>
@@ -35,19 +36,25 @@ public:
     const PackKeyMap* current() const { return current_.load(std::memory_order_acquire); }
 
     // Makes `keys` current. Maps handed over are kept until the selection is destroyed, so a key
-    // press that read the previous pointer can never see it freed; each is a few KiB of names.
-    void publish(std::unique_ptr<const PackKeyMap> keys);
+    // press that read the previous pointer can never see it freed; each is a few KiB of names,
+    // kept once however often it is handed over (a switch back to a loaded pack keeps nothing
+    // more).
+    void publish(std::shared_ptr<const PackKeyMap> keys);
     void clear() { current_.store(nullptr, std::memory_order_release); }
 
 private:
     std::atomic<const PackKeyMap*> current_{nullptr};
     std::mutex keptLock_;
-    std::vector<std::unique_ptr<const PackKeyMap>> kept_;
+    std::vector<std::shared_ptr<const PackKeyMap>> kept_;
 };
 
 class TypingPackLoader {
 public:
     enum class Mode { background, inlined };
+    // Packs whose sounds stay in the cache: the selected one and the one before it. The
+    // previous one goes early when the two together would hold more than one pack may hold
+    // (pack_limits::kMaxDecodedSeconds), so packs never keep more than twice that.
+    static constexpr std::size_t kKeptPacks = 2;
 
     // `packsDir` holds one folder per imported pack; the references must outlive the loader.
     TypingPackLoader(std::filesystem::path packsDir, SampleCache& cache,
@@ -71,10 +78,27 @@ public:
     // Blocks until every selection made so far is handed over (benchmarks and tools).
     void waitUntilSettled();
 
+    // Packs whose sounds are in the cache now, most recently selected first (tests, tools).
+    // Call it only while no load runs (after waitUntilSettled, or with Mode::inlined).
+    std::vector<std::string> loadedPacks() const;
+
 private:
+    struct LoadedPack {
+        std::string id;
+        PackFingerprint fingerprint;
+        std::string namePrefix; // "pack/ID/N/"
+        std::shared_ptr<const PackKeyMap> keys;
+        std::vector<std::string> warnings; // logged at each selection, as its load logged them
+        std::size_t sounds = 0;
+        std::size_t frames = 0; // 48 kHz mono samples held
+    };
+
     void run();
     void load(const std::string& id);
     bool present(const std::string& id) const;
+    // The loader's thread: takes the pack's sounds out of the cache and forgets it.
+    void drop(const std::string& id);
+    void keepWithinBounds();
 
     std::filesystem::path packsDir_;
     SampleCache& cache_;
@@ -90,6 +114,10 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     std::thread worker_; // started by the first background selection of a pack
+
+    // The loader's thread only (the worker, or the caller in Mode::inlined).
+    std::vector<LoadedPack> loaded_; // most recently selected first
+    std::uint64_t loads_ = 0;        // loads so far, naming each load's sounds apart
 };
 
 } // namespace kivo

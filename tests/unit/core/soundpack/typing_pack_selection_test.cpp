@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include <chrono>
 #include <map>
 
 namespace kivo {
@@ -27,6 +28,7 @@ public:
         buffers.insert_or_assign(std::string(name), toAudioBuffer(std::move(buffer)));
     }
     void storeAll(NamedBuffers named) override {
+        ++storeAlls;
         for (auto& [name, buffer] : named) {
             buffers.insert_or_assign(std::move(name), std::move(buffer));
         }
@@ -35,6 +37,7 @@ public:
         std::erase_if(buffers, [&](const auto& entry) { return entry.first.starts_with(prefix); });
     }
     std::map<std::string, std::shared_ptr<const AudioBuffer>> buffers;
+    int storeAlls = 0; // one per pack decoded
 };
 
 struct LoaderRig {
@@ -51,7 +54,7 @@ TEST(TypingPackLoader, SelectingAPackStoresItsSoundsThenPublishesItsKeys) {
     rig.loader.select("tiny");
     const PackKeyMap* keys = rig.selection.current();
     ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys->nameFor(KEY_SPACE), "pack/tiny/2"); // sounds are numbered in key-code order
+    EXPECT_EQ(keys->nameFor(KEY_SPACE), "pack/tiny/1/2"); // numbered in key-code order
     for (const KeyCode key : {KEY_A, KEY_SPACE, KEY_ENTER}) {
         EXPECT_TRUE(rig.cache.contains(keys->nameFor(key))) << key;
     }
@@ -130,6 +133,71 @@ TEST(TypingPackLoader, ARecheckFallsBackOnceWhenTheSelectedPackIsRemovedAndReloa
     EXPECT_EQ(rig.log.lines().size(), 3U);
 }
 
+TEST(TypingPackLoader, SwitchingBackToAnUnchangedPackDecodesNothingAndKeepsTwoPacksAtMost) {
+    LoaderRig rig;
+    test::writeSinglePack(rig.packs.path() / "one");
+    test::writeMultiPack(rig.packs.path() / "two");
+    test::writeSinglePack(rig.packs.path() / "three");
+    const auto namesOf = [&](const std::string& prefix) {
+        std::size_t n = 0;
+        for (const auto& [name, buffer] : rig.cache.buffers) {
+            n += name.starts_with(prefix) ? 1 : 0;
+        }
+        return n;
+    };
+
+    rig.loader.select("one");
+    const PackKeyMap* oneKeys = rig.selection.current();
+    rig.loader.select("two");
+    for (int i = 0; i < 5; ++i) {
+        rig.loader.select("one");
+        rig.loader.select("two");
+    }
+    EXPECT_EQ(rig.cache.storeAlls, 2); // each decoded once
+    rig.loader.select("one");
+    EXPECT_EQ(rig.selection.current(), oneKeys); // the same map, not a new copy
+    EXPECT_EQ(rig.loader.loadedPacks(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(rig.log.lines().back(), "[Purlo] Sound pack \"one\" ready: 3 sounds.");
+
+    // A third pack pushes out the least recent; a switch back to that one decodes it again.
+    rig.loader.select("three");
+    EXPECT_EQ(rig.loader.loadedPacks(), (std::vector<std::string>{"three", "one"}));
+    EXPECT_EQ(namesOf("pack/two/"), 0U);
+    EXPECT_EQ(rig.cache.buffers.size(), 6U);
+    rig.loader.select("two");
+    EXPECT_EQ(rig.cache.storeAlls, 4);
+
+    // The built-in profile keeps the last pack loaded, for a switch back.
+    rig.loader.select("");
+    rig.loader.select("two");
+    EXPECT_EQ(rig.cache.storeAlls, 4);
+}
+
+TEST(TypingPackLoader, APackWhoseFilesChangedIsReadAgainAndItsOldSoundsLeaveTheCache) {
+    LoaderRig rig;
+    const auto folder = rig.packs.path() / "tiny";
+    test::writeSinglePack(folder);
+    rig.loader.select("tiny");
+    ASSERT_EQ(rig.cache.buffers.count("pack/tiny/1/0"), 1U);
+
+    // Rewritten (as an import over it does): louder slices, a later modification time.
+    std::vector<float> louder = test::threeLevelSprite();
+    for (float& sample : louder) {
+        sample *= 1.5F;
+    }
+    test::writeSoundFile(folder / "sound.wav", {}, louder);
+    std::filesystem::last_write_time(folder / "sound.wav",
+                                     std::filesystem::last_write_time(folder / "config.json") +
+                                         std::chrono::seconds(2));
+    rig.loader.select("tiny");
+    EXPECT_EQ(rig.cache.storeAlls, 2);
+    EXPECT_EQ(rig.cache.buffers.count("pack/tiny/1/0"), 0U); // the old load's names are gone
+    const PackKeyMap* keys = rig.selection.current();
+    ASSERT_NE(keys, nullptr);
+    const auto& spaceSound = rig.cache.buffers.at(std::string(keys->nameFor(KEY_SPACE)));
+    EXPECT_NEAR(spaceSound->samples()[spaceSound->frameLength() / 2], 0.6F, 1e-3F);
+}
+
 TEST(TypingPackLoader, BackgroundLoadKeepsThePreviousSetUntilTheNewOneIsReady) {
     TempDir packs;
     test::writeSinglePack(packs.path() / "tiny");
@@ -162,14 +230,14 @@ TEST(InteractionControllerWithPack, PlaysThePackSoundThenItsDefaultThenTheProfil
     auto keyDown = [](KeyCode code) { return InteractionEvent::keyDown(code, false); };
 
     controller.handle(keyDown(KEY_SPACE)); // nothing selected: the profile
-    auto keys = std::make_unique<PackKeyMap>();
+    auto keys = std::make_shared<PackKeyMap>();
     keys->press[KEY_SPACE] = {"pack/p/space"};
     keys->defaultPress = {"pack/p/default"};
     selection.publish(std::move(keys));
     controller.handle(keyDown(KEY_SPACE));
     controller.handle(keyDown(KEY_A));
     controller.handle(InteractionEvent::specialKeyDown());
-    auto noDefault = std::make_unique<PackKeyMap>();
+    auto noDefault = std::make_shared<PackKeyMap>();
     noDefault->press[KEY_SPACE] = {"pack/q/space"};
     selection.publish(std::move(noDefault));
     controller.handle(keyDown(KEY_A));
@@ -192,7 +260,7 @@ TEST(InteractionControllerWithPack, PicksOneOfAKeysTakesPerPressAndEachOfThemPla
     Random random(7);
     TypingPackSelection selection;
     InteractionController controller(rig.player, rig.haptics, rig.settings, random, &selection);
-    auto keys = std::make_unique<PackKeyMap>();
+    auto keys = std::make_shared<PackKeyMap>();
     keys->press[KEY_A] = {"pack/p/a1", "pack/p/a2", "pack/p/a3"};
     keys->defaultPress = {"pack/p/d1", "pack/p/d2"};
     selection.publish(std::move(keys));
