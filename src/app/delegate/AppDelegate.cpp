@@ -37,7 +37,8 @@ AppDelegate::AppDelegate(AppDelegateSetup setup)
           setup_.clock, setup_.mainQueue, setup_.idleQueue, setup_.fadeQueue, setup_.audioOutput,
           setup_.haptics, setup_.log, snapshot_, setup_.resourceDir, *detector_, setup_.touchpad,
           setup_.randomSeed,
-          setup_.packs != nullptr ? setup_.packs->packsDir() : std::filesystem::path()})),
+          setup_.packs != nullptr ? setup_.packs->packsDir() : std::filesystem::path(),
+          TypingPackLoader::Mode::background, setup_.returnFreeMemory})),
       self_(std::make_shared<AppDelegate*>(this)) {
     // A sound pack chosen from outside (the window, the session bus) must be imported now: the
     // packs folder is asked at each assignment, so a pack imported or removed since launch is

@@ -90,6 +90,8 @@ struct AppDelegateSetup {
     WindowFactory makeAboutWindow;                // empty: "About Kivo" opens nothing
     OnboardingWindowFactory makeOnboardingWindow; // empty: no window, the trust poll still runs
     UpdaterFactory makeUpdater;                   // empty: an updater whose feed is not configured
+    // Hands the process's free memory back to the system (SamplePlayerSetup); empty: none.
+    std::function<void()> returnFreeMemory = {};
 };
 
 class AppDelegate {

@@ -14,9 +14,16 @@ constexpr std::uint64_t kInteractionSeedOffset = 0x9e3779b97f4a7c15ULL;
 
 FeedbackPipeline::FeedbackPipeline(FeedbackPipelineSetup setup)
     : setup_(std::move(setup)),
-      player_(std::make_unique<SamplePlayer>(SamplePlayerSetup{
-          setup_.output, setup_.clock, setup_.log, setup_.mainQueue, setup_.idleQueue,
-          setup_.fadeQueue, setup_.resourceDir, setup_.randomSeed})),
+      player_(std::make_unique<SamplePlayer>(SamplePlayerSetup{setup_.output,
+                                                               setup_.clock,
+                                                               setup_.log,
+                                                               setup_.mainQueue,
+                                                               setup_.idleQueue,
+                                                               setup_.fadeQueue,
+                                                               setup_.resourceDir,
+                                                               setup_.randomSeed,
+                                                               {},
+                                                               setup_.returnFreeMemory})),
       haptics_(setup_.clock, setup_.mainQueue, setup_.haptics),
       multitouch_(setup_.touchpad, setup_.clock, setup_.log),
       interactionRandom_(setup_.randomSeed + kInteractionSeedOffset) {}

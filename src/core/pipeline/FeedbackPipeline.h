@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -66,6 +67,8 @@ struct FeedbackPipelineSetup {
     std::filesystem::path packsDir = {};
     // Background for the application; inlined for offline renders, which must be deterministic.
     TypingPackLoader::Mode packLoading = TypingPackLoader::Mode::background;
+    // The sample player's returnFreeMemory (SamplePlayerSetup); empty: none.
+    std::function<void()> returnFreeMemory = {};
 };
 
 class FeedbackPipeline {

@@ -13,6 +13,7 @@
 #include "kivo/tray/TrayDelegate.h"
 #include "kivo/tray/TrayLifecycle.h"
 #include "platform/linux/packs/PackStore.h"
+#include "platform/linux/system/ProcessMemory.h"
 #include "settings_ui/Translation.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 namespace kivo::cli {
 
 int runTrayApplication(int argc, char** argv, const Context& context, TrayOptions options) {
+    // Before any thread exists: the allocator's arenas are fixed at their first use.
+    boundAllocator();
     if (!displayConfigured()) {
         context.err << "kivo: no display to put the tray icon on (neither DISPLAY nor "
                        "WAYLAND_DISPLAY is set); 'kivo demo' plays without one\n";

@@ -6,6 +6,7 @@
 #include "app/updates/BuiltInUpdater.h"
 #include "core/util/MainThread.h"
 #include "core/util/Random.h"
+#include "platform/linux/system/ProcessMemory.h"
 
 #include <QCoreApplication>
 
@@ -68,6 +69,7 @@ AppDelegateSetup trayDelegateSetup(TrayAdapters& adapters, const std::filesystem
             },
         .makeOnboardingWindow = makeOnboardingWindow,
         .makeUpdater = [&log = adapters.log] { return createBuiltInUpdaterController(log); },
+        .returnFreeMemory = &kivo::returnFreeMemory,
     };
 }
 

@@ -38,7 +38,8 @@ SamplePlayer::SamplePlayer(SamplePlayerSetup setup)
     : clock_(setup.clock), log_(setup.log), mainQueue_(setup.mainQueue),
       idleQueue_(setup.idleQueue), fadeQueue_(setup.fadeQueue),
       library_(std::move(setup.resourceDir), setup.log),
-      makeFallback_(std::move(setup.makeFallback)), gate_(std::make_shared<Gate>()),
+      makeFallback_(std::move(setup.makeFallback)),
+      returnFreeMemory_(std::move(setup.returnFreeMemory)), gate_(std::make_shared<Gate>()),
       cacheView_(std::make_unique<Cache>(*this)), engine_(setup.output, setup.log),
       lastActivity_(setup.clock.now()), random_(setup.randomSeed) {
     if (!makeFallback_) {
@@ -146,7 +147,11 @@ std::size_t SamplePlayer::reclaimRetired() {
     for (const Retired& batch : done) {
         freed += batch.buffers.size();
     }
-    return freed; // `done` frees the buffers here, without the lock
+    done.clear(); // frees the buffers, without the lock
+    if (freed > 0 && returnFreeMemory_) {
+        returnFreeMemory_();
+    }
+    return freed;
 }
 
 std::size_t SamplePlayer::retiredBuffers() const {

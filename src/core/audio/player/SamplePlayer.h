@@ -86,6 +86,10 @@ struct SamplePlayerSetup {
     // The fallback click's synthesis, run at most once, on the first play that needs it.
     // Empty means the standard 30 ms click at 220 / 1800 Hz.
     std::function<std::optional<PcmBuffer>()> makeFallback = {};
+    // Hands the process's free memory back to the system (the tray: malloc_trim). Called on a
+    // control thread, without the lock: on the idle queue right after the idle pause, and after
+    // retired buffers were freed. Empty: nothing is called.
+    std::function<void()> returnFreeMemory = {};
 };
 
 class SamplePlayer final : public SoundPlayer {
@@ -200,6 +204,7 @@ private:
     TimerQueue& fadeQueue_;
     SampleLibrary library_;
     std::function<std::optional<PcmBuffer>()> makeFallback_;
+    std::function<void()> returnFreeMemory_;
     std::shared_ptr<Gate> gate_;
     std::unique_ptr<Cache> cacheView_;
 

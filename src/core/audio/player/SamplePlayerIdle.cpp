@@ -25,19 +25,26 @@ void SamplePlayer::scheduleIdleCheck(std::uint64_t timerGeneration, double due) 
 }
 
 void SamplePlayer::onIdleTimer(std::uint64_t timerGeneration, double due) {
+    bool paused = false;
     {
         std::lock_guard guard(lock_);
         if (!idleTimerArmed_ || timerGeneration != idleTimerGeneration_) {
             return; // a cancelled timer's last tick
         }
         checkIdle();
-        if (idleTimerArmed_ && timerGeneration == idleTimerGeneration_) {
+        paused = !idleTimerArmed_;
+        if (!paused) {
             scheduleIdleCheck(timerGeneration, due + kIdleCheckInterval);
         }
     }
     // Buffers retired while sounds still used them go once those sounds have finished; the
     // last check before the pause frees what the last sounds held.
-    reclaimRetired();
+    const std::size_t freed = reclaimRetired();
+    // Idle from now on: what the last burst of work left free goes back to the system (a
+    // reclaim that freed buffers has just done so).
+    if (paused && freed == 0 && returnFreeMemory_) {
+        returnFreeMemory_();
+    }
 }
 
 void SamplePlayer::checkIdle() {

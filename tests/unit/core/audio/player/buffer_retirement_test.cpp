@@ -94,5 +94,35 @@ TEST(BufferRetirement, ARouteChangeThatVoidsQueuedSoundsLetsTheirBuffersGo) {
     EXPECT_TRUE(queued.expired());
 }
 
+TEST(BufferRetirement, FreeMemoryGoesBackAfterFreedBuffersAndAtTheIdlePauseOnly) {
+    PlayerFixture f;
+    int returns = 0;
+    f.player.reset();
+    f.player = std::make_unique<SamplePlayer>(SamplePlayerSetup{f.output,
+                                                                f.clock,
+                                                                f.log,
+                                                                f.mainQueue,
+                                                                f.idleQueue,
+                                                                f.fadeQueue,
+                                                                f.dir.path(),
+                                                                42,
+                                                                {},
+                                                                [&returns] { ++returns; }});
+    f.startTime = f.clock.now() - static_cast<double>(f.framesRendered()) / kEngineSampleRate;
+    NamedBuffers named;
+    named.emplace_back("pack/p/1/0", tone(480, 0.5F));
+    f.player->cache().storeAll(std::move(named));
+    EXPECT_EQ(returns, 0); // nothing was freed
+    f.player->cache().removeAll("pack/p/");
+    EXPECT_EQ(returns, 1);
+
+    f.player->play("Wub", SoundCategory::scroll, 1.0F, 1.0F);
+    f.elapse(SamplePlayer::kIdleTimeout - 1.0);
+    EXPECT_EQ(returns, 1); // idle checks while running give nothing back
+    f.elapse(SamplePlayer::kIdleCheckInterval + 1.0);
+    ASSERT_EQ(f.player->engineState(), EngineState::paused);
+    EXPECT_EQ(returns, 2);
+}
+
 } // namespace
 } // namespace kivo
