@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -16,7 +17,7 @@ inline constexpr std::uint64_t kWavDataLimitBytes = 0xFFFFFFFFULL - 1024 * 1024;
 
 enum class WavContainer : std::uint8_t {
     wav,  // RIFF/WAVE, read everywhere; up to kWavDataLimitBytes of samples
-    rf64, // the 64-bit form of the same format, for longer renders
+    rf64, // the 64-bit form of the same format (EBU Tech 3306), for longer renders
 };
 
 // The container for a 32-bit float file of `frames` frames of `channels` samples: WAV while it
@@ -24,9 +25,12 @@ enum class WavContainer : std::uint8_t {
 WavContainer wavContainerFor(std::uint64_t frames, int channels = 1);
 
 // Streams 32-bit float samples (mono, or frames interleaved across channels) into a WAV file
-// at a fixed rate. The file holds nothing
-// that changes from run to run (no peak chunk with its time stamp), so the same samples give
-// the same bytes.
+// at a fixed rate. The header is the standard one for float samples: a WAVE_FORMAT_IEEE_FLOAT
+// "fmt " chunk of 18 bytes whose extension size (cbSize) is 0, a "fact" chunk with the frame
+// count, then "data" (RF64: a "ds64" chunk first, with the 64-bit sizes). libsndfile writes
+// that format tag with a 16-byte "fmt " chunk, which readers such as sox warn about, so the
+// header is written here. The file holds nothing that changes from run to run, so the same
+// samples give the same bytes; the samples are stored as they are given, little-endian.
 //
 // Threads: one thread at a time.
 class WavFileWriter {
@@ -39,7 +43,7 @@ public:
     WavFileWriter& operator=(const WavFileWriter&) = delete;
 
     // Creates or replaces `path` for `channels` interleaved channels (1 or more); a failure says
-    // why it cannot be written.
+    // why it cannot be written. The file must be seekable: its sizes are written last.
     Result<void> open(const std::filesystem::path& path, int sampleRate,
                       WavContainer container = WavContainer::wav, int channels = 1);
     // Appends the samples, whole frames (a multiple of the channel count). Fails when the write
@@ -50,11 +54,15 @@ public:
     Result<void> close();
 
 private:
-    void* file_ = nullptr; // SNDFILE*, kept opaque so callers need no libsndfile header
-    std::size_t samplesWritten_ = 0;
+    Result<void> writeHeader();
+
+    std::FILE* file_ = nullptr;
+    std::uint64_t samplesWritten_ = 0;
+    int sampleRate_ = 0;
     int channels_ = 1;
     std::uint64_t dataLimitBytes_;
     WavContainer container_ = WavContainer::wav;
+    bool failed_ = false; // a write failed: close() reports it instead of completing the header
 };
 
 } // namespace kivo

@@ -120,7 +120,9 @@ protected:
 };
 
 // The render of fixedTrace() over the fixture samples, made before stereo placement existed.
-constexpr std::uint64_t kMonoRenderHash = 0x60107d0361cdd2dcULL;
+// Its samples are those of 0x60107d0361cdd2dc, the file as libsndfile's header framed them
+// (a 16-byte "fmt " chunk and a "PAD " chunk); the header is the standard float one since.
+constexpr std::uint64_t kMonoRenderHash = 0x747f7962de10c907ULL;
 
 TEST_F(PlacementRender, WithSpatialSoundOffTheFileIsTheMonoRenderOfBefore) {
     const Rendered byDefault = render(fixedTrace(), {}, "default");
