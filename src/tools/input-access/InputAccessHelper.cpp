@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -240,9 +241,18 @@ kivo::Result<void> runUdevadm(const char* udevadm, std::initializer_list<const c
     }
     char path[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
     char* environment[] = {path, nullptr};
+    // udevadm starts with the default action for SIGXFSZ, which main() ignores for itself.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    if (const int code = ::posix_spawn(&child, udevadm, nullptr, nullptr, argv, environment);
-        code != 0) {
+    const int code = ::posix_spawn(&child, udevadm, nullptr, &attributes, argv, environment);
+    posix_spawnattr_destroy(&attributes);
+    if (code != 0) {
         return kivo::fail("cannot run " + std::string(udevadm) + ": " + errorText(code));
     }
     int status = 0;
@@ -263,6 +273,10 @@ kivo::Result<void> runUdevadm(const char* udevadm, std::initializer_list<const c
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit (ulimit -f) would otherwise kill the helper in the middle of writing
+    // the rule, leaving its temporary file in the rules directory; ignored, the write fails
+    // with EFBIG, and the temporary file is removed and the failure reported like any other.
+    ::signal(SIGXFSZ, SIG_IGN);
     keepStandardDescriptorsOpen();
     const std::optional<std::string> pkexecUid = copyEnvironment("PKEXEC_UID");
 #ifdef KIVO_INPUT_ACCESS_TEST_ROOT

@@ -49,9 +49,10 @@ struct HelperRun {
     std::string err;
 };
 
-// Runs the helper's test build with exactly these arguments and this environment.
-HelperRun runHelper(const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& env) {
+// Runs the helper's test build with exactly these arguments and this environment; with a
+// `fileSizeLimit` (bytes), under that limit (prlimit --fsize, as `ulimit -f` sets it).
+HelperRun runHelper(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
+                    std::optional<unsigned> fileSizeLimit = std::nullopt) {
     const fs::path outPath = kRoot.parent_path() / "helper-stdout";
     const fs::path errPath = kRoot.parent_path() / "helper-stderr";
     posix_spawn_file_actions_t actions;
@@ -60,7 +61,13 @@ HelperRun runHelper(const std::vector<std::string>& arguments,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    std::vector<char*> argv{const_cast<char*>(KIVO_HELPER_TEST_BUILD)};
+    const std::string limit = "--fsize=" + std::to_string(fileSizeLimit.value_or(0));
+    const char* program = fileSizeLimit ? "/usr/bin/prlimit" : KIVO_HELPER_TEST_BUILD;
+    std::vector<char*> argv{const_cast<char*>(program)};
+    if (fileSizeLimit) {
+        argv.push_back(const_cast<char*>(limit.c_str()));
+        argv.push_back(const_cast<char*>(KIVO_HELPER_TEST_BUILD));
+    }
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
@@ -72,8 +79,7 @@ HelperRun runHelper(const std::vector<std::string>& arguments,
     envp.push_back(nullptr);
     pid_t child = 0;
     HelperRun run;
-    if (posix_spawn(&child, KIVO_HELPER_TEST_BUILD, &actions, nullptr, argv.data(), envp.data()) ==
-        0) {
+    if (posix_spawn(&child, program, &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(child, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -275,6 +281,18 @@ TEST_P(InputAccessGrant, ReplacesAnExistingRuleWholeWithoutAPartialFileEverVisib
     ASSERT_EQ(stat(rule.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
     EXPECT_EQ(ruleDirectory(), std::vector<std::string>{GetParam().fileName});
+}
+
+// A file size limit below the rule's size (but above the error line's) ends the write, not the
+// helper: it reports the failure and leaves no temporary file in the rules directory.
+TEST_P(InputAccessGrant, AFileSizeLimitFailsOnlyTheWrite) {
+    ASSERT_GT(shippedRule(GetParam().fileName).size(), 400U);
+    const HelperRun run = runHelper({GetParam().word}, authorised(), 400);
+    EXPECT_EQ(run.status, kFailed) << run.err;
+    EXPECT_EQ(run.err, "kivo-input-access: cannot write " +
+                           (kRules / GetParam().fileName).string() + ": File too large\n");
+    EXPECT_EQ(ruleDirectory(), std::vector<std::string>{});
+    EXPECT_EQ(udevadmCalls(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Grants, InputAccessGrant,
