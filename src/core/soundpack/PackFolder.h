@@ -15,6 +15,7 @@
 #include "core/audio/library/SampleCache.h"
 #include "core/soundpack/PackKeyMap.h"
 #include "core/soundpack/PackModel.h"
+#include "core/util/OneLine.h"
 #include "core/util/Result.h"
 
 #include <cstdint>
@@ -30,12 +31,13 @@ inline constexpr std::string_view kPackConfigName = "config.json";
 inline constexpr std::string_view kPackProfileName = "profile.yaml";
 
 // How every pack refusal reads: the file (relative to the pack folder, or the archive's or the
-// source's own name) and the reason, "config.json: not valid JSON".
+// source's own name) and the reason, "config.json: not valid JSON"; one line, whatever names
+// the pack or an archive library put into it (asOneLine).
 inline Failure packRefusal(std::string_view file, std::string_view reason) {
     std::string line(file);
     line += ": ";
     line += reason;
-    return fail(std::move(line));
+    return fail(asOneLine(line));
 }
 
 // What a folder's description says, read without touching its sound files: the model, and the

@@ -2,6 +2,7 @@
 
 #include "core/soundpack/PackLimits.h"
 #include "core/soundpack/PackNames.h"
+#include "core/util/OneLine.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -47,6 +48,12 @@ bool makeFolders(const std::filesystem::path& root, const std::filesystem::path&
     return true;
 }
 
+// libarchive's message for the last failure, which may end in a newline, or `fallback`.
+std::string archiveReason(archive* reader, const char* fallback) {
+    const char* why = archive_error_string(reader);
+    return why != nullptr && why[0] != '\0' ? asOneLine(why) : fallback;
+}
+
 } // namespace
 
 Result<void> unpackZip(const std::filesystem::path& archivePath,
@@ -55,8 +62,8 @@ Result<void> unpackZip(const std::filesystem::path& archivePath,
     std::unique_ptr<archive, ArchiveCloser> reader(archive_read_new());
     archive_read_support_format_zip(reader.get());
     if (archive_read_open_filename(reader.get(), archivePath.c_str(), 65536) != ARCHIVE_OK) {
-        return packRefusal(archiveName, std::string("not a readable .zip archive (") +
-                                            archive_error_string(reader.get()) + ")");
+        return packRefusal(archiveName, "not a readable .zip archive (" +
+                                            archiveReason(reader.get(), "cannot be opened") + ")");
     }
     std::uintmax_t total = 0;
     std::size_t entries = 0;
@@ -68,9 +75,9 @@ Result<void> unpackZip(const std::filesystem::path& archivePath,
             break;
         }
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-            const char* why = archive_error_string(reader.get());
-            return packRefusal(archiveName, std::string("damaged .zip archive (") +
-                                                (why != nullptr ? why : "unreadable entry") + ")");
+            return packRefusal(archiveName, "damaged .zip archive (" +
+                                                archiveReason(reader.get(), "unreadable entry") +
+                                                ")");
         }
         if (++entries > pack_limits::kMaxArchiveEntries) {
             return packRefusal(archiveName, "has more than " +
@@ -117,9 +124,8 @@ Result<void> unpackZip(const std::filesystem::path& archivePath,
                 break;
             }
             if (got < 0) {
-                const char* why = archive_error_string(reader.get());
-                return packRefusal(name, std::string("damaged in the archive (") +
-                                             (why != nullptr ? why : "unreadable") + ")");
+                return packRefusal(name, "damaged in the archive (" +
+                                             archiveReason(reader.get(), "unreadable") + ")");
             }
             size += static_cast<std::uintmax_t>(got);
             total += static_cast<std::uintmax_t>(got);

@@ -58,6 +58,43 @@ void writeZip(const fs::path& path, const std::vector<std::pair<std::string, std
     archive_write_free(zip);
 }
 
+// Adds `delta` to the uncompressed size that the .zip at `path` states for `name`: in the
+// central directory, in the entry's local header and in its data descriptor, if it has one.
+void misstateZipSize(const fs::path& path, const std::string& name, std::uint32_t delta) {
+    std::string bytes = readBytes(path);
+    const auto le = [&](std::size_t at, int count) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) {
+            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(at + i)))
+                     << (8 * i);
+        }
+        return value;
+    };
+    const auto add = [&](std::size_t at) {
+        const std::uint32_t size = le(at, 4) + delta;
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + i] = static_cast<char>(size >> (8 * i));
+        }
+    };
+    const auto entries = [&](const char* signature, std::size_t nameAt, std::size_t lengthAt,
+                             const auto& patch) {
+        for (auto at = bytes.find(signature); at != std::string::npos;
+             at = bytes.find(signature, at + 4)) {
+            if (bytes.compare(at + nameAt, le(at + lengthAt, 2), name) == 0) {
+                patch(at);
+            }
+        }
+    };
+    entries("PK\x01\x02", 46, 28, [&](std::size_t at) { add(at + 24); });
+    entries("PK\x03\x04", 30, 26, [&](std::size_t at) {
+        add(at + 22);
+        if ((le(at + 6, 2) & 8U) != 0) {
+            add(bytes.find("PK\x07\x08", at) + 12);
+        }
+    });
+    writeBytes(path, bytes);
+}
+
 class PackEndToEnd : public ::testing::Test {
 protected:
     ProcessResult kivo(const std::vector<std::string>& args) {
@@ -276,6 +313,23 @@ TEST_F(PackEndToEnd, EveryRefusedImportLeavesThePacksFolderAsItWas) {
              return p / "pack";
          },
          "a.wav: too large (more than 32 MiB per file)"},
+        {"zip entry shorter than its stated size",
+         [&](const fs::path& p) {
+             fs::create_directories(p);
+             writeZip(p / "short.zip", {{"config.json", multiConfig}, {"a.wav", wav}});
+             misstateZipSize(p / "short.zip", "a.wav", 4);
+             return p / "short.zip";
+         },
+         // libarchive's own message ends in a newline: the refusal stays one line.
+         "a.wav: damaged in the archive (ZIP uncompressed data is wrong size (read " +
+             std::to_string(wav.size()) + ", expected " + std::to_string(wav.size() + 4) + "))"},
+        {"zip entry named with a newline",
+         [&](const fs::path& p) {
+             fs::create_directories(p);
+             writeZip(p / "name.zip", {{"conf\ng.json", multiConfig}, {"a.wav", wav}});
+             return p / "name.zip";
+         },
+         "conf\\ng.json: archive entry leaves the pack's folder or is not a plain relative name"},
         {"oversized zip entry",
          [&](const fs::path& p) {
              fs::create_directories(p);
