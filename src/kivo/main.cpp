@@ -22,34 +22,36 @@ void printVersion(std::ostream& out) {
 
 void printHelp(std::ostream& out) {
     out << "Usage: kivo                  run the tray application\n"
-           "       kivo [--help | --version]\n"
+           "       kivo --help | --version\n"
            "       kivo COMMAND [OPERANDS] [OPTIONS]\n"
-           "\n"
-           "Kivo answers scrolling, typing, clicks, drags and three-finger swipes with short\n"
-           "sounds and haptic pulses. Run without a command it is the tray application: it\n"
-           "stays in the tray, one per session (a second 'kivo' opens the running one's\n"
-           "settings), and needs a display. 'kivo demo' plays a tour of the sounds.\n"
-           "\n"
-           "Commands:\n";
+           "\n";
+    writeWrapped(out,
+                 "Kivo answers scrolling, typing, clicks, drags and three-finger swipes with "
+                 "short sounds and haptic pulses. Run without a command it is the tray "
+                 "application: it stays in the tray, one per session (a second 'kivo' opens the "
+                 "running one's settings), and needs a display. 'kivo demo' plays a tour of the "
+                 "sounds.",
+                 0);
+    out << "\nCommands:\n";
     const auto commands = registeredCommands();
     for (const CommandSpec* command : commands) {
-        std::string name(command->name);
-        name.resize(std::max<std::size_t>(name.size(), 10), ' ');
-        out << "  " << name << ' ' << command->summary << "\n";
+        writeHelpRow(out, command->name, 13, command->summary);
     }
-    out << "\n"
-           "Options:\n"
-           "  --help     this text; 'kivo COMMAND --help' describes one command\n"
-           "  --version  the version and build number\n";
+    out << "\nOptions:\n";
+    writeHelpRow(out, "--help", 13, "this text; 'kivo COMMAND --help' describes one command");
+    writeHelpRow(out, "--version", 13, "the version and build number");
     for (const CommandSpec* command : commands) {
         out << "\n";
         printCommandHelp(*command, out);
     }
-    out << "\n"
-           "Exit status: 0 done, 1 failed (unreadable or unwritable file, no sound output, no\n"
-           "display for the tray, no running Kivo for ctl),\n"
-           "2 bad command line or malformed input (the message names the file and line), or a\n"
-           "value ctl's settings refuse.\n";
+    out << "\n";
+    writeWrapped(out,
+                 "Exit status: 0 done; 1 failed (an unreadable or unwritable file, no sound "
+                 "output, no display for the tray, no running Kivo for ctl); 2 a bad command "
+                 "line or malformed input (the message names the file and line), or a value "
+                 "ctl's settings refuse; 3 a change ctl made that could not be saved; 128 + the "
+                 "signal's number for a render or a pack import a signal stopped.",
+                 0);
 }
 
 std::filesystem::path executablePath(const char* argv0) {

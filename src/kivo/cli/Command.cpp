@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 
 namespace kivo::cli {
 
@@ -114,32 +115,120 @@ Result<Arguments> parseArguments(const CommandSpec& command,
     return parsed;
 }
 
+namespace {
+
+// Writes `text` wrapped at kHelpWidth from `column`, where the line written so far ends;
+// continuation lines are indented by `indent`.
+void wrapFrom(std::ostream& out, std::string_view text, std::size_t indent, std::size_t column) {
+    bool lineEmpty = true;
+    while (!text.empty()) {
+        const auto start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(start);
+        const std::string_view word = text.substr(0, text.find(' '));
+        text.remove_prefix(word.size());
+        if (!lineEmpty && column + 1 + word.size() > kHelpWidth) {
+            out << '\n' << std::string(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out << ' ';
+            ++column;
+        }
+        out << word;
+        column += word.size();
+        lineEmpty = false;
+    }
+    out << '\n';
+}
+
+} // namespace
+
+void writeWrapped(std::ostream& out, std::string_view text, std::size_t indent,
+                  std::optional<std::size_t> firstIndent) {
+    const std::size_t first = firstIndent.value_or(indent);
+    out << std::string(first, ' ');
+    wrapFrom(out, text, indent, first);
+}
+
+void writeHelpRow(std::ostream& out, std::string_view left, std::size_t column,
+                  std::string_view text) {
+    out << "  " << left;
+    const std::size_t used = 2 + left.size();
+    if (used + 1 > column) {
+        out << '\n';
+        writeWrapped(out, text, column);
+    } else {
+        out << std::string(column - used, ' ');
+        wrapFrom(out, text, column, column);
+    }
+}
+
+namespace {
+
+// The column of a list's second part: past its longest left part, within bounds.
+template <typename Rows, typename Left> std::size_t columnFor(const Rows& rows, Left left) {
+    constexpr std::size_t kNarrowest = 12;
+    constexpr std::size_t kWidest = 26;
+    std::size_t widest = 0;
+    for (const auto& row : rows) {
+        const std::size_t width = 2 + left(row).size() + 2;
+        if (width <= kWidest) {
+            widest = std::max(widest, width);
+        }
+    }
+    return std::clamp(widest, kNarrowest, kWidest);
+}
+
+std::string optionLeft(const OptionSpec& option) {
+    std::string left(option.name);
+    if (!option.valueName.empty()) {
+        left += ' ';
+        left += option.valueName;
+    }
+    return left;
+}
+
+} // namespace
+
 void printCommandHelp(const CommandSpec& command, std::ostream& out) {
-    out << "Usage: kivo " << command.name;
+    std::string usage = "Usage: kivo " + std::string(command.name);
     if (!command.operands.empty()) {
-        out << ' ' << command.operands;
+        usage += ' ';
+        usage += command.operands;
     }
     if (!command.options.empty()) {
-        out << " [options]";
+        usage += " [options]";
     }
-    out << "\n  " << command.summary << "\n";
+    writeWrapped(out, usage, 7 + command.name.size() + 6, 0);
+    writeWrapped(out, command.summary, 2);
+    if (!command.actions.empty()) {
+        out << "Actions:\n";
+        const std::size_t column =
+            columnFor(command.actions, [](const ActionSpec& action) { return action.usage; });
+        for (const auto& action : command.actions) {
+            writeHelpRow(out, action.usage, column, action.help);
+        }
+    }
     if (!command.options.empty()) {
         out << "Options:\n";
-    }
-    for (const auto& option : command.options) {
-        std::string left = std::string(option.name);
-        if (!option.valueName.empty()) {
-            left += ' ';
-            left += option.valueName;
+        const std::size_t column =
+            columnFor(command.options, [](const OptionSpec& option) { return optionLeft(option); });
+        for (const auto& option : command.options) {
+            writeHelpRow(out, optionLeft(option), column, option.help);
         }
-        out << "  " << left;
-        for (std::size_t pad = left.size(); pad < 22; ++pad) {
-            out << ' ';
-        }
-        out << ' ' << option.help << "\n";
     }
     if (!command.details.empty()) {
-        out << "\n" << command.details << "\n";
+        out << "\n";
+        std::string_view details = command.details;
+        while (!details.empty()) {
+            const auto end = details.find('\n');
+            writeWrapped(out, details.substr(0, end), 0);
+            details.remove_prefix(end == std::string_view::npos ? details.size() : end + 1);
+        }
     }
 }
 

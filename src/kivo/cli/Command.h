@@ -25,20 +25,29 @@ struct OptionSpec {
     std::string_view help;
 };
 
+// One action of a command that takes an action word first (`kivo pack import PATH`), for the
+// command's help: "import PATH [--as ID]" and what it does.
+struct ActionSpec {
+    std::string_view usage;
+    std::string_view help;
+};
+
 class Arguments;
 
 struct CommandSpec {
     std::string_view name;     // "replay"
     std::string_view operands; // "TRACE.jsonl", shown in the usage line
-    std::string_view summary;  // one line for `kivo --help`
+    std::string_view summary;  // what it does, for `kivo --help` (wrapped there)
     std::size_t minPositional = 0;
     std::size_t maxPositional = 0;
     std::vector<OptionSpec> options;
     // Runs the command after its arguments were parsed; returns the exit status.
     int (*run)(const Arguments& arguments, const Context& context) = nullptr;
     // Lines `kivo COMMAND --help` prints after the options (what the operands take, the exit
-    // status); empty for none.
-    std::string_view details;
+    // status, where files live); empty for none. A line past kHelpWidth is wrapped.
+    std::string_view details = {};
+    // The actions, listed under the summary in the command's help; empty for a command without.
+    std::vector<ActionSpec> actions = {};
 };
 
 class Arguments {
@@ -70,7 +79,22 @@ const CommandSpec* findCommand(std::string_view name);
 // operand count.
 Result<Arguments> parseArguments(const CommandSpec& command, const std::vector<std::string>& words);
 
-// Writes the command's usage line and option list.
+// Writes the command's usage line, summary, actions, options and details, no line longer than
+// kHelpWidth.
 void printCommandHelp(const CommandSpec& command, std::ostream& out);
+
+// The widest line of any help text: it fits an 80-column terminal without reaching its edge.
+inline constexpr std::size_t kHelpWidth = 79;
+
+// Writes `text` as words wrapped at kHelpWidth, every line indented by `indent` spaces (the
+// first by `firstIndent` when given: a text that continues a line already begun).
+void writeWrapped(std::ostream& out, std::string_view text, std::size_t indent,
+                  std::optional<std::size_t> firstIndent = std::nullopt);
+
+// Writes one row of a two-column list: `left` indented by two spaces, `text` wrapped in a
+// column starting at `column`; when `left` reaches into the column, `text` starts on the next
+// line.
+void writeHelpRow(std::ostream& out, std::string_view left, std::size_t column,
+                  std::string_view text);
 
 } // namespace kivo::cli

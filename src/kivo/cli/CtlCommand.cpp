@@ -24,6 +24,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace kivo::cli {
 
@@ -38,20 +39,30 @@ struct Subcommand {
     std::string_view name;
     std::size_t operands;
     std::string_view usage;
+    std::string_view help; // for `kivo ctl --help`
 };
 
 constexpr std::array<Subcommand, 10> kSubcommands{{
-    {"open-settings", 0, "open-settings"},
-    {"open-about", 0, "open-about"},
-    {"test-click", 0, "test-click"},
-    {"mute", 0, "mute"},
-    {"unmute", 0, "unmute"},
-    {"toggle-mute", 0, "toggle-mute"},
-    {"get", 1, "get KEY"},
-    {"set", 2, "set KEY VALUE"},
-    {"list", 0, "list"},
-    {"watch", 0, "watch"},
+    {"open-settings", 0, "open-settings", "show the settings window"},
+    {"open-about", 0, "open-about", "show the About window"},
+    {"test-click", 0, "test-click", "play the test click (and its pulse, with haptics on)"},
+    {"mute", 0, "mute", "switch sounds and haptics off"},
+    {"unmute", 0, "unmute", "put back what mute switched off"},
+    {"toggle-mute", 0, "toggle-mute", "mute or unmute, and print the new state"},
+    {"get", 1, "get KEY", "print the value of the setting KEY"},
+    {"set", 2, "set KEY VALUE", "set the setting KEY to VALUE"},
+    {"list", 0, "list", "print every setting with its value"},
+    {"watch", 0, "watch", "print every change of a setting until Kivo quits"},
 }};
+
+std::vector<ActionSpec> actionSpecs() {
+    std::vector<ActionSpec> specs;
+    specs.reserve(kSubcommands.size());
+    for (const Subcommand& sub : kSubcommands) {
+        specs.push_back({sub.usage, sub.help});
+    }
+    return specs;
+}
 
 std::string usageLine() {
     std::string text = "kivo ctl ";
@@ -267,22 +278,21 @@ int runCtl(const Arguments& arguments, const Context& context) {
 
 const CommandRegistration registration{{
     "ctl",
-    "COMMAND [KEY [VALUE]]",
-    "control the running Kivo: open-settings, open-about, test-click, mute, unmute, "
-    "toggle-mute, get KEY, set KEY VALUE, list, watch",
+    "ACTION [KEY [VALUE]]",
+    "control the running Kivo: its windows, the test click, muting, its settings",
     1,
     3,
     {
         {"--help", "", "describe this command"},
     },
     runCtl,
-    "KEY is a setting's stored key ('kivo ctl list' shows each with its value).\n"
-    "A choice takes the name the settings window shows (any case, in English or\n"
-    "your language) or its stored value: 'set voice deep' is 'set voice Wub'.\n"
-    "Exit status: 0 done; 1 Kivo is not running; 2 bad usage, a key no setting\n"
-    "has or a value the setting does not take (nothing changed); 3 the change\n"
-    "took effect but could not be saved to the settings file (it holds until\n"
-    "Kivo quits).",
+    "KEY is a setting's stored key ('kivo ctl list' shows each with its value). A choice takes "
+    "the name the settings window shows (any case, in English or your language) or its stored "
+    "value: 'set voice deep' is 'set voice Wub'.\n"
+    "Exit status: 0 done; 1 Kivo is not running; 2 bad usage, a key no setting has or a value "
+    "the setting does not take (nothing changed); 3 the change took effect but could not be "
+    "saved to the settings file (it holds until Kivo quits).",
+    actionSpecs(),
 }};
 
 } // namespace
