@@ -61,9 +61,6 @@ bool PackLibrary::startImport(std::filesystem::path source) {
     if (worker_.joinable()) {
         return false;
     }
-    if (source.filename() == kPackConfigName) {
-        source = source.parent_path(); // the pack folder, chosen through its config.json
-    }
     // The worker gets copies only; its result comes back as a queued call, which Qt drops
     // should the library be gone by then (the destructor joins the worker first).
     worker_ = std::thread([this, packsDir = packsDir_, source = std::move(source)] {

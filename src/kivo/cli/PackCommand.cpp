@@ -1,10 +1,15 @@
-// `kivo pack import PATH | list | check [--strict] PATH | remove ID`: the keyboard sound packs
-// in $XDG_DATA_HOME/kivo/packs, in any of their formats. Exit status 0 done (broken parts that
-// leave a pack playable are warned about, one line each, with their count), 1 could not do the
-// work (no such pack, a folder that cannot be written), 2 bad usage or a refused pack.
+// `kivo pack ACTION ...`: the keyboard sound packs in $XDG_DATA_HOME/kivo/packs, in any of their
+// formats. Each action is one row of kActions (its words, its help and its function), so a new
+// action is a new row. Exit status 0 done (broken parts that leave a pack playable are warned
+// about, one line each, with their count), 1 could not do the work (a path that cannot be read,
+// no such pack, a folder that cannot be written), 2 bad usage or a refused pack, 128 + the
+// signal's number for an import or a check a signal stopped (nothing is left of it).
 #include "kivo/cli/Command.h"
+#include "kivo/cli/StopSignals.h"
 #include "platform/linux/packs/PackStore.h"
 
+#include <algorithm>
+#include <array>
 #include <ostream>
 #include <sstream>
 
@@ -44,79 +49,195 @@ void printWarnings(const CheckedPack& pack, std::ostream& err) {
     }
 }
 
-int runPack(const Arguments& arguments, const Context& context) {
-    const auto& words = arguments.positional();
-    const std::string& action = words.front();
-    const bool wantsOperand = action == "import" || action == "check" || action == "remove";
-    const bool strict = arguments.has("--strict");
-    if ((action != "list" && !wantsOperand) || words.size() != (wantsOperand ? 2U : 1U) ||
-        (strict && action != "check")) {
-        context.err << "kivo pack: usage: kivo pack import PATH | list | check [--strict] PATH | "
-                       "remove ID\n";
-        return kExitBadInput;
-    }
-    if (action == "check") {
-        const auto checked =
-            PackStore::check(words[1], strict ? PackCheck::strict : PackCheck::lenient);
-        if (!checked) {
-            context.err << "kivo pack: refused: " << checked.error() << "\n";
-            return kExitBadInput;
-        }
-        const CheckedPack& pack = *checked;
-        printWarnings(pack, context.err);
-        context.out << "kivo pack: \"" << displayName(pack, words[1]) << "\" is a usable "
-                    << keysSummary(pack) << "\n";
-        return kExitOk;
-    }
+// What one action is handed: its operand (empty for one without), the parsed arguments, and
+// where it writes.
+struct PackRequest {
+    const std::string& operand;
+    const Arguments& arguments;
+    const Context& context;
+};
 
-    PackStore store(defaultPacksDirectory());
-    if (store.packsDir().empty()) {
-        context.err << "kivo pack: neither XDG_DATA_HOME nor HOME names a folder for the packs\n";
+// A path that is missing or unreadable: status 1, as for every file the commands cannot read.
+bool sourceReadable(const PackRequest& request) {
+    if (const auto source = resolvePackSource(request.operand); !source) {
+        request.context.err << "kivo pack: " << source.error() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// The status of an import or check that did not succeed: stopped by a signal, or refused.
+int refusedOrStopped(const PackRequest& request, const StopSignals& stopSignals,
+                     const std::string& reason, const char* unfinished) {
+    if (const int signal = stopSignals.received(); signal != 0) {
+        request.context.err << "kivo pack: stopped by " << StopSignals::name(signal) << "; "
+                            << unfinished << "\n";
+        return exitStatusForSignal(signal);
+    }
+    request.context.err << "kivo pack: refused: " << reason << "\n";
+    return kExitBadInput;
+}
+
+int checkPack(const PackRequest& request) {
+    StopSignals stopSignals;
+    if (!sourceReadable(request)) {
         return kExitFailure;
     }
-    if (action == "list") {
-        // id, name, format, author, licence: tab-separated, empty where the pack says nothing.
-        for (const ListedPack& pack : store.list()) {
-            context.out << pack.id << '\t' << pack.name;
-            if (!pack.problem.empty()) {
-                context.out << "\t(unusable: " << pack.problem << ")";
-            } else {
-                context.out << '\t' << formatLabel(pack.info) << '\t' << pack.info.author << '\t'
-                            << pack.info.license;
-            }
-            context.out << "\n";
-        }
-        return kExitOk;
+    const auto checked = PackStore::check(
+        request.operand, request.arguments.has("--strict") ? PackCheck::strict : PackCheck::lenient,
+        [&stopSignals] { return stopSignals.received() != 0; });
+    if (!checked) {
+        return refusedOrStopped(request, stopSignals, checked.error(), "nothing was checked");
     }
-    if (action == "remove") {
-        if (const auto removed = store.remove(words[1]); !removed) {
-            context.err << "kivo pack: " << removed.error() << "\n";
-            return kExitFailure;
-        }
-        context.out << "kivo pack: removed \"" << words[1] << "\"\n";
-        return kExitOk;
+    printWarnings(*checked, request.context.err);
+    request.context.out << "kivo pack: \"" << displayName(*checked, request.operand)
+                        << "\" is a usable " << keysSummary(*checked) << "\n";
+    return kExitOk;
+}
+
+// The packs folder, or why there is none.
+std::optional<PackStore> openStore(const PackRequest& request) {
+    PackStore store(defaultPacksDirectory());
+    if (store.packsDir().empty()) {
+        request.context.err
+            << "kivo pack: neither XDG_DATA_HOME nor HOME names a folder for the packs\n";
+        return std::nullopt;
     }
-    const auto imported = store.importPack(words[1]);
+    return store;
+}
+
+int importPack(const PackRequest& request) {
+    // Taken before anything is read: a signal now stops the import between files, and the
+    // staging folder goes with it.
+    StopSignals stopSignals;
+    if (!sourceReadable(request)) {
+        return kExitFailure;
+    }
+    auto store = openStore(request);
+    if (!store) {
+        return kExitFailure;
+    }
+    ImportOptions options;
+    options.id = request.arguments.value("--as").value_or("");
+    options.stopRequested = [&stopSignals] { return stopSignals.received() != 0; };
+    const auto imported = store->importPack(request.operand, options);
     if (!imported) {
-        context.err << "kivo pack: refused: " << imported.error() << "\n";
-        return kExitBadInput;
+        return refusedOrStopped(request, stopSignals, imported.error(), "nothing was imported");
     }
     const ImportedPack& done = *imported;
-    printWarnings(done.pack, context.err);
-    context.out << "kivo pack: " << (done.replaced ? "replaced" : "imported") << " \""
-                << displayName(done.pack, done.id) << "\" as " << done.id << " ("
-                << keysSummary(done.pack) << ")\n";
+    printWarnings(done.pack, request.context.err);
+    auto& out = request.context.out;
+    out << "kivo pack: " << (done.replaced ? "replaced" : "imported") << " \""
+        << displayName(done.pack, done.id) << "\" as " << done.id << " (" << keysSummary(done.pack)
+        << ")\n";
+    out << "To play it, choose it in the Typing tab of Kivo's settings, or run:\n"
+        << "    kivo ctl set typingPack " << done.id << "\n";
     return kExitOk;
+}
+
+int listPacks(const PackRequest& request) {
+    auto store = openStore(request);
+    if (!store) {
+        return kExitFailure;
+    }
+    // id, name, format, author, licence: tab-separated, empty where the pack says nothing.
+    auto& out = request.context.out;
+    for (const ListedPack& pack : store->list()) {
+        out << pack.id << '\t' << pack.name;
+        if (!pack.problem.empty()) {
+            out << "\t(unusable: " << pack.problem << ")";
+        } else {
+            out << '\t' << formatLabel(pack.info) << '\t' << pack.info.author << '\t'
+                << pack.info.license;
+        }
+        out << "\n";
+    }
+    return kExitOk;
+}
+
+int removePack(const PackRequest& request) {
+    auto store = openStore(request);
+    if (!store) {
+        return kExitFailure;
+    }
+    if (const auto removed = store->remove(request.operand); !removed) {
+        request.context.err << "kivo pack: " << removed.error() << "\n";
+        return kExitFailure;
+    }
+    request.context.out << "kivo pack: removed \"" << request.operand << "\"\n";
+    return kExitOk;
+}
+
+struct PackAction {
+    ActionSpec spec;
+    std::string_view word;   // the action's name on the command line
+    bool takesOperand;       // PATH or ID
+    std::string_view option; // the one option it takes besides --help, if any
+    int (*run)(const PackRequest& request);
+};
+
+const std::array<PackAction, 4> kActions{{
+    {{"import PATH [--as ID]",
+      "import the pack at PATH: a pack folder, its config.json or profile.yaml, or a .zip "
+      "holding one; under ID instead of the pack's own id with --as (a pack of that id is "
+      "replaced)"},
+     "import",
+     true,
+     "--as",
+     importPack},
+    {{"list", "the imported packs, one per line: id, name, format, author, licence (or why a "
+              "pack is unusable)"},
+     "list",
+     false,
+     "",
+     listPacks},
+    {{"check [--strict] PATH",
+      "check the pack at PATH as an import would, without importing it; --strict refuses a "
+      "pack with any broken part"},
+     "check",
+     true,
+     "--strict",
+     checkPack},
+    {{"remove ID", "remove the imported pack ID"}, "remove", true, "", removePack},
+}};
+
+int runPack(const Arguments& arguments, const Context& context) {
+    const auto& words = arguments.positional();
+    const auto action = std::find_if(kActions.begin(), kActions.end(),
+                                     [&](const PackAction& a) { return a.word == words.front(); });
+    const bool foreignOption =
+        action != kActions.end() &&
+        std::any_of(kActions.begin(), kActions.end(), [&](const auto& a) {
+            return !a.option.empty() && a.option != action->option && arguments.has(a.option);
+        });
+    if (action == kActions.end() || words.size() != (action->takesOperand ? 2U : 1U) ||
+        foreignOption) {
+        context.err << "kivo pack: usage: kivo pack import PATH [--as ID] | list | "
+                       "check [--strict] PATH | remove ID (see 'kivo pack --help')\n";
+        return kExitBadInput;
+    }
+    static const std::string kNoOperand;
+    return action->run({action->takesOperand ? words[1] : kNoOperand, arguments, context});
+}
+
+std::vector<ActionSpec> actionSpecs() {
+    std::vector<ActionSpec> specs;
+    specs.reserve(kActions.size());
+    for (const PackAction& action : kActions) {
+        specs.push_back(action.spec);
+    }
+    return specs;
 }
 
 const CommandRegistration registration{{
     "pack",
-    "import PATH | list | check [--strict] PATH | remove ID",
-    "keyboard sound packs: import a pack folder or .zip, list, check without importing, remove",
+    "import PATH | list | check PATH | remove ID",
+    "keyboard sound packs: import, list, check, remove",
     1,
     2,
     {
-        {"--strict", "", "check: refuse a pack with any broken part instead of warning"},
+        {"--as", "ID", "(import) the id to import the pack under"},
+        {"--strict", "", "(check) refuse a pack with any broken part instead of warning"},
         {"--help", "", "describe this command"},
     },
     runPack,
@@ -127,7 +248,9 @@ const CommandRegistration registration{{
     "    scan code: 1e-1.wav (press of A), 1e-0.wav (its release).\n"
     "A missing file or a slice past its sound's end is a warning: the keys it leaves\n"
     "without a sound play the pack's default. check --strict refuses such a pack.\n"
-    "list prints id, name, format, author and licence, separated by tabs.",
+    "Packs live in $XDG_DATA_HOME/kivo/packs (~/.local/share/kivo/packs), one folder per\n"
+    "id; the Typing tab of Kivo's settings imports and removes them too.",
+    actionSpecs(),
 }};
 
 } // namespace

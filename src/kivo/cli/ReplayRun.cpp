@@ -151,10 +151,6 @@ bool checkSettingsFile(const std::filesystem::path& file, std::ostream& err) {
     return true;
 }
 
-int exitStatusForSignal(int signal) {
-    return 128 + signal;
-}
-
 int renderTrace(const std::vector<TraceEvent>& events, const std::filesystem::path& wavFile,
                 const ReplayOptions& options, std::ostream& err) {
     if (options.settingsFile.has_value() && !checkSettingsFile(*options.settingsFile, err)) {

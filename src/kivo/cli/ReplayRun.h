@@ -36,9 +36,6 @@ struct ReplayOptions {
 // How long a render may run by default, in seconds of trace: an hour of mix is 660 MiB.
 inline constexpr double kDefaultMaxRenderSeconds = 3600.0;
 
-// The exit status of a command ended by `signal`, as a shell reports a process it killed.
-int exitStatusForSignal(int signal);
-
 // Runs the trace through the pipeline on a virtual clock and writes the mix to `wavFile`
 // (48 kHz mono 32-bit float; RF64 when a WAV could not hold it). Every output is written beside
 // its file and renamed over it only when complete, so a failure, a full disk or a stop signal

@@ -1,6 +1,7 @@
 #include "kivo/cli/StopSignals.h"
 
 #include "kivo/cli/ReplacementFile.h"
+#include "platform/linux/packs/StagingFolder.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -93,8 +94,10 @@ void StopSignals::watch() {
             if (received_ != 0) {
                 // Asked twice: the user wants out now. Let the signal do what it does by
                 // default (end the process) in this thread; no destructor runs after this, so
-                // the unfinished outputs' temporary files go first (the old files stay).
+                // the unfinished outputs' temporary files and a pack import's staging folders
+                // go first (the old files stay).
                 removeUnfinishedReplacementFiles();
+                removeUnfinishedStaging();
                 std::signal(signal, SIG_DFL);
                 sigset_t one;
                 sigemptyset(&one);

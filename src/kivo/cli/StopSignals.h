@@ -16,7 +16,8 @@ namespace kivo::cli {
 // them on a watcher thread of its own through a signalfd, so no handler ever interrupts the
 // input or sound threads. A second signal while the first is being handled ends the process at
 // once, as if nothing had caught it, after removing the temporary files of unfinished outputs
-// (ReplacementFile). The destructor stops the watcher and unblocks the signals.
+// (ReplacementFile) and the staging folders of an unfinished pack import (StagingFolder). The
+// destructor stops the watcher and unblocks the signals.
 //
 // Threads: construct and destroy on the main thread; received() and waitFor() from any thread;
 // the stop callback runs on the watcher thread.
@@ -53,5 +54,10 @@ private:
     std::function<void()> callback_; // guarded by lock_
     std::thread watcher_;
 };
+
+// The exit status of a command ended by `signal`, as a shell reports a process it killed.
+inline int exitStatusForSignal(int signal) {
+    return 128 + signal;
+}
 
 } // namespace kivo::cli

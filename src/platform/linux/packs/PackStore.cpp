@@ -2,6 +2,7 @@
 
 #include "core/soundpack/PackLimits.h"
 #include "core/soundpack/PackNames.h"
+#include "platform/linux/packs/StagingFolder.h"
 #include "platform/linux/packs/ZipUnpacker.h"
 
 #include <fcntl.h>
@@ -22,31 +23,6 @@ namespace kivo {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A private folder created by mkdtemp, removed with its contents unless released.
-class TempFolder {
-public:
-    explicit TempFolder(const fs::path& parent, const std::string& stem) {
-        std::string pattern = (parent / (stem + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TempFolder() {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(path_, ignored);
-        }
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    bool ok() const { return !path_.empty(); }
-    const fs::path& path() const { return path_; }
-    void release() { path_.clear(); }
-
-private:
-    fs::path path_;
-};
 
 bool isZip(const fs::path& source) {
     std::string ext = source.extension().string();
@@ -85,8 +61,12 @@ Result<void> copyPackFile(const fs::path& from, const fs::path& to, const std::s
     if (in < 0) {
         return packRefusal(name, "cannot be read (" + std::string(strerror(errno)) + ")");
     }
-    std::error_code error;
-    fs::create_directories((to / relative).parent_path(), error);
+    // The folders below `to` only: `to` itself gone means the import is being ended.
+    fs::path folder = to;
+    for (const auto& part : relative.parent_path()) {
+        folder /= part;
+        ::mkdir(folder.c_str(), 0755);
+    }
     const int out =
         ::open((to / relative).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out < 0) {
@@ -128,10 +108,17 @@ Result<void> copyPackFile(const fs::path& from, const fs::path& to, const std::s
     return problem;
 }
 
+// The refusal of an import or check that was asked to stop; the caller says why.
+constexpr std::string_view kStopped = "stopped before it was complete";
+
+bool stopRequested(const std::function<bool()>& stop) {
+    return stop && stop();
+}
+
 // Copies the pack's description (config.json or profile.yaml; a scan-code folder has none) and
 // exactly the files it names from the pack folder `from` into the empty folder `to`. The files
 // named are those of the copied description, so what is checked is what was copied.
-Result<void> copyPack(const fs::path& from, const fs::path& to) {
+Result<void> copyPack(const fs::path& from, const fs::path& to, const std::function<bool()>& stop) {
     auto description = describePackFolder(from);
     if (!description) {
         return fail(description.error());
@@ -147,6 +134,9 @@ Result<void> copyPack(const fs::path& from, const fs::path& to) {
         }
     }
     for (const std::string& name : referencedFiles(description->model)) {
+        if (stopRequested(stop)) {
+            return fail(std::string(kStopped));
+        }
         bool skipped = false;
         if (auto copied = copyPackFile(from, to, name, total, &skipped); !copied) {
             return copied;
@@ -174,9 +164,11 @@ std::optional<fs::path> packRootOf(const fs::path& unpacked) {
     return found;
 }
 
-// Stages the pack of `source` into the empty folder `staging` and checks it there.
+// Stages the pack of `source` (a folder or a .zip, as resolvePackSource gives it) into the
+// empty folder `staging` and checks it there.
 Result<CheckedPack> stage(const fs::path& source, const fs::path& staging,
-                          const fs::path& scratchParent, PackCheck check) {
+                          const fs::path& scratchParent, PackCheck check,
+                          const std::function<bool()>& stop) {
     const std::string sourceName = source.filename().string();
     std::error_code error;
     const auto status = fs::status(source, error);
@@ -184,11 +176,11 @@ Result<CheckedPack> stage(const fs::path& source, const fs::path& staging,
         return packRefusal(sourceName, "missing");
     }
     if (status.type() == fs::file_type::directory) {
-        if (auto copied = copyPack(source, staging); !copied) {
+        if (auto copied = copyPack(source, staging, stop); !copied) {
             return fail(copied.error());
         }
     } else if (status.type() == fs::file_type::regular && isZip(source)) {
-        TempFolder unpacked(scratchParent, ".pack-unpack");
+        StagingFolder unpacked(scratchParent, "unpack");
         if (!unpacked.ok()) {
             return packRefusal(sourceName,
                                "cannot be unpacked (" + std::string(strerror(errno)) + ")");
@@ -201,11 +193,17 @@ Result<CheckedPack> stage(const fs::path& source, const fs::path& staging,
             return packRefusal(sourceName, "holds no config.json, profile.yaml or scan-code WAV "
                                            "files at its top or in one top-level folder");
         }
-        if (auto copied = copyPack(*root, staging); !copied) {
+        if (stopRequested(stop)) {
+            return fail(std::string(kStopped));
+        }
+        if (auto copied = copyPack(*root, staging, stop); !copied) {
             return fail(copied.error());
         }
     } else {
         return packRefusal(sourceName, "is neither a pack folder nor a .zip archive");
+    }
+    if (stopRequested(stop)) {
+        return fail(std::string(kStopped));
     }
     return checkPackFolder(staging, check);
 }
@@ -258,25 +256,55 @@ fs::path defaultPacksDirectory() {
 
 PackStore::PackStore(fs::path packsDir) : packsDir_(std::move(packsDir)) {}
 
-Result<ImportedPack> PackStore::importPack(const fs::path& source) {
-    const std::string sourceName = source.filename().string();
+Result<fs::path> resolvePackSource(const fs::path& path) {
+    fs::path source = path;
+    if (source.filename() == kPackConfigName || source.filename() == kPackProfileName) {
+        source = source.parent_path(); // the pack folder, chosen through its description
+        if (source.empty()) {
+            source = ".";
+        }
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 ||
+        ::access(source.c_str(), S_ISDIR(info.st_mode) || source != path ? R_OK | X_OK : R_OK) !=
+            0) {
+        return fail("cannot read " + path.string() + " (" + strerror(errno) + ")");
+    }
+    return source;
+}
+
+Result<ImportedPack> PackStore::importPack(const fs::path& path, const ImportOptions& options) {
+    const auto source = resolvePackSource(path);
+    if (!source) {
+        return fail(source.error());
+    }
+    if (!options.id.empty() && !isValidPackId(options.id)) {
+        return fail("\"" + options.id +
+                    "\" is not a usable pack id (1 to 64 letters, digits, '.', '_' or "
+                    "'-', not starting with '.')");
+    }
+    const std::string sourceName = source->filename().string();
     // Staging beside the packs folder: the same file system, so the final rename is atomic,
     // and the packs folder itself untouched until then.
     const fs::path parent = packsDir_.parent_path();
     std::error_code error;
     fs::create_directories(parent, error);
-    TempFolder staging(parent, ".pack-import");
+    sweepAbandonedStaging(parent);
+    StagingFolder staging(parent, "import");
     if (!staging.ok()) {
         return packRefusal(sourceName,
                            "cannot be staged in " + parent.string() + " (" + strerror(errno) + ")");
     }
-    auto staged = stage(source, staging.path(), parent, PackCheck::lenient);
+    auto staged = stage(*source, staging.path(), parent, PackCheck::lenient, options.stopRequested);
     if (!staged) {
         return fail(staged.error());
     }
+    if (stopRequested(options.stopRequested)) {
+        return fail(std::string(kStopped));
+    }
     ImportedPack imported;
     imported.pack = std::move(*staged);
-    imported.id = packIdFor(imported.pack.model.info, source);
+    imported.id = options.id.empty() ? packIdFor(imported.pack.model.info, *source) : options.id;
     ::chmod(staging.path().c_str(), 0755); // mkdtemp made it private
 
     fs::create_directories(packsDir_, error);
@@ -301,15 +329,24 @@ Result<ImportedPack> PackStore::importPack(const fs::path& source) {
     return imported;
 }
 
-Result<CheckedPack> PackStore::check(const fs::path& source, PackCheck check) {
+Result<CheckedPack> PackStore::check(const fs::path& path, PackCheck check,
+                                     const std::function<bool()>& stop) {
+    const auto source = resolvePackSource(path);
+    if (!source) {
+        return fail(source.error());
+    }
     std::error_code error;
-    const fs::path scratch = fs::temp_directory_path(error);
-    TempFolder staging(error ? fs::path("/tmp") : scratch, "kivo-pack-check");
+    fs::path scratch = fs::temp_directory_path(error);
+    if (error) {
+        scratch = "/tmp";
+    }
+    sweepAbandonedStaging(scratch);
+    StagingFolder staging(scratch, "check");
     if (!staging.ok()) {
-        return packRefusal(source.filename().string(),
+        return packRefusal(source->filename().string(),
                            "cannot be staged (" + std::string(strerror(errno)) + ")");
     }
-    return stage(source, staging.path(), staging.path(), check);
+    return stage(*source, staging.path(), staging.path(), check, stop);
 }
 
 std::vector<ListedPack> PackStore::list() const {
@@ -344,7 +381,7 @@ Result<void> PackStore::remove(const std::string& id) {
     if (!isValidPackId(id) || !fs::is_directory(fs::symlink_status(target, error))) {
         return fail("no pack named \"" + id + "\"");
     }
-    TempFolder removing(packsDir_.parent_path(), ".pack-remove");
+    StagingFolder removing(packsDir_.parent_path(), "remove");
     if (!removing.ok()) {
         return fail("cannot remove " + target.string() + " (" + strerror(errno) + ")");
     }

@@ -7,8 +7,9 @@
 // An import never leaves half a pack behind: the pack is copied (or unpacked) into a staging
 // folder beside the packs folder, checked completely there (PackFolder.h: shape, names, links,
 // sizes, decodability, slices), and only then renamed into place — one rename, which also
-// replaces an earlier import of the same id. A refused pack leaves the packs folder exactly as
-// it was (it is not even created).
+// replaces an earlier import of the same id. A refused or stopped import leaves the packs folder
+// exactly as it was (it is not even created), and its staging folders go with it; those of an
+// import that was killed are swept by the next one (StagingFolder.h).
 //
 // Threads: any one thread at a time per store; nothing is shared between stores.
 
@@ -16,6 +17,7 @@
 #include "core/util/Result.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,20 +40,41 @@ struct ListedPack {
     PackInfo info;       // format, author, licence (where the pack gives them)
 };
 
+// A path the user gave for a pack, as the packs are read from it: a pack folder, a .zip, or a
+// pack folder's config.json or profile.yaml (which stands for its folder, as a file dialog
+// chooses it).
+// A failure, "cannot read PATH (reason)", means the path is missing or unreadable, as opposed
+// to a pack that was read and refused.
+Result<std::filesystem::path> resolvePackSource(const std::filesystem::path& path);
+
+struct ImportOptions {
+    // The id to import under; empty: the pack's own id (or one made from its name).
+    std::string id;
+    // Asked between files and between the steps; true ends the import unfinished ("stopped
+    // before it was complete"), with nothing left behind.
+    std::function<bool()> stopRequested;
+};
+
 class PackStore {
 public:
     explicit PackStore(std::filesystem::path packsDir);
 
     const std::filesystem::path& packsDir() const { return packsDir_; }
 
-    // `source`: a pack folder (its description at its top: PackFolder.h) or a .zip holding one
-    // (at its top or in one top-level folder). A refusal names the file and the reason
-    // (packRefusal); broken parts that leave the pack playable are the result's warnings.
-    Result<ImportedPack> importPack(const std::filesystem::path& source);
-    // The same checks without importing; the packs folder is not touched. `strict`: any broken
-    // part refuses the pack.
-    static Result<CheckedPack> check(const std::filesystem::path& source,
-                                     PackCheck check = PackCheck::lenient);
+    // `path`: a pack folder (its description at its top: PackFolder.h), its description file
+    // (config.json, profile.yaml), or a .zip holding one (at its top or in one top-level
+    // folder). A refusal names the file and the reason (packRefusal); broken parts that leave
+    // the pack playable are the result's warnings. An id from `options` that is no usable id is
+    // refused before anything is read; an import under an id already in the folder replaces
+    // that pack (`replaced`).
+    Result<ImportedPack> importPack(const std::filesystem::path& path,
+                                    const ImportOptions& options = {});
+    // The same checks without importing, staged in the temporary directory; the packs folder is
+    // not touched. `strict`: any broken part refuses the pack. `stop` as
+    // ImportOptions::stopRequested.
+    static Result<CheckedPack> check(const std::filesystem::path& path,
+                                     PackCheck check = PackCheck::lenient,
+                                     const std::function<bool()>& stop = {});
 
     // Every folder of the packs folder with a valid id, by id; reads only each description (a
     // scan-code folder's file names).

@@ -11,8 +11,14 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <utime.h>
 
 #include <algorithm>
+#include <cctype>
+#include <ctime>
 #include <map>
 
 namespace kivo::test {
@@ -397,6 +403,200 @@ TEST_F(PackEndToEnd, APackRemovedWhileSelectedFallsBackWithOneLogLine) {
         keys.push_back(shippedSample("key_modern_" + std::to_string(i)));
     }
     EXPECT_LT(bestFit(r.samples, startFrame(0.0), keys).second.residual, 1e-3);
+}
+
+// What a config.json path, a missing path and --as do: the file stands for its folder, a path
+// that cannot be read is status 1, and --as imports (or replaces) under another id.
+TEST_F(PackEndToEnd, ImportTakesAConfigFileAndAnotherId) {
+    writeSinglePack(dir.path() / "single");
+    const auto imported = kivo({"pack", "import", "single/config.json"});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out,
+              "kivo pack: imported \"Tiny single\" as tiny-single (config.json v1, single pack, 3 "
+              "keys)\n"
+              "To play it, choose it in the Typing tab of Kivo's settings, or run:\n"
+              "    kivo ctl set typingPack tiny-single\n");
+    EXPECT_EQ(kivo({"pack", "check", "single/config.json"}).status, 0);
+
+    const auto copy = kivo({"pack", "import", "single", "--as", "my-copy"});
+    EXPECT_EQ(copy.status, 0) << copy.err;
+    EXPECT_NE(copy.out.find("imported \"Tiny single\" as my-copy ("), std::string::npos);
+    EXPECT_NE(copy.out.find("    kivo ctl set typingPack my-copy\n"), std::string::npos);
+    const auto again = kivo({"pack", "import", "single", "--as=my-copy"});
+    EXPECT_NE(again.out.find("kivo pack: replaced \"Tiny single\" as my-copy ("),
+              std::string::npos);
+    EXPECT_EQ(kivo({"pack", "list"}).out, "my-copy\tTiny single\tconfig.json v1, single\t\t\n"
+                                          "tiny-single\tTiny single\tconfig.json v1, single\t\t\n");
+
+    const auto before = treeOf(dir.path() / "data");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } refused[] = {
+        {{"pack", "import", "nowhere"},
+         1,
+         "kivo pack: cannot read nowhere (No such file or directory)\n"},
+        {{"pack", "check", "nowhere/config.json"},
+         1,
+         "kivo pack: cannot read nowhere/config.json (No such file or directory)\n"},
+        {{"pack", "import", "single", "--as", "../up"},
+         2,
+         "kivo pack: refused: \"../up\" is not a usable pack id (1 to 64 letters, digits, '.', "
+         "'_' or '-', not starting with '.')\n"},
+        {{"pack", "list", "--as", "x"},
+         2,
+         "kivo pack: usage: kivo pack import PATH [--as ID] | list | check [--strict] PATH | "
+         "remove ID (see 'kivo pack --help')\n"},
+    };
+    for (const auto& c : refused) {
+        const auto result = kivo(c.args);
+        EXPECT_EQ(result.status, c.status) << c.err;
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(treeOf(dir.path() / "data"), before) << c.err;
+    }
+}
+
+// A pack big enough that its import takes a while: 48 sounds of two seconds (18 MiB).
+void writeBigPack(const fs::path& folder) {
+    std::string defines;
+    for (int i = 0; i < 48; ++i) {
+        const std::string name = "s" + std::to_string(i) + ".wav";
+        writeSoundFile(folder / name, {}, constantFrames(96000, 0.1F));
+        defines +=
+            (i == 0 ? "" : ",") + std::string("\"") + std::to_string(2 + i) + "\":\"" + name + "\"";
+    }
+    writeBytes(folder / "config.json",
+               R"({"id":"big","key_define_type":"multi","defines":{)" + defines + "}}");
+}
+
+// The staging folders (".pack-…") in `folder`.
+std::vector<std::string> stagingIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; ++it) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(".pack-")) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Starts `kivo pack import big` and stops it (SIGSTOP) the moment its staging folder appears
+// in `parent`, so that a signal sent next finds the import under way.
+RunningProgram startImportAndHoldIt(const fs::path& work, const fs::path& parent) {
+    fs::create_directories(parent);
+    const int watch = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(watch, parent.c_str(), IN_CREATE);
+    const auto running =
+        startKivo({"pack", "import", "big"}, work, {{"XDG_DATA_HOME", (work / "data").string()}});
+    for (bool created = false; !created;) {
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (char* p = buffer; n > 0 && p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            created = created ||
+                      (event->len > 0 && std::string(event->name).starts_with(".pack-import-"));
+            p += sizeof(inotify_event) + event->len;
+        }
+        created = created || n <= 0;
+    }
+    ::kill(running.pid, SIGSTOP);
+    ::close(watch);
+    return running;
+}
+
+class PackImportSignal : public PackEndToEnd, public testing::WithParamInterface<int> {};
+
+TEST_P(PackImportSignal, StopsTheImportLeavingNothing) {
+    writeBigPack(dir.path() / "big");
+    const fs::path parent = dir.path() / "data" / "kivo";
+    const auto running = startImportAndHoldIt(dir.path(), parent);
+    ASSERT_EQ(stagingIn(parent).size(), 1U) << "the import had ended before it was held";
+    ::kill(running.pid, GetParam());
+    ::kill(running.pid, SIGCONT);
+    const auto result = finishProgram(running);
+    EXPECT_EQ(result.status, 128 + GetParam()) << result.err;
+    EXPECT_EQ(result.err, std::string("kivo pack: stopped by SIG") + sigabbrev_np(GetParam()) +
+                              "; nothing was imported\n");
+    EXPECT_EQ(stagingIn(parent), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(packs() / "big"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PackImportSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& signal) {
+                             return std::string(sigabbrev_np(signal.param));
+                         });
+
+TEST_F(PackEndToEnd, ASecondSignalEndsTheImportAtOnceLeavingNothing) {
+    writeBigPack(dir.path() / "big");
+    const fs::path parent = dir.path() / "data" / "kivo";
+    const auto running = startImportAndHoldIt(dir.path(), parent);
+    ASSERT_EQ(stagingIn(parent).size(), 1U) << "the import had ended before it was held";
+    ::kill(running.pid, SIGINT);
+    ::kill(running.pid, SIGTERM);
+    ::kill(running.pid, SIGCONT);
+    const auto result = finishProgram(running);
+    EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
+    EXPECT_EQ(stagingIn(parent), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(packs() / "big"));
+}
+
+// The first hex digits of this boot's id, as the staging folders' names carry them.
+std::string bootTag() {
+    std::string id = readBytes("/proc/sys/kernel/random/boot_id");
+    std::erase_if(id, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) == 0; });
+    return id.substr(0, 8);
+}
+
+// A pid that names no process: one that has just ended.
+pid_t endedPid() {
+    const auto ended = startProgram("/bin/true", {}, fs::temp_directory_path());
+    finishProgram(ended);
+    return ended.pid;
+}
+
+TEST_F(PackEndToEnd, TheNextImportSweepsOnlyEndedImports) {
+    writeBigPack(dir.path() / "big");
+    const fs::path parent = dir.path() / "data" / "kivo";
+    const auto killed = startImportAndHoldIt(dir.path(), parent);
+    ::kill(killed.pid, SIGKILL);
+    finishProgram(killed);
+    const auto left = stagingIn(parent);
+    ASSERT_EQ(left.size(), 1U);
+
+    const std::string boot = bootTag();
+    const std::string otherBoot = boot == "00000000" ? "11111111" : "00000000";
+    const auto folder = [&](const std::string& name, std::time_t age = 0) {
+        fs::create_directories(parent / name);
+        writeBytes(parent / name / "s.wav", "half a sound");
+        const utimbuf times{std::time(nullptr) - age, std::time(nullptr) - age};
+        ::utime((parent / name).c_str(), &times);
+        return name;
+    };
+    const std::vector<std::string> swept{
+        left.front(),
+        folder(".pack-import-" + boot + "-" + std::to_string(endedPid()) + "-aB3dE9"),
+        folder(".pack-unpack-" + otherBoot + "-" + std::to_string(::getpid()) + "-Zz0000"),
+        folder(".pack-remove-" + boot + "-" + std::to_string(endedPid()) + "-q1w2e3"),
+        folder(".pack-import-Ab12Cd", 2 * 3600), // named before the owner was recorded
+    };
+    const std::vector<std::string> kept{
+        folder(".pack-import-" + boot + "-" + std::to_string(::getpid()) + "-aB3dE9"), // alive
+        folder(".pack-import-Xy98Zw", 60),             // old-style, but young: maybe still at work
+        folder(".pack-imports-" + boot + "-1-aB3dE9"), // not a staging folder of ours
+        folder(".pack-import-" + boot + "-x1-aB3dE9"),
+    };
+
+    writeSinglePack(dir.path() / "single");
+    const auto imported = kivo({"pack", "import", "single"});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    auto expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stagingIn(parent), expected);
+    EXPECT_EQ(kivo({"pack", "list"}).out, "tiny-single\tTiny single\tconfig.json v1, single\t\t\n");
 }
 
 } // namespace
