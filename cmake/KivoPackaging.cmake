@@ -16,8 +16,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The authentication agent is the virtual package every desktop's agent provides (GNOME Shell,
+# KDE's, LXQt's and MATE's agents, lxpolkit, policykit-1-gnome): a desktop that has one pulls in
+# nothing more, where naming KDE's agent first pulled its 105 MB into an XFCE session. Where no
+# agent is installed, the small GTK agent named first is what apt takes: the virtual package
+# alone would be resolved to whichever provider apt meets first (ukui-polkit, 235 MiB more on a
+# fresh Debian 12 root than policykit-1-gnome).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "pipewire-pulse | pulseaudio, polkitd, pkexec, ca-certificates, polkit-kde-agent-1 | policykit-1-gnome | lxpolkit | mate-polkit | polkit-agent")
+    "pipewire-pulse | pulseaudio, polkitd, pkexec, ca-certificates, policykit-1-gnome | polkit-1-auth-agent")
 # The libpulse output asks RealtimeKit for a real-time sound thread where the desktop runs it.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "rtkit")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

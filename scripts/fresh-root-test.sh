@@ -203,12 +203,18 @@ PA
         return $left
     }
     check "apt-get purge kivo leaves none of the package's files" purge_leaves_nothing
-    # The user's own files stay, as with every package; say what a login would find.
+    # The user's own files stay, as with every package: the autostart entry Kivo wrote at its
+    # first start names its program in TryExec, so a login skips it once the program is gone.
     autostart="$home/.config/autostart/io.kivo.Kivo.desktop"
-    if [ -f "$autostart" ]; then
-        echo "fresh-root: note: the user's autostart entry stays after the purge" \
-             "($(grep -c '^TryExec=' "$autostart") TryExec line): $(grep '^Exec=' "$autostart")"
-    fi
+    entry_skipped_after_purge() {
+        [ -f "$autostart" ] || { echo "fresh-root: no autostart entry at $autostart"; return 1; }
+        grep -qx 'TryExec=/usr/bin/kivo' "$autostart" && [ ! -e /usr/bin/kivo ] || {
+            sed 's/^/entry> /' "$autostart"
+            return 1
+        }
+    }
+    check "the autostart entry left after the purge names the purged program in TryExec" \
+        entry_skipped_after_purge
 
     echo "fresh-root-inside: $passed passed, $failed failed"
     exit 0

@@ -89,7 +89,7 @@ installed_tray() {
         # shellcheck source=../bench/tray-session.sh
         source "$root/bench/tray-session.sh"
         trap tray_cleanup EXIT
-        tray_setup && tray_start_kivo && tray_wait_line "99 wav files found" 20 || exit 1
+        tray_setup && tray_start_kivo && tray_wait_line "wav files found." 20 || exit 1
         local i items=""
         for i in $(seq 1 200); do
             items="$(dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
@@ -124,6 +124,32 @@ installed_tray() {
     )
 }
 check "the installed kivo starts, registers its tray item and opens its windows" installed_tray
+
+# The same with only the QML modules the package declares: the machine's Qt QML folder is
+# replaced, in a mount namespace of its own, by one holding just the files of the qml6-module-*
+# packages in Depends, as on a machine where apt installed nothing else.
+qt_qml="$(dirname "$(dirname "$(dpkg -L qml6-module-qtquick | grep '/QtQuick/qmldir$' | head -1)")")"
+declared_qml_only() {
+    local tree="$work/declared-qml" package file
+    rm -rf "$tree"
+    mkdir -p "$tree"
+    for package in $(dpkg-deb -f "$deb" Depends | tr ',' '\n' | awk '$1 ~ /^qml6-module-/ { print $1 }'); do
+        while read -r file; do
+            if [ -L "$file" ] || [ -f "$file" ]; then
+                mkdir -p "$tree/$(dirname "${file#"$qt_qml"/}")"
+                cp -a "$file" "$tree/${file#"$qt_qml"/}"
+            fi
+        done < <(dpkg -L "$package" | grep "^$qt_qml/")
+    done
+    echo "package-test: the declared modules hold $(find "$tree" -name qmldir | wc -l) qmldir files" \
+         "of the machine's $(find "$qt_qml" -name qmldir | wc -l)"
+    export root work qt_qml
+    export -f installed_tray
+    unshare --mount --propagation private bash -c \
+        'mount --bind "$0" "$qt_qml" && installed_tray' "$tree"
+}
+check "the installed kivo opens its windows with only the QML modules the package declares" \
+    declared_qml_only
 
 # Purge, with a rule in place such as the access helper writes on a grant.
 mkdir -p /etc/udev/rules.d

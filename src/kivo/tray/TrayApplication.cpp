@@ -70,6 +70,13 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
     }
 
     TrayAdapters adapters(*resources, context.executable);
+    // An autostart entry that an earlier Kivo wrote has no TryExec, so it would try to start a
+    // purged Kivo at every login.
+    if (const auto updated = adapters.autostart.addTryExecToOwnEntry(); !updated) {
+        adapters.log.write("Launch at Login entry not updated: " + updated.error());
+    } else if (*updated) {
+        adapters.log.write("Launch at Login entry updated: it now names its program in TryExec.");
+    }
     // The imported sound packs, for the delegate's sound-pack loader, the windows and the bus.
     PackLibrary packs(defaultPacksDirectory(), adapters.log);
     AppDelegate delegate(trayDelegateSetup(adapters, *resources, packs));

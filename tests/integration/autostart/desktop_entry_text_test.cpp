@@ -56,6 +56,21 @@ TEST_P(DesktopEntryExec, ReadsBackAsTheOneOriginalArgument) {
     g_key_file_free(keys);
 }
 
+// TryExec is a plain string: GLib's key file reading gives the path back as it is.
+TEST_P(DesktopEntryExec, TryExecReadsBackAsTheOriginalPath) {
+    const auto value = desktopEntryString(GetParam().program);
+    ASSERT_TRUE(value);
+    const std::string file = "[Desktop Entry]\nTryExec=" + *value + "\n";
+    GKeyFile* keys = g_key_file_new();
+    ASSERT_TRUE(
+        g_key_file_load_from_data(keys, file.c_str(), file.size(), G_KEY_FILE_NONE, nullptr));
+    gchar* read = g_key_file_get_string(keys, "Desktop Entry", "TryExec", nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::string(read), GetParam().program);
+    g_free(read);
+    g_key_file_free(keys);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Paths, DesktopEntryExec,
     testing::Values(ExecCase{"Plain", "/usr/bin/kivo", "/usr/bin/kivo"},

@@ -102,9 +102,9 @@ TEST_F(XdgAutostart, RegisterWritesAValidEntryReadableByAllWithNothingElseLeft) 
     const fs::path entry = user / "io.kivo.Kivo.desktop";
     EXPECT_EQ(readFile(entry), *service.entryText());
     const std::string text = readFile(entry);
-    for (const char* line :
-         {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Kivo\n", "\nExec=/usr/bin/kivo\n",
-          "\nIcon=io.kivo.Kivo\n", "\nX-GNOME-Autostart-enabled=true\n"}) {
+    for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Kivo\n",
+                             "\nExec=/usr/bin/kivo\n", "\nTryExec=/usr/bin/kivo\n",
+                             "\nIcon=io.kivo.Kivo\n", "\nX-GNOME-Autostart-enabled=true\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     struct stat info {};
@@ -224,6 +224,62 @@ TEST_F(XdgAutostart, ADesktopLaunchesTheEntryForAnAwkwardPath) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(readFile(marker), program.string());
     g_object_unref(info);
+}
+
+// After the package is purged the user's entry stays in their home; with TryExec naming the
+// program a desktop skips it (GIO refuses to load it) instead of failing at every login.
+TEST_F(XdgAutostart, ADesktopSkipsTheEntryOnceItsProgramIsGone) {
+    const fs::path program = temp.path() / "opt dir" / "kivo";
+    writeFile(program, "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    XdgAutostartService installed(program, {user, {}});
+    ASSERT_TRUE(installed.registerItem());
+    const fs::path entry = user / "io.kivo.Kivo.desktop";
+    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.c_str());
+    EXPECT_NE(info, nullptr);
+    if (info != nullptr) {
+        g_object_unref(info);
+    }
+
+    fs::remove(program);
+    EXPECT_EQ(g_desktop_app_info_new_from_filename(entry.c_str()), nullptr);
+}
+
+// An entry an earlier Kivo wrote gets TryExec at the next start; nothing else is rewritten.
+TEST_F(XdgAutostart, AnEarlierKivosEntryGainsTryExecAndOthersStayAsTheyAre) {
+    const fs::path entry = user / "io.kivo.Kivo.desktop";
+    std::string earlier = *service.entryText();
+    earlier.erase(earlier.find("TryExec="), earlier.find("\nExec=") - earlier.find("TryExec=") + 1);
+    ASSERT_EQ(earlier.find("TryExec"), std::string::npos);
+    const struct {
+        const char* what;
+        std::optional<std::string> before; // nothing: no entry
+        bool rewritten;
+    } cases[] = {
+        {"an earlier Kivo's entry", earlier, true},
+        {"today's entry", *service.entryText(), false},
+        {"an entry the user changed",
+         "[Desktop Entry]\nType=Application\nName=Kivo\n"
+         "Exec=/usr/bin/kivo --no-sounds\n",
+         false},
+        {"a switched-off entry", earlier + "Hidden=true\n", false},
+        {"no entry", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(entry);
+        if (c.before) {
+            writeFile(entry, *c.before);
+        }
+        const auto updated = service.addTryExecToOwnEntry();
+        ASSERT_TRUE(updated) << updated.error();
+        EXPECT_EQ(*updated, c.rewritten);
+        if (c.before) {
+            EXPECT_EQ(readFile(entry), c.rewritten ? *service.entryText() : *c.before);
+        } else {
+            EXPECT_FALSE(fs::exists(entry));
+        }
+    }
 }
 
 TEST(AutostartLocations, FollowTheBaseDirectoryRules) {

@@ -87,18 +87,61 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Whether `text` can be a value at all: UTF-8 without control characters but tab, newline and
+// carriage return, which the string escapes can carry.
+bool isWritableValue(std::string_view text) {
+    if (!isValidUtf8(text)) {
+        return false;
+    }
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The string escapes of the format, which readers undo before anything else.
+std::string escaped(std::string_view text) {
+    std::string value;
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        default:
+            value += c;
+            break;
+        }
+    }
+    return value;
+}
+
 } // namespace
 
+std::optional<std::string> desktopEntryString(std::string_view text) {
+    if (!isWritableValue(text)) {
+        return std::nullopt;
+    }
+    return escaped(text);
+}
+
 std::optional<std::string> desktopEntryExec(std::string_view program) {
-    if (program.empty() || !isValidUtf8(program)) {
+    if (program.empty() || !isWritableValue(program)) {
         return std::nullopt;
     }
     bool quote = false;
     for (const char c : program) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) {
-            return std::nullopt;
-        }
         quote = quote || isReserved(c) || c == '\r';
     }
 
@@ -118,30 +161,14 @@ std::optional<std::string> desktopEntryExec(std::string_view program) {
     }
 
     // Step 2, field codes and the string escapes, which readers undo first.
-    std::string value;
+    std::string fields;
     for (const char c : argument) {
-        switch (c) {
-        case '%':
-            value += "%%";
-            break;
-        case '\\':
-            value += "\\\\";
-            break;
-        case '\n':
-            value += "\\n";
-            break;
-        case '\t':
-            value += "\\t";
-            break;
-        case '\r':
-            value += "\\r";
-            break;
-        default:
-            value += c;
-            break;
+        fields += c;
+        if (c == '%') {
+            fields += '%';
         }
     }
-    return value;
+    return escaped(fields);
 }
 
 std::optional<std::string> desktopEntryValue(std::string_view text, std::string_view key) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The pieces of the Desktop Entry format that an autostart entry needs: quoting one program path
-// for the Exec key, and reading the few boolean keys of an entry's [Desktop Entry] group.
+// for the Exec key, escaping it for a string key (TryExec), and reading the few keys of an
+// entry's [Desktop Entry] group.
 
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ namespace kivo {
 // Empty when the path cannot be written into an entry at all: not valid UTF-8, or holding a
 // control character other than tab, newline and carriage return, or a NUL.
 std::optional<std::string> desktopEntryExec(std::string_view program);
+
+// `text` as the value of a key of the string type (TryExec): the format's escapes applied
+// (\ → \\, newline → \n, tab → \t, carriage return → \r), nothing quoted. Empty when `text`
+// cannot be written into an entry: not valid UTF-8, or holding another control character.
+std::optional<std::string> desktopEntryString(std::string_view text);
 
 // The value of `key` in the [Desktop Entry] group of `text` (spaces around '=' and at the ends
 // ignored, escapes left as written; of a repeated key the last); empty when the group or the key

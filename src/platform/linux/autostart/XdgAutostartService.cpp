@@ -197,18 +197,24 @@ LoginItemService::Status XdgAutostartService::status() const {
 std::optional<std::string> XdgAutostartService::entryText() const {
     assertMainThread();
     const auto exec = desktopEntryExec(program_.string());
-    if (!exec || !program_.is_absolute()) {
+    const auto tryExec = desktopEntryString(program_.string());
+    if (!exec || !tryExec || !program_.is_absolute()) {
         return std::nullopt;
     }
     // No NoDisplay: the session's startup-applications list should show the entry so that the
     // user can switch it off there too. No startup notification: Kivo opens no window, so a
-    // launch cursor would spin until it timed out.
+    // launch cursor would spin until it timed out. TryExec: once the program is gone (the
+    // package purged, the entry left in the user's home) desktops skip the entry instead of
+    // failing to start a missing program at every login.
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Version=1.4\n"
            "Name=Kivo\n"
            "GenericName=Tactile Feedback\n"
            "Comment=Hear every scroll detent, key press, click, drag and swipe\n"
+           "TryExec=" +
+           *tryExec +
+           "\n"
            "Exec=" +
            *exec +
            "\n"
@@ -230,6 +236,26 @@ Result<void> XdgAutostartService::registerItem() {
                     program_.string() + "\"");
     }
     return writeAtomically(path, *text);
+}
+
+Result<bool> XdgAutostartService::addTryExecToOwnEntry() {
+    assertMainThread();
+    const fs::path path = entryPath();
+    const auto text = entryText();
+    if (path.empty() || !text || readEntry(path) != EntryState::enabled) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    const auto exec = desktopEntryValue(contents.str(), "Exec");
+    if (desktopEntryValue(contents.str(), "TryExec") || exec != desktopEntryValue(*text, "Exec")) {
+        return false; // it has one, or it is not the entry Kivo writes for this program
+    }
+    if (auto written = writeAtomically(path, *text); !written) {
+        return fail(written.error());
+    }
+    return true;
 }
 
 Result<void> XdgAutostartService::unregisterItem() {

@@ -44,6 +44,11 @@ public:
     Result<void> registerItem() override;
     Result<void> unregisterItem() override;
 
+    // Rewrites the user's entry as entryText() when it is one an earlier Kivo wrote for this
+    // program (enabled, the same Exec) without a TryExec key; true when it did. Any other entry,
+    // the user's own edits included, is left as it is.
+    Result<bool> addTryExecToOwnEntry();
+
     // The user's entry file.
     std::filesystem::path entryPath() const;
 
