@@ -1,7 +1,9 @@
 # The Debian package (`cpack -G DEB` in a build configured with the "package" preset). Depends
-# come from the shared libraries the binaries link (dpkg-shlibdeps); the sound server and the
-# polkit agent are recommended, since Kivo runs without them (silently, or without the grant);
-# so are the certificate authorities, without which an https update check cannot succeed.
+# come from the shared libraries the binaries link (dpkg-shlibdeps) and from the QML modules the
+# windows import, which no library dependency names (KivoPackagingDepends.cmake, run by cpack);
+# the sound server and the polkit agent are recommended, since Kivo runs without them
+# (silently, or without the grant); so are the certificate authorities, without which an https
+# update check cannot succeed.
 set(CPACK_PACKAGE_NAME "kivo")
 set(CPACK_PACKAGE_VENDOR "${KIVO_MAKER_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -38,6 +40,19 @@ input events, never what is typed.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_SOURCE_DIR}/packaging/debian/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
+
+# What KivoPackagingDepends.cmake needs when cpack runs it.
+# The system's Python (scripts/debian-packages.txt), not one a user's PATH puts first.
+find_program(KIVO_PYTHON3 python3 PATHS /usr/bin /bin NO_DEFAULT_PATH REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Qml QmlTools)
+get_target_property(CPACK_KIVO_QMLIMPORTSCANNER Qt6::qmlimportscanner LOCATION)
+set(CPACK_KIVO_PYTHON "${KIVO_PYTHON3}")
+set(CPACK_KIVO_QML_DEPENDS_SCRIPT "${CMAKE_SOURCE_DIR}/scripts/qml-package-depends.py")
+set(CPACK_KIVO_QT_QML_DIR "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_QML}")
+set(CPACK_KIVO_QML_SOURCE_DIR "${CMAKE_SOURCE_DIR}/src/settings_ui/qml")
+# The Controls style the windows set from C++ (SettingsUiWindows.cpp), which no import names.
+set(CPACK_KIVO_QML_STYLE_MODULE "QtQuick.Controls.Fusion")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_SOURCE_DIR}/cmake/KivoPackagingDepends.cmake")
 
 set(CPACK_GENERATOR "DEB")
 include(CPack)
