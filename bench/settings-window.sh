@@ -32,7 +32,7 @@ rss_mb() { awk '/^VmRSS:/ {printf "%.1f MB (VmRSS %d kB)", $2 / 1024, $2}' "/pro
 mkdir -p "$XDG_CONFIG_HOME/Kivo"
 printf '[General]\ndidSetupLoginItem=true\n' >"$XDG_CONFIG_HOME/Kivo/Kivo.conf"
 tray_start_kivo
-tray_wait_line "MultitouchSupport gesture engine started"
+tray_wait_line "Touchpad gesture detector started"
 sleep 2
 echo "tray only: $(rss_mb)"
 dbus-send --session --type=method_call --dest=io.kivo.Kivo /io/kivo/Kivo io.kivo.Kivo.OpenSettings

@@ -14,7 +14,7 @@ seconds="${1:-60}"
 runs="${2:-5}"
 tray_setup
 trap tray_cleanup EXIT
-ready_line="MultitouchSupport gesture engine started"
+ready_line="Touchpad gesture detector started"
 
 launch_ms=()
 for run in $(seq 1 "$runs"); do

@@ -22,7 +22,7 @@ monitor=()
 tray_setup
 trap tray_cleanup EXIT
 tray_start_kivo
-tray_wait_line "MultitouchSupport gesture engine started"
+tray_wait_line "Touchpad gesture detector started"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$probe" "${1:-200}" --display "$DISPLAY" "${monitor[@]}"
 

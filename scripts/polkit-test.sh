@@ -176,7 +176,7 @@ RULE
     window_closes() {
         for _ in $(seq 1 100); do
             if ! wl_views | grep -xF "io.kivo.Kivo	Welcome to Kivo" >/dev/null; then
-                echo "polkit: the welcome window closed; kivo logged: $(grep -a 'Input event tap started' "$work/kivo.log" | tr -d '\000')"
+                echo "polkit: the welcome window closed; kivo logged: $(grep -a 'Input listener started' "$work/kivo.log" | tr -d '\000')"
                 return 0
             fi
             sleep 0.05

@@ -128,8 +128,8 @@ inline constexpr std::array<Texts, 8> kGestureThemes = {{
      QT_TRANSLATE_NOOP("GestureThemeChoice", "Short, barely-there")},
     {QT_TRANSLATE_NOOP("GestureThemeChoice", "Futuristic"),
      QT_TRANSLATE_NOOP("GestureThemeChoice", "Sci-fi tonal sweep")},
-    {QT_TRANSLATE_NOOP("GestureThemeChoice", "macOS-inspired"),
-     QT_TRANSLATE_NOOP("GestureThemeChoice", "Refined, macOS-like")},
+    {QT_TRANSLATE_NOOP("GestureThemeChoice", "Refined"),
+     QT_TRANSLATE_NOOP("GestureThemeChoice", "Polished, understated sweep")},
     {QT_TRANSLATE_NOOP("GestureThemeChoice", "Premium"),
      QT_TRANSLATE_NOOP("GestureThemeChoice", "Rich, layered swoosh")},
 }};

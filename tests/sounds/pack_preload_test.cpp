@@ -35,7 +35,7 @@ TEST(SoundPackPreload, TheLaunchListLoadsFromTheShippedResourcesWithoutAFallback
         EXPECT_EQ(line.find("convert failed"), std::string::npos) << line;
     }
     // The index holds every file, the 22 key releases beside the 99 launch samples.
-    EXPECT_TRUE(log.contains("[Purlo] Bundle sound index: 121 wav files found."));
+    EXPECT_TRUE(log.contains("[Purlo] Sound index: 121 wav files found."));
     ASSERT_EQ(cache.buffers.size(), 99U);
     for (const PackFile& f : shippedPack()) {
         SCOPED_TRACE(f.name);

@@ -10,7 +10,7 @@ namespace kivo {
 
 namespace {
 
-constexpr const char* kTapReenabledLine = "Input tap re-enabled after wake.";
+constexpr const char* kTapReenabledLine = "Input listener re-enabled after wake.";
 
 // The updater of a build without a feed: every check logs that and shows nothing.
 class UnconfiguredUpdateChecker final : public UpdateChecker {

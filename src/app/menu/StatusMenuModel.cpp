@@ -101,7 +101,7 @@ StatusMenuEntry voiceSubmenu(Voice current) {
 std::string accessibilityWarningTitle() {
     return std::string(
                kAccessibilityWarningTitle.substr(0, kAccessibilityWarningTitle.find(' ') + 1)) +
-           text(QT_TRANSLATE_NOOP("StatusMenu", "Accessibility not granted"));
+           text(QT_TRANSLATE_NOOP("StatusMenu", "Mouse and touchpad access not granted"));
 }
 
 std::vector<StatusMenuEntry> buildVolumeSteps(double volume) {

@@ -67,9 +67,9 @@ struct StatusMenuState {
     bool launchAtLoginAvailable = true;
 };
 
-// The warning's title: U+26A0 U+FE0E, a space, "Accessibility not granted".
+// The warning's title: U+26A0 U+FE0E, a space, "Mouse and touchpad access not granted".
 inline constexpr std::string_view kAccessibilityWarningTitle =
-    "\u26A0\uFE0E Accessibility not granted";
+    "\u26A0\uFE0E Mouse and touchpad access not granted";
 
 // kAccessibilityWarningTitle in the user's language (the warning sign stays).
 std::string accessibilityWarningTitle();

@@ -36,7 +36,7 @@ QString OnboardingTexts::windowTitle() {
 }
 
 QString OnboardingTexts::title() {
-    return QCoreApplication::translate("Onboarding", "Enable Accessibility Access");
+    return QCoreApplication::translate("Onboarding", "Enable Mouse and Touchpad Access");
 }
 
 QString OnboardingTexts::body() {

@@ -13,10 +13,10 @@
 namespace kivo {
 namespace {
 
-constexpr std::string_view kStartedLine = "Input event tap started on background thread.";
+constexpr std::string_view kStartedLine = "Input listener started on background thread.";
 constexpr std::string_view kFailedLine =
-    "Failed to create input event tap (Accessibility not granted?).";
-constexpr std::string_view kStoppedLine = "Input event tap stopped.";
+    "Failed to start the input listener (no read access to the input devices?).";
+constexpr std::string_view kStoppedLine = "Input listener stopped.";
 constexpr std::string_view kSuffix = ".InputTap";
 constexpr std::size_t kOsNameBytes = 15;
 

@@ -10,11 +10,10 @@ namespace kivo {
 namespace {
 
 constexpr std::string_view kUnavailableLine =
-    "MultitouchSupport dlopen failed — gestures unavailable.";
+    "Touchpad frame reader could not be opened — gestures unavailable.";
 constexpr std::string_view kIncompleteLine =
-    "MultitouchSupport symbols missing — gestures unavailable.";
-constexpr std::string_view kNoDeviceListLine =
-    "MultitouchSupport device list unavailable — gestures off.";
+    "Touchpad frame reader incomplete — gestures unavailable.";
+constexpr std::string_view kNoDeviceListLine = "Touchpad list unavailable — gestures off.";
 
 } // namespace
 
@@ -59,8 +58,7 @@ bool MultitouchGestureDetector::start() {
         return false;
     }
     running_ = *devices > 0;
-    log_.write("MultitouchSupport gesture engine started (devices=" + std::to_string(*devices) +
-               ").");
+    log_.write("Touchpad gesture detector started (devices=" + std::to_string(*devices) + ").");
     return running_;
 }
 

@@ -155,7 +155,7 @@
 <context>
     <name>GestureTab</name>
     <message>
-        <source>Trackpad gesture sounds</source>
+        <source>Touchpad gesture sounds</source>
         <translation>Klänge für Touchpad-Gesten</translation>
     </message>
     <message>
@@ -246,12 +246,12 @@
         <translation>Tonaler Sci-Fi-Schwung</translation>
     </message>
     <message>
-        <source>macOS-inspired</source>
-        <translation>macOS-inspiriert</translation>
+        <source>Refined</source>
+        <translation>Verfeinert</translation>
     </message>
     <message>
-        <source>Refined, macOS-like</source>
-        <translation>Edel, wie unter macOS</translation>
+        <source>Polished, understated sweep</source>
+        <translation>Poliert, zurückhaltender Schwung</translation>
     </message>
     <message>
         <source>Premium</source>
@@ -410,8 +410,8 @@
         <translation>Willkommen bei Kivo</translation>
     </message>
     <message>
-        <source>Enable Accessibility Access</source>
-        <translation>Zugriff für Bedienungshilfen aktivieren</translation>
+        <source>Enable Mouse and Touchpad Access</source>
+        <translation>Zugriff auf Maus und Touchpad aktivieren</translation>
     </message>
     <message>
         <source>Kivo adds a click sound and a touchpad haptic to your scrolling. To detect scrolling across all apps, Linux needs an administrator to let you read your mice and touchpads.
@@ -529,8 +529,8 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
         <translation>Klang</translation>
     </message>
     <message>
-        <source>Accessibility not granted</source>
-        <translation>Zugriff für Bedienungshilfen nicht erteilt</translation>
+        <source>Mouse and touchpad access not granted</source>
+        <translation>Zugriff auf Maus und Touchpad nicht erteilt</translation>
     </message>
     <message>
         <source>Interaction Sounds</source>

@@ -23,7 +23,7 @@ namespace {
 
 using Call = test::RecordingAccessRequests::Call;
 
-constexpr const char* kReenabledLine = "[Purlo] Input tap re-enabled after wake.";
+constexpr const char* kReenabledLine = "[Purlo] Input listener re-enabled after wake.";
 constexpr std::uint32_t kLeftButton = 0x110; // BTN_LEFT
 
 class DelegateTest : public testing::Test {
@@ -291,7 +291,7 @@ TEST_F(DelegateTest, WakeWhileUntrustedSchedulesNothing) {
     delegate().systemDidWake();
     EXPECT_EQ(main.pendingCount(), pending);
     runUntil(1.0);
-    EXPECT_EQ(countStartingWith("[Purlo] Audio route changed"), 0);
+    EXPECT_EQ(countStartingWith("[Purlo] Audio output changed"), 0);
     EXPECT_EQ(touchpad.stops, 0);
 }
 
@@ -329,14 +329,14 @@ TEST_F(DelegateTest, WakeRunsOnce0Point8SecondsLaterEvenIfTrustWentAway) {
     gate.trusted = false; // not asked again when the step runs
     const int stopsBefore = touchpad.stops;
     runUntil(1.79);
-    EXPECT_EQ(countStartingWith("[Purlo] Audio route changed"), 0);
+    EXPECT_EQ(countStartingWith("[Purlo] Audio output changed"), 0);
     EXPECT_EQ(touchpad.stops, stopsBefore);
     runUntil(1.8);
-    EXPECT_EQ(countStartingWith("[Purlo] Audio route changed"), 1);
+    EXPECT_EQ(countStartingWith("[Purlo] Audio output changed"), 1);
     EXPECT_EQ(touchpad.stops, stopsBefore + 1);
     EXPECT_EQ(touchpad.starts, 2); // the touchpads enumerated afresh
     runUntil(20.0);
-    EXPECT_EQ(countStartingWith("[Purlo] Audio route changed"), 1);
+    EXPECT_EQ(countStartingWith("[Purlo] Audio output changed"), 1);
     // A healthy detector was left alone and nothing claims a repair.
     EXPECT_EQ(source.installs(), 1);
     EXPECT_EQ(count(kReenabledLine), 0);
@@ -394,7 +394,7 @@ TEST_F(DelegateTest, NothingStartsAgainAfterTermination) {
     EXPECT_FALSE(delegate().detector().isRunning());
     EXPECT_EQ(source.installs(), 1);
     EXPECT_EQ(touchpad.starts, 1);
-    EXPECT_EQ(countStartingWith("[Purlo] Audio route changed"), 0);
+    EXPECT_EQ(countStartingWith("[Purlo] Audio output changed"), 0);
 }
 
 TEST_F(DelegateTest, TerminationWhileOnboardingDropsThePoll) {
@@ -547,7 +547,7 @@ TEST_F(DelegateTest, BridgeCallbacksDoNothingOnceTheDelegateIsGone) {
     EXPECT_TRUE(settingsWindows.empty());
     EXPECT_TRUE(aboutWindows.empty());
     runUntil(2.0); // the first delegate's wake step: dropped
-    EXPECT_EQ(countStartingWith("[Purlo] Audio route changed"), 0);
+    EXPECT_EQ(countStartingWith("[Purlo] Audio output changed"), 0);
 }
 
 TEST_F(DelegateTest, FirstLaunchRegistersTheLoginItemOnceAndMarksItDone) {

@@ -25,7 +25,8 @@ struct Expected {
 
 const std::vector<Expected>& fullMenu() {
     static const std::vector<Expected> items = {
-        {Kind::action, "\u26A0\uFE0E Accessibility not granted", 0, Cmd::openAccessibility, false},
+        {Kind::action, "\u26A0\uFE0E Mouse and touchpad access not granted", 0,
+         Cmd::openAccessibility, false},
         {Kind::separator, "", 0, Cmd::none, false},
         {Kind::action, "Interaction Sounds", 0, Cmd::toggleMaster, true},
         {Kind::action, "Haptic Feedback", 0, Cmd::toggleHapticsMaster, true},

@@ -42,7 +42,7 @@ TEST_F(MenuLanguage, GermanCatalogueTranslatesTheMenuAndTheVoices) {
     ASSERT_TRUE(installKivoTranslation(QLocale(QStringLiteral("de_DE"))));
     const auto menu = buildStatusMenu(ungranted());
     const std::vector<std::string> expected = {
-        "\u26A0\uFE0E Zugriff für Bedienungshilfen nicht erteilt",
+        "\u26A0\uFE0E Zugriff auf Maus und Touchpad nicht erteilt",
         "Interaktionsklänge",
         "Haptisches Feedback",
         "Klang",
@@ -99,7 +99,7 @@ TEST_F(MenuLanguage, WithoutACatalogueTheTextsAreTheEnglishOnes) {
     ASSERT_NE(voice, menu.end());
     EXPECT_EQ(voice->children.front().title, "Deep");
     EXPECT_EQ(OnboardingTexts::windowTitle().toStdString(), "Welcome to Kivo");
-    EXPECT_EQ(OnboardingTexts::title().toStdString(), "Enable Accessibility Access");
+    EXPECT_EQ(OnboardingTexts::title().toStdString(), "Enable Mouse and Touchpad Access");
     EXPECT_EQ(OnboardingTexts::openButton().toStdString(), "Grant Access\u2026");
     EXPECT_EQ(OnboardingTexts::quitButton().toStdString(), "Quit");
 }

@@ -67,8 +67,8 @@ TEST(EvdevToDetector, KeysWithRepeatsAndModifiersReachTheInteractionCallback) {
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(events[i], expected[i]) << "event " << i;
     }
-    EXPECT_TRUE(d.log.contains("[Purlo] Input event tap started on background thread."));
-    EXPECT_TRUE(d.log.contains("[Purlo] Input event tap stopped."));
+    EXPECT_TRUE(d.log.contains("[Purlo] Input listener started on background thread."));
+    EXPECT_TRUE(d.log.contains("[Purlo] Input listener stopped."));
     EXPECT_EQ(FakeInputNodes::openFiles(keyboard), 0);
 }
 
@@ -144,7 +144,7 @@ TEST(EvdevToGestureDetector, ThreeFingerSwipeOnTheTouchpadIsReported) {
     Mailbox<GestureDirection> swipes;
     detector.onGesture = [&](GestureDirection direction) { swipes.put(direction); };
     ASSERT_TRUE(detector.start());
-    EXPECT_TRUE(log.contains("[Purlo] MultitouchSupport gesture engine started (devices=1)."));
+    EXPECT_TRUE(log.contains("[Purlo] Touchpad gesture detector started (devices=1)."));
 
     // Three fingers move 0.10 of the width to the right (300 of 3000 units), then lift.
     using namespace touch;

@@ -231,7 +231,7 @@ TEST_F(RecordCommandTest, AFailedStartLeavesAnExistingTraceUntouchedAndBadOption
         test::runKivo({"record", trace, "--source", "xinput2"}, work.path(),
                       {{"DISPLAY", ":9999999"}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(noServer.status, 1) << noServer.err;
-    EXPECT_NE(noServer.err.find("Failed to create input event tap"), std::string::npos);
+    EXPECT_NE(noServer.err.find("Failed to start the input listener"), std::string::npos);
     EXPECT_EQ(readFile(trace), "precious\n");
 
     const test::ProcessResult badSource =

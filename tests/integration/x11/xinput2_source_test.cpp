@@ -199,8 +199,8 @@ TEST_F(XInput2SourceTest, WithoutAServerStartFailsWithTheFailureLine) {
     XInput2Source nowhere{":9999999"};
     GlobalInputDetector lonely{nowhere, clock, log, "io.kivo.Kivo.InputTap"};
     EXPECT_FALSE(lonely.start());
-    EXPECT_TRUE(
-        log.contains("[Purlo] Failed to create input event tap (Accessibility not granted?)."));
+    EXPECT_TRUE(log.contains(
+        "[Purlo] Failed to start the input listener (no read access to the input devices?)."));
     EXPECT_FALSE(XInput2Source::serverAvailable(":9999999"));
     EXPECT_TRUE(XInput2Source::serverAvailable(server.display()));
 }

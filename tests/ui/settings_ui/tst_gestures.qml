@@ -55,7 +55,7 @@ TestCase {
         const tab = makeTab();
         compare(probe.describe(tab), [
             "section:",
-            "toggle:Trackpad gesture sounds",
+            "toggle:Touchpad gesture sounds",
             "section:Theme",
             "picker:Theme",
             "caption:Gentle low swoosh",
@@ -73,15 +73,15 @@ TestCase {
         ]);
         compare(probe.optionTexts(control(tab, "picker:Theme")), [
             "Soft Swipe", "Smooth Air Swipe", "Modern UI", "Glass Swipe", "Minimal",
-            "Futuristic", "macOS-inspired", "Premium"
+            "Futuristic", "Refined", "Premium"
         ]);
     }
 
     function test_tab_key_visits_every_control_in_order() {
         const tab = makeTab();
-        const expected = ["Trackpad gesture sounds", "Theme", "Volume", "\u2190 Left",
+        const expected = ["Touchpad gesture sounds", "Theme", "Volume", "\u2190 Left",
                           "Right \u2192", "\u2191 Up", "\u2193 Down", "Gesture haptics"];
-        control(tab, "toggle:Trackpad gesture sounds").control.forceActiveFocus(Qt.TabFocusReason);
+        control(tab, "toggle:Touchpad gesture sounds").control.forceActiveFocus(Qt.TabFocusReason);
         const seen = [];
         for (let i = 0; i < expected.length; ++i) {
             seen.push(testCase.Window.activeFocusItem.Accessible.name);
@@ -146,7 +146,7 @@ TestCase {
 
     function test_switches_write_their_own_keys() {
         const tab = makeTab();
-        probe.click(this, control(tab, "toggle:Trackpad gesture sounds").control);
+        probe.click(this, control(tab, "toggle:Touchpad gesture sounds").control);
         probe.click(this, control(tab, "toggle:Gesture haptics").control);
         compare(String(Harness.storedText("gestureEnabled")), "false");
         compare(String(Harness.storedText("gestureHaptics")), "false");

@@ -31,7 +31,7 @@ SampleLibrary::SampleLibrary(std::filesystem::path resourceDir, LogSink& log)
 const BundleSoundIndex& SampleLibrary::index() {
     std::call_once(indexOnce_, [this] {
         index_ = std::make_unique<const BundleSoundIndex>(resourceDir_);
-        log_.write("Bundle sound index: " + std::to_string(index_->size()) + " wav files found.");
+        log_.write("Sound index: " + std::to_string(index_->size()) + " wav files found.");
     });
     return *index_;
 }

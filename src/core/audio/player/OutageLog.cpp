@@ -22,7 +22,7 @@ std::optional<std::string> OutageLog::startFailed(double now, const std::string&
         dropped_ = 0;
     }
     lastLine_ = now;
-    return "AVAudioEngine failed to start: " + error;
+    return "Audio engine failed to start: " + error;
 }
 
 std::optional<std::string> OutageLog::dropped(double now) {

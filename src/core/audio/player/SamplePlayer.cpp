@@ -348,7 +348,7 @@ void SamplePlayer::restartAfterRouteChange() {
     startEngine();
     // Read after the start: a reopened stream knows the rate its device really runs at.
     const AudioStreamFormat format = engine_.outputFormat();
-    log_.write("Audio route changed — restarted at " + std::to_string(format.deviceSampleRate) +
+    log_.write("Audio output changed — restarted at " + std::to_string(format.deviceSampleRate) +
                "Hz.");
 }
 

@@ -16,7 +16,7 @@ FormPage {
     FormSection {
         ToggleRow {
             objectName: "gestureEnabled"
-            title: qsTr("Trackpad gesture sounds")
+            title: qsTr("Touchpad gesture sounds")
             checked: KivoSettings.gestureEnabled
             onToggled: (on) => KivoSettings.gestureEnabled = on
         }

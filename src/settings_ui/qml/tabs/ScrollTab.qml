@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kivo.SettingsUi
 
 // The scroll detent clicks: whether they sound, their voice and volume, and whether they pulse
-// the trackpad. Nothing here is disabled by another setting: the voice and volume stay editable
+// the touchpad. Nothing here is disabled by another setting: the voice and volume stay editable
 // while scroll sounds are off, and the haptics switch while the master haptics switch is off.
 FormPage {
     id: page

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import Kivo.SettingsUi
 
-// Key-press sounds: on/off, the keyboard profile with its preview, volume, the trackpad pulse
+// Key-press sounds: on/off, the keyboard profile with its preview, volume, the touchpad pulse
 // per key press, sound on key repeat, and the way to the keyboard grant that typing sounds
 // need. The tab does not check or show whether that grant is in place. Below those, the
 // keyboard sound pack: Built-in or an imported pack, importing one and removing one.

@@ -70,7 +70,7 @@ wait_for owned || fail "the first kivo never owned io.kivo.Kivo"
 owner_before="$(owner)"
 # An X11 session whose server offers XInput2 counts as trusted at once: capture starts at
 # launch and no onboarding window opens.
-wait_for grep -q "Input event tap started" "$work/first.err" ||
+wait_for grep -q "Input listener started" "$work/first.err" ||
     fail "input capture did not start at launch"
 if xdotool search --name "Welcome to Kivo" >/dev/null 2>&1; then
     fail "the onboarding window opened on an X11 session"
@@ -95,8 +95,8 @@ status=$?
 set -e
 [ "$status" -eq 0 ] || fail "the first kivo exited $status after SIGTERM, not 0"
 # Termination stops a detector that runs (waiting for its thread, which logs its end).
-if grep -q "Input event tap started" "$work/first.err"; then
-    grep -q "Input event tap stopped" "$work/first.err" ||
+if grep -q "Input listener started" "$work/first.err"; then
+    grep -q "Input listener stopped" "$work/first.err" ||
         fail "the running detector was not stopped on SIGTERM"
 fi
 wait_for unowned || fail "io.kivo.Kivo still owned after the end"

@@ -96,7 +96,7 @@ TEST_F(OnboardingWindowTest, ShowsItsTextsAtTheirFramesAndFonts) {
         const auto* button = qobject_cast<QPushButton*>(widget);
         EXPECT_EQ(label != nullptr ? label->text() : button->text(), c.text) << c.name;
     }
-    EXPECT_EQ(OnboardingTexts::title(), QStringLiteral("Enable Accessibility Access"));
+    EXPECT_EQ(OnboardingTexts::title(), QStringLiteral("Enable Mouse and Touchpad Access"));
     EXPECT_EQ(OnboardingTexts::body().count(QStringLiteral("\n\n")), 3);
     EXPECT_FALSE(OnboardingTexts::body().contains(QStringLiteral("macOS")));
     EXPECT_FALSE(OnboardingTexts::body().contains(QStringLiteral("System Settings")));

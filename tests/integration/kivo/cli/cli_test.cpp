@@ -270,7 +270,7 @@ TEST_P(KivoStopSignal, EndsARenderWithoutLeavingAnyPartOfIt) {
     const auto running = startKivo(
         {"replay", "long.jsonl", "--render", "out.wav", "--pulses", "p.jsonl"}, dir.path());
     // The pipeline is up once the touchpad stand-in reports; the render starts right after.
-    ASSERT_TRUE(waitForText(dir.path() / ".stderr", "gesture engine started", running));
+    ASSERT_TRUE(waitForText(dir.path() / ".stderr", "gesture detector started", running));
     ::kill(running.pid, GetParam());
     const auto result = finishProgram(running);
     EXPECT_EQ(result.status, 128 + GetParam()) << result.err;
@@ -297,7 +297,7 @@ TEST_F(KivoCli, ASecondSignalEndsARenderAtOnceAndLeavesNoTemporaryFile) {
     const auto running = startKivo(
         {"replay", "long.jsonl", "--render", "out.wav", "--pulses", "p.jsonl"}, dir.path());
     // Both outputs' temporary files exist once the pipeline is up.
-    ASSERT_TRUE(waitForText(dir.path() / ".stderr", "gesture engine started", running));
+    ASSERT_TRUE(waitForText(dir.path() / ".stderr", "gesture detector started", running));
     ASSERT_EQ(names().size(), before.size() + 2);
     // Both signals pending before the signal thread looks: it takes SIGINT as the request to
     // stop and SIGTERM, read right after, as the second one, which ends the process at once.

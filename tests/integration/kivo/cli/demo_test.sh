@@ -89,7 +89,7 @@ done
     >/dev/null 2>replay.err &
 replay_pid=$!
 for _ in $(seq 1 500); do
-    grep -q "gesture engine started" replay.err 2>/dev/null && break
+    grep -q "gesture detector started" replay.err 2>/dev/null && break
     sleep 0.01
 done
 sleep 1 # into the tour's first sounds, which pulse

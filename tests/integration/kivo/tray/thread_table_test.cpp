@@ -205,7 +205,7 @@ protected:
 const std::set<std::string> kSession = {"always", "listening", "X11", "libpulse output"};
 
 TEST_F(ThreadTable, TheTrayRunsTheTabledThreadsAndNoPackLoaderForTheBuiltInProfile) {
-    launch("[Purlo] Input event tap started on background thread.");
+    launch("[Purlo] Input listener started on background thread.");
     expectThreadsAsTabled(kSession);
 }
 

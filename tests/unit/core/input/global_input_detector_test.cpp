@@ -12,10 +12,10 @@
 namespace kivo {
 namespace {
 
-constexpr const char* kStarted = "[Purlo] Input event tap started on background thread.";
+constexpr const char* kStarted = "[Purlo] Input listener started on background thread.";
 constexpr const char* kFailed =
-    "[Purlo] Failed to create input event tap (Accessibility not granted?).";
-constexpr const char* kStopped = "[Purlo] Input event tap stopped.";
+    "[Purlo] Failed to start the input listener (no read access to the input devices?).";
+constexpr const char* kStopped = "[Purlo] Input listener stopped.";
 
 class DetectorTest : public ::testing::Test {
 protected:

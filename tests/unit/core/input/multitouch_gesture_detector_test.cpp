@@ -157,8 +157,8 @@ TEST_F(SwipeTest, StartLogsTheDeviceCountAndStartsOnce) {
     EXPECT_TRUE(detector.start());
     EXPECT_EQ(source.starts, 1);
     EXPECT_EQ(source.opens, 1);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{
-                               "[Purlo] MultitouchSupport gesture engine started (devices=2)."});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"[Purlo] Touchpad gesture detector started (devices=2)."});
     detector.stop();
     EXPECT_TRUE(detector.start()); // enumerates afresh, does not open again
     EXPECT_EQ(source.starts, 2);
@@ -168,11 +168,10 @@ TEST_F(SwipeTest, StartLogsTheDeviceCountAndStartsOnce) {
 TEST_F(SwipeTest, StartFailuresLogTheirLines) {
     source.devices = 0;
     EXPECT_FALSE(detector.start());
-    EXPECT_EQ(log.lines().back(), "[Purlo] MultitouchSupport gesture engine started (devices=0).");
+    EXPECT_EQ(log.lines().back(), "[Purlo] Touchpad gesture detector started (devices=0).");
     source.devices = std::nullopt;
     EXPECT_FALSE(detector.start());
-    EXPECT_EQ(log.lines().back(),
-              "[Purlo] MultitouchSupport device list unavailable — gestures off.");
+    EXPECT_EQ(log.lines().back(), "[Purlo] Touchpad list unavailable — gestures off.");
 }
 
 TEST(SwipeSourceAvailability, UnavailableRetriesAndIncompleteIsPermanent) {
@@ -186,7 +185,7 @@ TEST(SwipeSourceAvailability, UnavailableRetriesAndIncompleteIsPermanent) {
     EXPECT_EQ(source.opens, 2);
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>(
-                  2, "[Purlo] MultitouchSupport dlopen failed — gestures unavailable.")));
+                  2, "[Purlo] Touchpad frame reader could not be opened — gestures unavailable.")));
 
     source.availability = ContactFrameSource::Availability::incomplete;
     EXPECT_FALSE(detector.start());
@@ -196,8 +195,8 @@ TEST(SwipeSourceAvailability, UnavailableRetriesAndIncompleteIsPermanent) {
     const std::vector<std::string> lines = log.lines();
     const std::vector<std::string> tail(lines.end() - 2, lines.end());
     EXPECT_EQ(tail, (std::vector<std::string>{
-                        "[Purlo] MultitouchSupport symbols missing — gestures unavailable.",
-                        "[Purlo] MultitouchSupport device list unavailable — gestures off."}));
+                        "[Purlo] Touchpad frame reader incomplete — gestures unavailable.",
+                        "[Purlo] Touchpad list unavailable — gestures off."}));
 }
 
 // Frames keep arriving on another thread while the main thread stops and starts: the sequence

@@ -16,7 +16,7 @@ TEST(LogSink, EveryLineGetsThePrefixOnceAtAnyLength) {
     const std::size_t fitting = LogSink::kInlineLineBytes - LogSink::kPrefix.size();
     const std::vector<std::string> messages = {
         "",
-        "Input event tap stopped.",
+        "Input listener stopped.",
         std::string(fitting, 'a'),     // fills the stack buffer exactly
         std::string(fitting + 1, 'b'), // one byte past it
         std::string(70000, 'c'),       // a long path or a decoder's long complaint

@@ -91,7 +91,7 @@ TEST(SampleLibrary, StereoAt44100BecomesMonoAt48000WithTheCapacityFormula) {
     EXPECT_NEAR(peakOf(buffer->channels[0], 480, 4320), 0.4F, 0.01F);
     EXPECT_NEAR(risingCrossings(*buffer, 0, 4800), 100, 1);
     EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"[Purlo] Bundle sound index: 1 wav files found."});
+              std::vector<std::string>{"[Purlo] Sound index: 1 wav files found."});
 }
 
 TEST(SampleLibrary, FileAlreadyInTheCanonicalFormatIsKeptSampleForSample) {
@@ -165,7 +165,7 @@ TEST(SampleLibrary, TopLevelFileWinsOverTheSameNameInSounds) {
     EXPECT_FALSE(library.loadSample("upper", kCanonicalFormat).has_value());
     // The index is built once for the process: two files named twin make one entry.
     EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"[Purlo] Bundle sound index: 2 wav files found."});
+              std::vector<std::string>{"[Purlo] Sound index: 2 wav files found."});
 }
 
 TEST(SampleLibrary, FileAddedAfterTheIndexIsFoundByItsExactName) {
@@ -178,7 +178,7 @@ TEST(SampleLibrary, FileAddedAfterTheIndexIsFoundByItsExactName) {
 
     EXPECT_TRUE(library.loadSample("late", kCanonicalFormat).has_value());
     EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"[Purlo] Bundle sound index: 0 wav files found."});
+              std::vector<std::string>{"[Purlo] Sound index: 0 wav files found."});
 }
 
 TEST(SampleLibrary, NameThatWouldLeaveTheResourceDirectoryIsNotLookedUp) {
@@ -237,7 +237,7 @@ TEST(SampleLibrary, BrokenFilesAreReportedMissingAndTheBatchGoesOn) {
         {"cut_in_data", "truncated (20480 of 48000 frames decode)."}};
     const std::vector<std::string> lines = log.lines();
     ASSERT_EQ(lines.size(), 1 + 2 * refused.size());
-    EXPECT_EQ(lines[0], "[Purlo] Bundle sound index: 7 wav files found.");
+    EXPECT_EQ(lines[0], "[Purlo] Sound index: 7 wav files found.");
     for (std::size_t i = 0; i < refused.size(); ++i) {
         const auto& [name, reason] = refused[i];
         EXPECT_TRUE(lines[1 + 2 * i].starts_with(refusedLine(name, reason))) << lines[1 + 2 * i];

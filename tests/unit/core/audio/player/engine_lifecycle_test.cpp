@@ -108,7 +108,7 @@ TEST(EngineLifecycle, FailedStartIsLoggedAndPlaysWaitForTheOutputsOwnRetryWithou
     PlayerFixture f({}, /*failStarts=*/1);
     f.preloadTestSamples();
     const std::string failed =
-        "[Purlo] AVAudioEngine failed to start: offline output: device unavailable";
+        "[Purlo] Audio engine failed to start: offline output: device unavailable";
     EXPECT_EQ(f.player->engineState(), EngineState::failed);
     EXPECT_TRUE(f.log.contains(failed));
     EXPECT_FALSE(f.player->hasIdleTimer());
@@ -129,7 +129,7 @@ TEST(EngineLifecycle, FailedStartIsLoggedAndPlaysWaitForTheOutputsOwnRetryWithou
     EXPECT_TRUE(f.player->hasIdleTimer());
     EXPECT_TRUE(
         f.log.contains("[Purlo] Sound is back after 0s without output (1 sounds dropped)."));
-    EXPECT_TRUE(f.log.contains("[Purlo] Audio route changed — restarted at 48000Hz."));
+    EXPECT_TRUE(f.log.contains("[Purlo] Audio output changed — restarted at 48000Hz."));
     const std::size_t before = f.framesRendered();
     f.player->play("Wub", SoundCategory::scroll, 1.0F, 1.0F);
     f.elapse(0.01);
@@ -157,7 +157,7 @@ TEST(EngineLifecycle, LostDeviceRestartsThroughTheMainQueueAndSoundResumes) {
     const float voice = f.player->voiceVolume(SoundCategory::scroll, 0);
     EXPECT_NEAR(f.frameAt(before), kWubLevel * voice, 1e-6);
     EXPECT_EQ(f.peakBetween(before + kWubFrames, f.framesRendered()), 0.0F); // no stale click
-    EXPECT_EQ(countOf(f.log.lines(), "[Purlo] Audio route changed — restarted at 48000Hz."), 2U);
+    EXPECT_EQ(countOf(f.log.lines(), "[Purlo] Audio output changed — restarted at 48000Hz."), 2U);
 }
 
 TEST(EngineLifecycle, RouteChangeLogsTheDeviceRateAndSilencesTheAmbienceForGood) {
@@ -170,7 +170,7 @@ TEST(EngineLifecycle, RouteChangeLogsTheDeviceRateAndSilencesTheAmbienceForGood)
     f.player->restartAfterRouteChange();
     f.elapse(0.2); // the rest of the fade-in only sets the volume of a stopped voice
 
-    EXPECT_TRUE(f.log.contains("[Purlo] Audio route changed — restarted at 44100Hz."));
+    EXPECT_TRUE(f.log.contains("[Purlo] Audio output changed — restarted at 44100Hz."));
     EXPECT_FALSE(f.player->dragLoopPlaying());
     const std::size_t before = f.framesRendered();
     EXPECT_EQ(f.peakBetween(before - 4800, before), 0.0F);
@@ -185,7 +185,7 @@ TEST(EngineLifecycle, RestartWithoutAnOutputDeviceStillStarts) {
     f.output.setDeviceFormat(0, 0);
     f.player->restartAfterRouteChange();
     EXPECT_EQ(f.player->engineState(), EngineState::running);
-    EXPECT_EQ(f.log.lines().back(), "[Purlo] Audio route changed — restarted at 0Hz.");
+    EXPECT_EQ(f.log.lines().back(), "[Purlo] Audio output changed — restarted at 0Hz.");
 }
 
 TEST(EngineLifecycle, TasksPendingWhenThePlayerIsDestroyedDoNothing) {

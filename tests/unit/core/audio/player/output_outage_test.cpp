@@ -22,7 +22,7 @@ std::size_t countStartingWith(const std::vector<std::string>& lines, const std::
         lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
 }
 
-const std::string kFailed = "[Purlo] AVAudioEngine failed to start: ";
+const std::string kFailed = "[Purlo] Audio engine failed to start: ";
 const std::string kStill = "[Purlo] Audio output still unavailable after ";
 const std::string kBack = "[Purlo] Sound is back after ";
 
@@ -127,17 +127,17 @@ TEST(OutageLog, WritesTheStartAtMostOneLinePerTenSecondsAndTheEnd) {
     const std::vector<OutageStep> steps{
         {K::drop, 0.0, nullptr}, // no outage yet: a restart in progress
         {K::recover, 0.5, nullptr},
-        {K::fail, 1.0, "[Purlo] AVAudioEngine failed to start: gone"},
+        {K::fail, 1.0, "[Purlo] Audio engine failed to start: gone"},
         {K::fail, 2.0, nullptr},
         {K::drop, 10.9, nullptr},
         {K::drop, 11.0,
          "[Purlo] Audio output still unavailable after 10s — 2 sounds dropped so far."},
         {K::drop, 20.0, nullptr},
-        {K::fail, 21.0, "[Purlo] AVAudioEngine failed to start: gone"},
+        {K::fail, 21.0, "[Purlo] Audio engine failed to start: gone"},
         {K::drop, 30.9, nullptr},
         {K::recover, 31.5, "[Purlo] Sound is back after 30s without output (4 sounds dropped)."},
         {K::recover, 32.0, nullptr},
-        {K::fail, 33.0, "[Purlo] AVAudioEngine failed to start: gone"}, // a new outage
+        {K::fail, 33.0, "[Purlo] Audio engine failed to start: gone"}, // a new outage
     };
     OutageLog log;
     test::CapturingLog sink; // each message as the line a user reads
