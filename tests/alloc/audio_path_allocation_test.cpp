@@ -70,7 +70,7 @@ TEST(AudioPathAllocation, RenderingFortySevenVoicesAllocatesNothing) {
     EXPECT_NEAR(peak, 47 * 0.01F, 0.01F); // all 47 voices were mixed, in phase
 }
 
-TEST(AudioPathAllocation, RenderingFortySevenPlacedAndMovingVoicesInStereoAllocatesNothing) {
+TEST(AudioPathAllocation, FortySevenPlacedMovingStereoVoicesAllocateNothing) {
     test::CapturingLog log;
     OfflineAudioOutput output;
     AudioEngine engine(output, log);
@@ -127,7 +127,7 @@ private:
     AudioRenderSource* source_ = nullptr;
 };
 
-TEST(AudioPathAllocation, RenderingWithTheRewindHistoryAndRewindingAllocatesNothing) {
+TEST(AudioPathAllocation, RenderingWithRewindHistoryAndRewindingAllocatesNothing) {
     test::CapturingLog log;
     RewindingOutput output;
     AudioEngine engine(output, log);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace kivo {
@@ -251,9 +252,13 @@ struct KeyboardCase {
     int expectedRequests;
 };
 
+void PrintTo(const KeyboardCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class KeyboardRequest : public DelegateTest, public testing::WithParamInterface<KeyboardCase> {};
 
-TEST_P(KeyboardRequest, IsMadeAtMostOnceOnlyWhenTypingIsOnAndKeyboardsAreClosed) {
+TEST_P(KeyboardRequest, IsMadeOnceIfTypingAndClosed) {
     const KeyboardCase c = GetParam();
     ASSERT_TRUE(store.set("typingEnabled", c.typingEnabled));
     launch(true, c.keyboardsReadable);
@@ -442,9 +447,13 @@ struct TestClickCase {
     bool pulse;
 };
 
+void PrintTo(const TestClickCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TestClick : public DelegateTest, public testing::WithParamInterface<TestClickCase> {};
 
-TEST_P(TestClick, SoundsWithTheMastersOffAndPulsesOnlyWithBothHapticSwitches) {
+TEST_P(TestClick, SoundsAlwaysPulsesWithBothSwitches) {
     const TestClickCase c = GetParam();
     ASSERT_TRUE(store.set("masterEnabled", false));
     ASSERT_TRUE(store.set("scrollEnabled", false));

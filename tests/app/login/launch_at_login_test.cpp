@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,13 @@ struct ToggleCase {
     std::string expectedLine;
 };
 
+void PrintTo(const ToggleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SetLaunchAtLogin : public testing::TestWithParam<ToggleCase> {};
 
-TEST_P(SetLaunchAtLogin, CallsOnlyWhenNeededAndLogsTheOutcome) {
+TEST_P(SetLaunchAtLogin, CallsOnlyWhenNeeded) {
     const ToggleCase& c = GetParam();
     FakeLoginItemService service(c.before);
     if (c.refused) {
@@ -116,6 +121,10 @@ struct FirstRunCase {
     bool expectRegistration;
 };
 
+void PrintTo(const FirstRunCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FirstRunSetUp : public testing::TestWithParam<FirstRunCase> {};
 
 TEST_P(FirstRunSetUp, RegistersOnlyWhileTheKeyIsNotTrue) {
@@ -149,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
-TEST(FirstRunSetUp, RefusedRegistrationIsLoggedAndTheKeyStillWrittenSoItIsNotRetried) {
+TEST(FirstRunSetUp, ARefusedRegistrationIsLoggedAndNotRetried) {
     FakeLoginItemService service;
     service.refuse("Operation not permitted");
     InMemoryKeyValueStore settings;

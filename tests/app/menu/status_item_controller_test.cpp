@@ -161,7 +161,7 @@ TEST_F(StatusItemControllerTest, AMenuQtDrawsHoldsTheVolumeSliderAtTheStoredValu
     EXPECT_TRUE(calls.empty()); // no sound
 }
 
-TEST_F(StatusItemControllerTest, WheelTurnsOverTheIconStepTheVolumeSilentlyWithinZeroToOne) {
+TEST_F(StatusItemControllerTest, WheelOverTheIconStepsTheVolumeSilentlyWithin0To1) {
     // XEmbed trays hand wheel events over the icon to the QSystemTrayIcon.
     auto item = make();
     auto turn = [&](int angle) {

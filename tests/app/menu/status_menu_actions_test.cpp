@@ -220,7 +220,7 @@ TEST_F(StatusMenuActions, LoginItemReadsTheStatusFreshAndAsksForTheOpposite) {
     }
 }
 
-TEST_F(StatusMenuActions, WithoutALoginItemServiceTheItemIsLeftOutAndItsActionIsInert) {
+TEST_F(StatusMenuActions, WithoutALoginItemServiceTheItemIsLeftOutAndInert) {
     StatusMenu none{settings, updater, nullptr, environment, log, actions};
     const auto entries = none.entries();
     EXPECT_EQ(entries.size(), 14U);

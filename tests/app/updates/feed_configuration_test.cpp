@@ -28,13 +28,13 @@ void PrintTo(const Row& row, std::ostream* out) {
 
 class FeedConfigurationTable : public ::testing::TestWithParam<Row> {};
 
-TEST_P(FeedConfigurationTable, DecidesWhetherTheUpdaterMayRun) {
+TEST_P(FeedConfigurationTable, LetsTheUpdaterRun) {
     const Row& row = GetParam();
     EXPECT_EQ(isFeedConfigured(FeedEntries{row.feed, row.key}), row.configured);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryEntryShape, FeedConfigurationTable,
+    Entries, FeedConfigurationTable,
     ::testing::Values(
         Row{"SecureFeedAndKey", kFeed, kKey, true}, Row{"AnyNonEmptyKeyPasses", kFeed, "x", true},
         Row{"PlainWebSchemePasses", "http://127.0.0.1:8080/feed.json", kKey, true},
@@ -43,11 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"PlaceholderInPath", "https://updates.kivo.example/EXAMPLE-REPLACE-ME.json", kKey,
             false},
         Row{"PlaceholderAtEnd", "https://updates.kivo.example/?EXAMPLE-REPLACE-ME", kKey, false},
-        Row{"PlaceholderTestIsCaseSensitive", "https://example-replace-me.kivo.example/f.json",
-            kKey, true},
+        Row{"PlaceholderCaseSensitive", "https://example-replace-me.kivo.example/f.json", kKey,
+            true},
         Row{"KeyPlaceholder", kFeed, "REPLACE_WITH_ED25519_PUBLIC_KEY", false},
         Row{"KeyPlaceholderPrefixOnly", kFeed, "REPLACE_WITH", false},
-        Row{"KeyPlaceholderPrefixNotAtStart", kFeed, "key-REPLACE_WITH", true},
+        Row{"KeyPrefixNotAtStart", kFeed, "key-REPLACE_WITH", true},
         Row{"SchemeInCapitals", "HTTPS://updates.kivo.example/feed.json", kKey, false},
         Row{"SchemeMixedCase", "Https://updates.kivo.example/feed.json", kKey, false},
         Row{"FileScheme", "file:///srv/feed.json", kKey, false},

@@ -4,6 +4,7 @@
 #include "app/updates/FeedUrlPolicy.h"
 #include "app/updates/FeedVerdict.h"
 #include "app/updates/TestSigningKey.h"
+#include "support/kivo_test/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -112,11 +113,11 @@ void PrintTo(const UrlRow& row, std::ostream* out) {
 
 class FetchPolicy : public ::testing::TestWithParam<UrlRow> {};
 
-TEST_P(FetchPolicy, HttpsAnywherePlainHttpOnlyToThisMachine) {
+TEST_P(FetchPolicy, HttpsAnywhereHttpOnlyLocally) {
     EXPECT_EQ(isFetchAllowed(QUrl(QString::fromUtf8(GetParam().url))), GetParam().allowed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, FetchPolicy,
+INSTANTIATE_TEST_SUITE_P(Urls, FetchPolicy,
                          ::testing::Values(UrlRow{"https://updates.kivo.example/feed.json", true},
                                            UrlRow{"https://192.0.2.10:8443/feed.json", true},
                                            UrlRow{"http://127.0.0.1:8080/feed.json", true},
@@ -134,7 +135,12 @@ INSTANTIATE_TEST_SUITE_P(Addresses, FetchPolicy,
                                            UrlRow{"httpx://updates.kivo.example/feed.json", false},
                                            UrlRow{"HTTPS://updates.kivo.example/feed.json", true},
                                            UrlRow{"https:///feed.json", false},
-                                           UrlRow{"/feed.json", false}, UrlRow{"", false}));
+                                           UrlRow{"/feed.json", false}, UrlRow{"", false}),
+                         [](const ::testing::TestParamInfo<UrlRow>& param) {
+                             std::string url = param.param.url;
+                             url = url.substr(0, url.rfind("/feed.json"));
+                             return test::caseNameAt(param.index, url, 26);
+                         });
 
 TEST(FetchPolicy, SignatureSitsBesideTheFeed) {
     EXPECT_EQ(signatureUrlFor(QUrl("https://kivo.example/kivo/feed.json?channel=stable#top")),

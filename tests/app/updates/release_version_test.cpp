@@ -1,11 +1,13 @@
 // Guards the version comparison: numeric, not lexical, parts; missing parts as zero; the build
 // number breaking ties; and feed versions that are not plain dotted numbers refused.
 #include "app/updates/ReleaseVersion.h"
+#include "support/kivo_test/CaseNames.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace kivo {
@@ -39,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseRow{" 1.2", std::nullopt}, ParseRow{"1.2 ", std::nullopt},
                       ParseRow{"-1", std::nullopt}, ParseRow{"+1", std::nullopt},
                       ParseRow{"1,2", std::nullopt}, ParseRow{"1234567890", std::nullopt},
-                      ParseRow{"1.2.3.4.5.6.7.8.9", std::nullopt}));
+                      ParseRow{"1.2.3.4.5.6.7.8.9", std::nullopt}),
+    [](const ::testing::TestParamInfo<ParseRow>& param) {
+        return test::caseNameAt(param.index, param.param.text);
+    });
 
 ReleaseVersion release(const char* text, std::uint64_t build) {
     return ReleaseVersion{parseDottedVersion(text).value(), build};
@@ -76,7 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareRow{"1.2.0.0", 5, "1.2", 5, 0}, CompareRow{"1.2.1", 1, "1.2", 9, 1},
                       CompareRow{"1.2", 8, "1.2.0", 7, 1}, CompareRow{"2", 0, "1.99.99", 99, 1},
                       CompareRow{"0.1.0", 1, "0.1.0", 1, 0},
-                      CompareRow{"0.0.9", 100, "0.1.0", 1, -1}));
+                      CompareRow{"0.0.9", 100, "0.1.0", 1, -1}),
+    [](const ::testing::TestParamInfo<CompareRow>& param) {
+        const CompareRow& row = param.param;
+        return test::caseNameAt(param.index, std::string(row.left) + "b" +
+                                                 std::to_string(row.leftBuild) + "_vs_" +
+                                                 row.right + "b" + std::to_string(row.rightBuild));
+    });
 
 TEST(ReleaseVersion, DescribesVersionAndBuild) {
     EXPECT_EQ(release("1.4.2", 7).describe(), "1.4.2 (build 7)");

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <ostream>
 
 namespace kivo {
 namespace {
@@ -24,6 +25,10 @@ struct FailureCase {
     QString (*path)(const QTemporaryDir& dir);
     const char* reason; // in the log line
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes) {
     const QString path = dir.filePath(QStringLiteral("kivo-settings-ui.so"));

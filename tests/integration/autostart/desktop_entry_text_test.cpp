@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace kivo {
@@ -19,6 +20,10 @@ struct ExecCase {
     std::string program;
     std::string expectedExec;
 };
+
+void PrintTo(const ExecCase& c, std::ostream* out) {
+    *out << c.name << ": " << c.program;
+}
 
 class DesktopEntryExec : public testing::TestWithParam<ExecCase> {};
 

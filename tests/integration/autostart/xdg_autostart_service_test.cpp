@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -52,6 +53,10 @@ struct EntryCase {
     Status expected;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class XdgAutostartStatus : public XdgAutostart, public testing::WithParamInterface<EntryCase> {};
 
 TEST_P(XdgAutostartStatus, FollowsTheEffectiveEntry) {
@@ -85,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"HiddenInAnotherGroup", "[Desktop Entry]\nExec=kivo\n[X]\nHidden=true\n", nullptr,
                   Status::enabled},
         EntryCase{"SystemEntryOnly", nullptr, kPlain, Status::enabled},
-        EntryCase{"UserEntryHidesSystemEntry", "[Desktop Entry]\nHidden=true\n", kPlain,
+        EntryCase{"UserHidesSystemEntry", "[Desktop Entry]\nHidden=true\n", kPlain,
                   Status::notRegistered},
         EntryCase{"HiddenSystemEntry", nullptr, "[Desktop Entry]\nHidden=true\n",
                   Status::notRegistered}),

@@ -46,7 +46,7 @@ int py(double y) {
     return static_cast<int>((1.0 - y) * 2000.0);
 }
 
-TEST(EvdevContactFrameSource, ThreeFingerStreamCountsFingersAndFollowsTheEarliestContact) {
+TEST(EvdevContactFrameSource, ThreeFingersAreCountedAndTheEarliestContactFollowed) {
     const int pad = FakeInputNodes::add(touchpadDescriptor());
     auto s = start({pad});
     ASSERT_EQ(s.count, 1U);

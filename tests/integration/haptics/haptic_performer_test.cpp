@@ -117,7 +117,7 @@ TEST(HapticPerformer, PulsesFromAnotherThreadAreWrittenWhenTheMainQueueRuns) {
     EXPECT_EQ(writes[0].code, effectIdFor(pad, haptics::kWaveformRelease));
 }
 
-TEST(HapticPerformer, APadUnpluggedWhilePulsesAreQueuedIsDroppedOnceAndTheOthersStillPlay) {
+TEST(HapticPerformer, APadUnpluggedWithPulsesQueuedIsDroppedOnceOthersPlay) {
     const int leaving = FakeInputNodes::add(hapticTouchpadDescriptor());
     const int staying = FakeInputNodes::add(hapticTouchpadDescriptor());
     HapticsRig rig({FakeInputNodes::devnode(leaving), FakeInputNodes::devnode(staying)});

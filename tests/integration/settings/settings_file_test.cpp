@@ -4,6 +4,7 @@
 // cannot be written being reported while the new value still holds.
 #include "core/settings/AppSettings.h"
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
+#include "support/kivo_test/CaseNames.h"
 #include "support/kivo_test/Fakes.h"
 #include "support/kivo_test/TempDir.h"
 
@@ -66,7 +67,7 @@ protected:
     CapturingLog log;
 };
 
-TEST_F(SettingsFileTest, FreshInstallWritesNothingAndAssignmentsRoundTripThroughTheFile) {
+TEST_F(SettingsFileTest, FreshInstallWritesNothingAndAssignmentsRoundTrip) {
     {
         auto first = launch();
         EXPECT_EQ(first->settings.volume(), 0.8);
@@ -114,7 +115,7 @@ TEST_F(SettingsFileTest, RestoreDefaultsPutsEveryRestoredKeyInTheFile) {
     EXPECT_TRUE(hasLine(readText(file), "hapticTickSound=Metallic Tick"));
 }
 
-TEST_F(SettingsFileTest, GarbageTextLoadsTheFallbackAndStaysUntilTheSettingIsAssigned) {
+TEST_F(SettingsFileTest, GarbageLoadsTheFallbackAndStaysUntilTheSettingIsSet) {
     const std::vector<std::string> garbage = {
         "hapticPattern=banana", "volume=loud",    "hapticTickSound=soft tick",
         "masterEnabled=maybe",  "dragVolume=nan",
@@ -155,7 +156,7 @@ TEST_F(SettingsFileTest, GarbageTextLoadsTheFallbackAndStaysUntilTheSettingIsAss
     EXPECT_TRUE(hasLine(text, "volume=loud")) << text;
 }
 
-TEST_F(SettingsFileTest, AFileThatIsNoSettingsTextIsReportedOnceReadAsEmptyAndKeptAside) {
+TEST_F(SettingsFileTest, ANonSettingsFileIsReportedOnceReadAsEmptyAndKeptAside) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -356,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"\"a, b\"", "string", L::found, S("a, b")},
         ParseCase{"a, b", "string", L::unreadable, S()}),
     [](const ::testing::TestParamInfo<ParseCase>& param) {
-        return std::to_string(param.index) + "_" + param.param.type;
+        return caseNameAt(param.index, std::string(param.param.line) + "_as_" + param.param.type);
     });
 
 TEST(StoredText, RegisteredValuesAnswerOnlyForAbsentKeysAndAreNeverWritten) {

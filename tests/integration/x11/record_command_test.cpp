@@ -8,6 +8,7 @@
 #include "core/settings/SoundSettings.h"
 #include "core/trace/TraceReader.h"
 #include "integration/kivo/cli/RenderHarness.h"
+#include "support/kivo_test/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -222,9 +223,9 @@ TEST_P(RecordStopSignalTest, EndsTheRecordingAsCtrlCDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordCommandTest, RecordStopSignalTest,
-                         ::testing::Values(SIGTERM, SIGHUP));
+                         ::testing::Values(SIGTERM, SIGHUP), test::SignalName());
 
-TEST_F(RecordCommandTest, AFailedStartLeavesAnExistingTraceUntouchedAndBadOptionsAreRefused) {
+TEST_F(RecordCommandTest, AFailedStartKeepsTheOldTraceAndBadOptionsAreRefused) {
     { std::ofstream(trace) << "precious\n"; }
     const test::TempDir work; // the runner's stdout / stderr files
     const test::ProcessResult noServer =

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,9 +208,13 @@ struct GrantCase {
     const char* fileName;
 };
 
+void PrintTo(const GrantCase& c, std::ostream* out) {
+    *out << c.word;
+}
+
 class InputAccessGrant : public InputAccessHelper, public testing::WithParamInterface<GrantCase> {};
 
-TEST_P(InputAccessGrant, InstallsTheShippedRuleReadableByAllAndReTriggersInput) {
+TEST_P(InputAccessGrant, InstallsTheRuleAndReTriggers) {
     const HelperRun run = runHelper({GetParam().word}, authorised());
 
     ASSERT_EQ(run.status, kInstalled) << run.err;
@@ -241,7 +246,7 @@ TEST_P(InputAccessGrant, ASecondRunKeepsTheSameFileAndTriggersAgain) {
 
 // udev may read the rules directory at any moment: the rule must appear only by a rename over
 // it, never be created, written or truncated in place, and replace the old file whole.
-TEST_P(InputAccessGrant, ReplacesAnExistingRuleWholeWithoutAPartialFileEverVisible) {
+TEST_P(InputAccessGrant, ReplacesARuleWholeNeverPartly) {
     fs::create_directories(kRules);
     const fs::path rule = kRules / GetParam().fileName;
     std::ofstream(rule) << std::string(8192, '#') << "\nKERNEL==\"old\"\n";

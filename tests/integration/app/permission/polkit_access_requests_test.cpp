@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +119,10 @@ struct OutcomeCase {
     const char* stderrText;
     const char* expectedLine;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class AccessRequestOutcome : public AccessRequests,
                              public testing::WithParamInterface<OutcomeCase> {};

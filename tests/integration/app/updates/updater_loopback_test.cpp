@@ -108,7 +108,7 @@ void PrintTo(const FailureRow& row, std::ostream* out) {
 class AutomaticCheckThatFindsNothing : public UpdaterOverLoopback,
                                        public ::testing::WithParamInterface<FailureRow> {};
 
-TEST_P(AutomaticCheckThatFindsNothing, ShowsNothingAndLogsOneLine) {
+TEST_P(AutomaticCheckThatFindsNothing, LogsOneLine) {
     FetchLimits limits;
     GetParam().setUp(server, key, limits);
     auto updater = makeUpdater(server.url("/feed.json"), limits);
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "[Purlo] Update check: Kivo 1.4.2 (build 7) is up to date (the feed offers "
                    "1.4.2 (build 7))."},
-        FailureRow{"RedirectToAnotherMachineOverHttp",
+        FailureRow{"RedirectToOtherHostOverHttp",
                    [](LoopbackHttpServer& s, const test::TestSigningKey&, FetchLimits&) {
                        s.route("/feed.json", {302, {}, "http://192.0.2.1/feed.json", false});
                    },
@@ -262,7 +262,7 @@ TEST_F(UpdaterOverLoopback, UserCheckSaysUpToDateOrThatItCouldNotCheck) {
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
-TEST_F(UpdaterOverLoopback, UserCheckDuringAnAutomaticOneJoinsItInsteadOfFetchingTwice) {
+TEST_F(UpdaterOverLoopback, UserCheckDuringAnAutomaticOneJoinsItFetchingOnce) {
     serveSigned(test::feedDocument("1.0", 1));
     auto updater = makeUpdater(server.url("/feed.json"));
     updater->start();

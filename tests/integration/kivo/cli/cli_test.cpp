@@ -1,6 +1,7 @@
 // Guards the command line's promises to its users: every command and option is discoverable,
 // bad usage and malformed traces fail with one line and a meaningful status, never a crash.
 #include "KivoProcess.h"
+#include "support/kivo_test/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -279,7 +280,8 @@ TEST_P(KivoStopSignal, EndsARenderWithoutLeavingAnyPartOfIt) {
     EXPECT_EQ(filesIn(dir.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(KivoCli, KivoStopSignal, testing::Values(SIGINT, SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(KivoCli, KivoStopSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         SignalName());
 
 TEST_F(KivoCli, ASecondSignalEndsARenderAtOnceAndLeavesNoTemporaryFile) {
     writeFile(dir.path() / "long.jsonl", "{\"t\":0,\"kind\":\"rightMouseDown\"}\n"

@@ -4,6 +4,7 @@
 // packs folder exactly as it was; a pack removed while selected falls back to the built-in
 // profile with one log line.
 #include "RenderHarness.h"
+#include "support/kivo_test/CaseNames.h"
 #include "unit/core/soundpack/FormatFixtures.h"
 #include "unit/core/soundpack/PackFixtures.h"
 
@@ -526,9 +527,7 @@ TEST_P(PackImportSignal, StopsTheImportLeavingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PackImportSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& signal) {
-                             return std::string(sigabbrev_np(signal.param));
-                         });
+                         SignalName());
 
 TEST_F(PackEndToEnd, ASecondSignalEndsTheImportAtOnceLeavingNothing) {
     writeBigPack(dir.path() / "big");

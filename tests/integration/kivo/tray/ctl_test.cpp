@@ -149,7 +149,7 @@ TEST_F(KivoCtl, WithoutARunningKivoEveryCommandSaysSoAndExitsOne) {
     }
 }
 
-TEST_F(KivoCtl, TheSoundPackAndStereoPlacementAreSetLikeThe25AndARemovedPackFallsBack) {
+TEST_F(KivoCtl, SoundPackAndStereoPlacementAreSetLikeThe25RemovedPackFallsBack) {
     writeSinglePack(desktop.root() / "single");
     const auto imported = run({"pack", "import", (desktop.root() / "single").string()});
     ASSERT_EQ(imported.status, std::optional<int>(0)) << imported.err;

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <fstream>
+#include <ostream>
 
 namespace kivo::test {
 namespace {
@@ -132,6 +133,10 @@ struct LanguageCase {
     const char* lcAll;
 };
 
+void PrintTo(const LanguageCase& c, std::ostream* out) {
+    *out << "LANGUAGE=" << c.language << " LC_ALL=" << c.lcAll;
+}
+
 class TrayLanguage : public TrayWindows, public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(TrayLanguage, GermanEnvironmentGivesTheGermanMenu) {
@@ -214,7 +219,10 @@ TEST_P(TrayWithoutWindowModule, LogsOneLineAndKeepsTheTray) {
     EXPECT_EQ(kivo->waitForExit(10s), std::optional<int>(0)) << kivoLog();
 }
 
-INSTANTIATE_TEST_SUITE_P(Module, TrayWithoutWindowModule, ::testing::Values("missing", "broken"));
+INSTANTIATE_TEST_SUITE_P(Module, TrayWithoutWindowModule, ::testing::Values("missing", "broken"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 } // namespace
 } // namespace kivo::test

@@ -19,7 +19,7 @@ public:
     int keys = 0;
 };
 
-TEST(FirstAvailableInputSource, FallsBackToTheNextSourceAndDrivesOnlyTheInstalledOne) {
+TEST(FirstAvailableInputSource, FallsBackToTheNextAndDrivesOnlyTheInstalledOne) {
     test::ScriptedInputSource evdev;
     test::ScriptedInputSource x11;
     evdev.installSucceeds = false;

@@ -399,7 +399,7 @@ TEST_F(ConverterTest, MissingCallbacksDropEventsButKeepState) {
     EXPECT_EQ(heard, std::vector<InteractionEvent>{InteractionEvent::leftMouseDown(2)});
 }
 
-TEST_F(ConverterTest, RelativeMotionIsScaledByTheDesktopsWidthUntilAnAbsoluteReportCame) {
+TEST_F(ConverterTest, RelativeMotionScalesByDesktopWidthUntilAnAbsoluteReport) {
     converter.setDesktopWidth(3840.0);
     converter.setDesktopWidth(-1.0); // ignored
     converter.setDesktopWidth(std::nan(""));

@@ -93,7 +93,7 @@ TEST_F(AppSettingsTest, WillChangeComesBeforeTheValueAndTheStreamAfterTheWrite) 
                                                 "stream:0:now=0:writes=1"}));
 }
 
-TEST_F(AppSettingsTest, ChangeStreamDeliversCurrentValueThenEachAssignmentUntilCancelled) {
+TEST_F(AppSettingsTest, ChangeStreamGivesTheValueThenEachAssignmentUntilCancelled) {
     store.persist("masterEnabled", false);
     AppSettings& s = open();
     std::vector<bool> seen;

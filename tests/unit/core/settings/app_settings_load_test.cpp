@@ -12,7 +12,7 @@
 namespace kivo::test {
 namespace {
 
-TEST_F(AppSettingsTest, FreshInstallLoadsRegisteredDefaultsAndFillsSnapshotBeforeReturning) {
+TEST_F(AppSettingsTest, FreshInstallLoadsDefaultsAndFillsTheSnapshotFirst) {
     AppSettings& s = open();
 
     // The snapshot started unlike the defaults; construction alone must have replaced it.
@@ -61,7 +61,7 @@ void PrintTo(const LoadCase& c, std::ostream* os) {
 class AppSettingsLoadTest : public AppSettingsTest,
                             public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(AppSettingsLoadTest, LoadsValueOrFallbackAndKeepsStoredValue) {
+TEST_P(AppSettingsLoadTest, LoadsOrFallsBack) {
     const LoadCase& c = GetParam();
     store.persist(c.key, c.stored);
     AppSettings& s = open();
@@ -98,7 +98,7 @@ using S = std::string;
 using I = std::int64_t;
 
 INSTANTIATE_TEST_SUITE_P(
-    Fallbacks, AppSettingsLoadTest,
+    Stored, AppSettingsLoadTest,
     ::testing::Values(
         LoadCase{"hapticTickSound", S("Soft Tick"), "hapticTickSound", S("Soft Tick"),
                  Logged::nothing},
@@ -145,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"typingPack", S(300, 'x'), "typingPack", S(""), Logged::refused},
         LoadCase{"spatialSound", S("loud"), "spatialSound", false, Logged::unreadable}),
     [](const ::testing::TestParamInfo<LoadCase>& param) {
-        return std::to_string(param.index) + "_" + param.param.key;
+        const Logged logged = param.param.logged;
+        return std::to_string(param.index) + "_" + param.param.key +
+               (logged == Logged::nothing      ? "_kept"
+                : logged == Logged::unreadable ? "_garbage"
+                                               : "_refused");
     });
 
 TEST_F(AppSettingsTest, ScrollHapticsKeyLeavesTheHapticsMasterSwitchAlone) {

@@ -10,7 +10,7 @@
 namespace kivo {
 namespace {
 
-TEST(ChangeSignal, ObserverCancelledDuringDeliveryIsSkippedAndOneAddedWaitsForTheNext) {
+TEST(ChangeSignal, ObserverCancelledInDeliveryIsSkippedOneAddedWaitsForTheNext) {
     ChangeSignal<int> signal;
     std::vector<int> calls;
     Subscription second;

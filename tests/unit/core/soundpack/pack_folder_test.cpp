@@ -125,7 +125,7 @@ TEST(PackFolder, OverlappingSlicesAreViewsOfTheOneSoundDecodedOnce) {
     }
 }
 
-TEST(PackFolder, TheDecodedLengthOfAllFilesIsCheckedFromTheirHeadersBeforeAnyIsDecoded) {
+TEST(PackFolder, TheDecodedLengthOfAllFilesIsCheckedFromHeadersBeforeDecoding) {
     // Two FLAC files of 400 s of silence (about a KiB each): 800 s decoded, past the limit. The
     // first one's frames are damaged, which only decoding would find: the refusal names the
     // limit, so no file was decoded before the lengths were summed.

@@ -101,7 +101,7 @@ TEST(TypingPackLoader, AMissingOrBrokenPackFallsBackWithOneLine) {
               "[Purlo] Sound pack \"../tiny\" not found — built-in profile used.");
 }
 
-TEST(TypingPackLoader, ARecheckFallsBackOnceWhenTheSelectedPackIsRemovedAndReloadsItsReturn) {
+TEST(TypingPackLoader, ARecheckFallsBackOnceForARemovedPackAndReloadsItsReturn) {
     LoaderRig rig;
     test::writeSinglePack(rig.packs.path() / "tiny");
     test::writeSinglePack(rig.packs.path() / "other");
@@ -133,7 +133,7 @@ TEST(TypingPackLoader, ARecheckFallsBackOnceWhenTheSelectedPackIsRemovedAndReloa
     EXPECT_EQ(rig.log.lines().size(), 3U);
 }
 
-TEST(TypingPackLoader, SwitchingBackToAnUnchangedPackDecodesNothingAndKeepsTwoPacksAtMost) {
+TEST(TypingPackLoader, SwitchingBackToAnUnchangedPackDecodesNothingKeepsTwoAtMost) {
     LoaderRig rig;
     test::writeSinglePack(rig.packs.path() / "one");
     test::writeMultiPack(rig.packs.path() / "two");
@@ -173,7 +173,7 @@ TEST(TypingPackLoader, SwitchingBackToAnUnchangedPackDecodesNothingAndKeepsTwoPa
     EXPECT_EQ(rig.cache.storeAlls, 4);
 }
 
-TEST(TypingPackLoader, APackWhoseFilesChangedIsReadAgainAndItsOldSoundsLeaveTheCache) {
+TEST(TypingPackLoader, APackWhoseFilesChangedIsReadAgainItsOldSoundsLeaveTheCache) {
     LoaderRig rig;
     const auto folder = rig.packs.path() / "tiny";
     test::writeSinglePack(folder);

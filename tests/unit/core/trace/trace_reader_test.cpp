@@ -3,10 +3,12 @@
 // reading a version-1 trace's key codes as anything but the keys they were recorded from.
 #include "core/trace/TraceReader.h"
 #include "core/trace/TraceWriter.h"
+#include "support/kivo_test/CaseNames.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -22,6 +24,10 @@ struct RefusedLine {
     const char* line;
     const char* reason;
 };
+
+void PrintTo(const RefusedLine& c, std::ostream* out) {
+    *out << c.line;
+}
 
 // One line of every kind, as the recorder writes them.
 constexpr const char* kEveryKind =
@@ -97,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLine{R"({"t":0,"kind":"touch","count":0,"x":-3.5e38,"y":0})",
                     "field \"x\" is out of range"},
         RefusedLine{R"({"t":0,"kind":"touch","count":-1})",
-                    "field \"count\" must be between 0 and 64"}));
+                    "field \"count\" must be between 0 and 64"}),
+    [](const testing::TestParamInfo<RefusedLine>& param) {
+        return test::caseNameAt(param.index, param.param.reason, 31);
+    });
 
 TEST(TraceReader, ReadsEveryKindWithItsPayload) {
     std::istringstream in(kEveryKind);

@@ -37,7 +37,7 @@ TEST(RenderMark, PassesOnceEveryBufferScheduledBeforeItHasFinished) {
     EXPECT_FALSE(f.engine.renderPassed(f.engine.markRender()));
 }
 
-TEST(RenderMark, AStoppedLoopAndAResetNeverTakenUpByARenderPassOnlyWhenTheRenderSeesThem) {
+TEST(RenderMark, AStoppedLoopOrAnUntakenResetPassesOnceTheRenderSeesIt) {
     EngineFixture f;
     PlayerNode& loop = f.engine.createPlayer(f.engine.mainMixer());
     PlayerNode& queued = f.engine.createPlayer(f.engine.mainMixer());

@@ -90,8 +90,7 @@ TEST(SampleLibrary, StereoAt44100BecomesMonoAt48000WithTheCapacityFormula) {
     // The channels are averaged: (0.6 + 0.2) / 2, and the pitch survives the rate change.
     EXPECT_NEAR(peakOf(buffer->channels[0], 480, 4320), 0.4F, 0.01F);
     EXPECT_NEAR(risingCrossings(*buffer, 0, 4800), 100, 1);
-    EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"[Purlo] Sound index: 1 wav files found."});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[Purlo] Sound index: 1 wav files found."});
 }
 
 TEST(SampleLibrary, FileAlreadyInTheCanonicalFormatIsKeptSampleForSample) {
@@ -164,8 +163,7 @@ TEST(SampleLibrary, TopLevelFileWinsOverTheSameNameInSounds) {
     EXPECT_EQ(onlyHere->frameLength, 50U);
     EXPECT_FALSE(library.loadSample("upper", kCanonicalFormat).has_value());
     // The index is built once for the process: two files named twin make one entry.
-    EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"[Purlo] Sound index: 2 wav files found."});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[Purlo] Sound index: 2 wav files found."});
 }
 
 TEST(SampleLibrary, FileAddedAfterTheIndexIsFoundByItsExactName) {
@@ -177,8 +175,7 @@ TEST(SampleLibrary, FileAddedAfterTheIndexIsFoundByItsExactName) {
     writeSoundFile(dir.path() / "Sounds" / "late.wav", {}, std::vector<float>(10, 0.1F));
 
     EXPECT_TRUE(library.loadSample("late", kCanonicalFormat).has_value());
-    EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"[Purlo] Sound index: 0 wav files found."});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[Purlo] Sound index: 0 wav files found."});
 }
 
 TEST(SampleLibrary, NameThatWouldLeaveTheResourceDirectoryIsNotLookedUp) {
@@ -245,7 +242,7 @@ TEST(SampleLibrary, BrokenFilesAreReportedMissingAndTheBatchGoesOn) {
     }
 }
 
-TEST(SampleLibrary, SamplesPastALimitAreRefusedWithTheirReasonBeforeAnythingIsAllocated) {
+TEST(SampleLibrary, SamplesPastALimitAreRefusedWithTheirReasonBeforeAllocating) {
     TempDir dir;
     const std::filesystem::path sounds = dir.path() / "Sounds";
     struct Case {

@@ -41,7 +41,7 @@ TEST(BackgroundTimerQueue, DueTasksRunInOrderOnTheQueuesOwnNamedThread) {
     EXPECT_EQ(threadName, "com.kivo.app.Au");
 }
 
-TEST(BackgroundTimerQueue, LaterPostedEarlierDueTaskRunsFirstAndUndueTasksAreDropped) {
+TEST(BackgroundTimerQueue, AnEarlierDueTaskRunsFirstAndUndueTasksAreDropped) {
     std::atomic<bool> farRan{false};
     std::promise<void> nearRan;
     {

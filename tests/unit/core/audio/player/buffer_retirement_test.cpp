@@ -47,7 +47,7 @@ TEST(BufferRetirement, AReplacedBufferIsFreedOnceItsLastSoundHasFinished) {
     EXPECT_GT(f.peakBetween(0, 4800), 0.4F); // it did sound, whole, before it went
 }
 
-TEST(BufferRetirement, RemovedBuffersThatNothingSoundsAreFreedAtOnceAndNoLongerPlay) {
+TEST(BufferRetirement, RemovedBuffersNothingSoundsAreFreedAtOnceAndNoLongerPlay) {
     PlayerFixture f;
     std::weak_ptr<const AudioBuffer> slices[2];
     {

@@ -104,7 +104,7 @@ TEST(EngineLifecycle, SoundingAmbienceIsNeverPausedAndTheFirstCheckAfterItPauses
     EXPECT_TRUE(f.log.contains("[Purlo] Audio engine idle 15s — paused to save power."));
 }
 
-TEST(EngineLifecycle, FailedStartIsLoggedAndPlaysWaitForTheOutputsOwnRetryWithoutQueueing) {
+TEST(EngineLifecycle, FailedStartIsLoggedAndPlaysAwaitTheOutputsRetryUnqueued) {
     PlayerFixture f({}, /*failStarts=*/1);
     f.preloadTestSamples();
     const std::string failed =

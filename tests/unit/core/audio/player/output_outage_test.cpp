@@ -50,7 +50,7 @@ TEST(OutputOutage, TenSecondsOfPlaysAt128PerSecondWriteThreeLinesNotOnePerPlay) 
     EXPECT_EQ(countStartingWith(f.log.lines(), kBack), 1U);
 }
 
-TEST(OutputOutage, PlayOnAPausedOutputThatLostItsDeviceLeavesTheReopenToTheMainQueue) {
+TEST(OutputOutage, PlayOnAPausedOutputWithoutDeviceLeavesReopenToMainQueue) {
     PlayerFixture f;
     f.preloadTestSamples();
     f.elapse(15.0);
@@ -73,7 +73,7 @@ TEST(OutputOutage, PlayOnAPausedOutputThatLostItsDeviceLeavesTheReopenToTheMainQ
     EXPECT_EQ(f.peakBetween(before, f.framesRendered()), 0.0F);
 }
 
-TEST(OutputOutage, AnOutputThatCannotResumeIsStartedOnTheMainQueueAndTheSoundStillPlays) {
+TEST(OutputOutage, AnOutputThatCannotResumeIsStartedOnTheMainQueueAndPlays) {
     PlayerFixture f;
     f.preloadTestSamples();
     f.output.setResumable(false);

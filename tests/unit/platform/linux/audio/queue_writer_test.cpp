@@ -167,7 +167,7 @@ std::vector<Case> cases() {
     };
 }
 
-TEST(QueueWriter, EachSoundStartsJustAheadOfTheReadPositionAndNothingPlayingIsCutOrDoubled) {
+TEST(QueueWriter, EachSoundStartsJustAheadOfTheReadPositionNothingCutOrDoubled) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         test::CapturingLog log;
