@@ -45,6 +45,7 @@ CORE_FLOORS = {
     "input": 3,
     "soundpack": 3,
     "trace": 3,
+    "quiet": 3,
     "pipeline": 4,
 }
 

@@ -16,6 +16,7 @@
 namespace kivo {
 
 class PackLibrary;
+class QuietState;
 
 struct AppEnvironment {
     std::function<void(Voice)> previewVoice;
@@ -28,6 +29,9 @@ struct AppEnvironment {
     // The imported sound packs (list, import, remove, the folder's changes); owned by the
     // composition root and alive as long as the windows.
     PackLibrary* packs = nullptr;
+    // Why Kivo is quiet now (the watchers report there); owned by the delegate's pipeline and
+    // alive as long as the windows and the menu. Null: never quiet (nothing shows a reason).
+    QuietState* quiet = nullptr;
     // Set by the delegate at launch when the desktop shows no tray at all: the settings window
     // it opens instead then says once how to get one.
     bool trayHostMissing = false;

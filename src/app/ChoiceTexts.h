@@ -134,6 +134,14 @@ inline constexpr std::array<Texts, 8> kGestureThemes = {{
      QT_TRANSLATE_NOOP("GestureThemeChoice", "Rich, layered swoosh")},
 }};
 
+inline constexpr const char* kCallScopeContext = "CallQuietChoice";
+inline constexpr std::array<Texts, 2> kCallScopes = {{
+    {QT_TRANSLATE_NOOP("CallQuietChoice", "Typing only"),
+     QT_TRANSLATE_NOOP("CallQuietChoice", "Key sounds pause; scrolling and clicks still sound")},
+    {QT_TRANSLATE_NOOP("CallQuietChoice", "Everything"),
+     QT_TRANSLATE_NOOP("CallQuietChoice", "Every sound and haptic pulse pauses")},
+}};
+
 inline constexpr const char* kPatternContext = "HapticStyleChoice";
 inline constexpr std::array<Texts, 3> kPatterns = {{
     {QT_TRANSLATE_NOOP("HapticStyleChoice", "Generic"), ""},
@@ -165,6 +173,10 @@ constexpr ChoiceText choiceText(MouseTheme theme) {
 constexpr ChoiceText choiceText(GestureTheme theme) {
     return choice_texts::at(choice_texts::kGestureContext, choice_texts::kGestureThemes,
                             caseIndex(theme));
+}
+constexpr ChoiceText choiceText(CallQuietScope scope) {
+    return choice_texts::at(choice_texts::kCallScopeContext, choice_texts::kCallScopes,
+                            caseIndex(scope));
 }
 constexpr ChoiceText choiceText(HapticPattern pattern) {
     return choice_texts::at(choice_texts::kPatternContext, choice_texts::kPatterns,

@@ -2,6 +2,7 @@
 
 #include "app/ShownChoices.h"
 #include "app/packs/PackLibrary.h"
+#include "app/quiet/QuietTexts.h"
 #include "core/audio/library/SoundNames.h"
 #include "core/ports/LogSink.h"
 #include "core/settings/AppSettings.h"
@@ -128,6 +129,14 @@ QVariantList gestureThemeOptions() {
     return list;
 }
 
+QVariantList callQuietScopeOptions() {
+    QVariantList list;
+    for (CallQuietScope scope : allCases<CallQuietScope>()) {
+        list.append(option(scope));
+    }
+    return list;
+}
+
 } // namespace
 
 struct SettingsBinding::Subscriptions {
@@ -158,6 +167,10 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
     }
     subscriptions_->list.push_back(
         settings_.saveProblemChanges([this](const std::string&) { Q_EMIT saveProblemChanged(); }));
+    if (environment_.quiet != nullptr) {
+        subscriptions_->list.push_back(
+            environment_.quiet->changes([this] { Q_EMIT quietReasonsChanged(); }));
+    }
     connectPacks();
 }
 
@@ -168,12 +181,14 @@ void SettingsBinding::buildOptions() {
     typingProfileOptions_ = kivo::typingProfileOptions();
     mouseThemeOptions_ = kivo::mouseThemeOptions();
     gestureThemeOptions_ = kivo::gestureThemeOptions();
+    callQuietScopeOptions_ = kivo::callQuietScopeOptions();
 }
 
 bool SettingsBinding::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
         buildOptions();
         Q_EMIT optionsChanged();
+        Q_EMIT quietReasonsChanged();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -190,6 +205,11 @@ QVariantList SettingsBinding::typingPackOptions() const {
                                 {QStringLiteral("subtitle"), QString()}});
     }
     return list;
+}
+
+QStringList SettingsBinding::quietReasons() const {
+    assertMainThread();
+    return environment_.quiet != nullptr ? quietReasonLines(*environment_.quiet) : QStringList();
 }
 
 bool SettingsBinding::packImporting() const {

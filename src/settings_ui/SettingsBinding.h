@@ -31,6 +31,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantList>
 #include <functional>
@@ -85,6 +86,8 @@ class SettingsBinding : public QObject {
     Q_PROPERTY(QVariantList mouseThemeOptions READ mouseThemeOptions NOTIFY optionsChanged FINAL)
     Q_PROPERTY(
         QVariantList gestureThemeOptions READ gestureThemeOptions NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(
+        QVariantList callQuietScopeOptions READ callQuietScopeOptions NOTIFY optionsChanged FINAL)
     // The drag previews' samples, "drag_start" and "drag_drop" (the looping ambience has none).
     Q_PROPERTY(QString dragStartSample READ dragStartSample CONSTANT FINAL)
     Q_PROPERTY(QString dragDropSample READ dragDropSample CONSTANT FINAL)
@@ -99,6 +102,11 @@ class SettingsBinding : public QObject {
     // Why the settings could not be saved ("~/.config/Kivo/Kivo.conf cannot be written"), ""
     // while they are saved: the window shows a notice until a save succeeds.
     Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveProblemChanged FINAL)
+
+    // Why Kivo is quiet now, one line per reason as the tray menu shows it ("Quiet — screen
+    // locked"), in the user's language; empty when it is not quiet (or the environment has no
+    // quiet state).
+    Q_PROPERTY(QStringList quietReasons READ quietReasons NOTIFY quietReasonsChanged FINAL)
 
     // "0.1.0 (1)"; "?" stands in for a missing version or build number.
     Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged FINAL)
@@ -139,6 +147,9 @@ public:
     QVariantList gestureThemeOptions() const {
         return gestureThemeOptions_;
     }
+    QVariantList callQuietScopeOptions() const {
+        return callQuietScopeOptions_;
+    }
 
     QString dragStartSample() const;
     QString dragDropSample() const;
@@ -146,6 +157,7 @@ public:
     QVariantList typingPackOptions() const;
     bool packImporting() const;
     QString saveProblem() const;
+    QStringList quietReasons() const;
 
     QString versionText() const;
     bool trayNoticeVisible() const {
@@ -204,6 +216,7 @@ Q_SIGNALS:
     // naming the file and the reason ("config.json: not valid JSON"), and nothing changed.
     void packImportFinished(const QString& refusal);
     void saveProblemChanged();
+    void quietReasonsChanged();
     // The option lists' texts were built again for a new language.
     void optionsChanged();
 
@@ -236,6 +249,7 @@ private:
     QVariantList typingProfileOptions_;
     QVariantList mouseThemeOptions_;
     QVariantList gestureThemeOptions_;
+    QVariantList callQuietScopeOptions_;
 };
 
 } // namespace kivo

@@ -1,10 +1,13 @@
-// Guards the input thread's hot paths against heap allocation: a scroll event without a detent
-// and a drag move below 40 points must not allocate (an allocation there can stall the input
-// thread long enough for the system to drop events).
+// Guards the input thread's hot paths against heap allocation: a scroll event without a detent,
+// a drag move below 40 points, and every input while it is quiet (the quiet word read on each
+// event) must not allocate (an allocation there can stall the input thread long enough for the
+// system to drop events).
 #include "AllocationCounter.h"
+#include "core/feedback/GestureController.h"
 #include "core/feedback/InteractionController.h"
 #include "core/feedback/ScrollController.h"
 #include "core/ports/InputDetector.h"
+#include "core/quiet/QuietState.h"
 #include "unit/core/feedback/FeedbackRig.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +86,41 @@ TEST(HotPathAllocation, DragMoveBelowFortyPointsAllocatesNothing) {
     }
     EXPECT_EQ(total, 0);
     EXPECT_NEAR(controller.dragTravel(), 39.0, 1e-9);
+}
+
+TEST(HotPathAllocation, EveryInputWhileQuietAllocatesNothing) {
+    FeedbackRig rig;
+    Random random(1);
+    QuietState quiet(rig.player);
+    InteractionController interaction(rig.player, rig.haptics, rig.settings, random, nullptr,
+                                      quiet.word());
+    ScrollController scroll(DetentEngine{}, rig.player, rig.haptics, rig.settings, quiet.word());
+    GestureController gestures(rig.clock, rig.player, rig.haptics, rig.settings, quiet.word());
+    interaction.handle(InteractionEvent::mouseDragged(0.0, 0.0)); // a drag held into the quiet
+    quiet.report(QuietReason::screenLocked, QuietScope::everything());
+    // The first event after the change stops the held ambience (the recording fake allocates
+    // for that call; the real player does not): outside the count.
+    interaction.handle(InteractionEvent::mouseDragged(1.0, 0.0));
+    rig.player.clear();
+    const std::size_t pulsesBefore = rig.pulses();
+    long total = 0;
+    {
+        test::CountAllocations scope;
+        for (int i = 0; i < 20; ++i) {
+            rig.clock.advance(0.1);
+            interaction.handle(InteractionEvent::mouseDragged(30.0, 40.0)); // a pulse's worth
+            interaction.handle(InteractionEvent::keyDown(30, i % 2 == 1));
+            interaction.handle(InteractionEvent::specialKeyDown());
+            interaction.handle(InteractionEvent::rightMouseDown());
+            scroll.handle({rig.clock.now(), 0.0, 400.0, true, 2, 0}); // a detent's worth
+            gestures.handle(GestureDirection::up);
+            gestures.progressTick();
+        }
+        total = scope.count();
+    }
+    EXPECT_EQ(total, 0);
+    EXPECT_EQ(rig.pulses(), pulsesBefore);
+    EXPECT_TRUE(rig.player.calls().empty()); // the path really was quiet
 }
 
 } // namespace

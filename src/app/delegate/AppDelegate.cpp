@@ -145,6 +145,7 @@ void AppDelegate::installEnvironment() {
         }
     };
     environment_.packs = setup_.packs;
+    environment_.quiet = &pipeline_->quiet();
 }
 
 void AppDelegate::previewVoice(Voice voice) {

@@ -7,8 +7,8 @@
 namespace kivo {
 
 GestureController::GestureController(const Clock& clock, SoundPlayer& audio, HapticEngine& haptics,
-                                     const SettingsSnapshot& settings)
-    : clock_(clock), audio_(audio), haptics_(haptics), settings_(settings) {}
+                                     const SettingsSnapshot& settings, const QuietWord& quiet)
+    : clock_(clock), audio_(audio), haptics_(haptics), settings_(settings), quiet_(quiet) {}
 
 Placement swooshPlacement(GestureDirection direction) {
     switch (direction) {
@@ -35,20 +35,23 @@ void GestureController::handle(GestureDirection direction) {
     lastFire_ = now;
 
     const SoundSettings s = settings_.read();
-    if (s.masterEnabled && s.gestureEnabled) {
+    const QuietFlags quiet = quiet_.load();
+    const bool soundQuiet = quiet.silencesSound(QuietTarget::gesture);
+    if (s.masterEnabled && s.gestureEnabled && !soundQuiet) {
         audio_.play(sampleName(s.gestureTheme, direction), SoundCategory::gesture,
                     static_cast<float>(s.gestureVolume), 1.0F, swooshPlacement(direction));
     }
     // gestureEnabled does not gate the tick; the sound master does (inside pulseWithTick).
-    if (s.hapticsEnabled && s.gestureHaptics) {
-        pulseWithTick(haptics_, audio_, s);
+    if (s.hapticsEnabled && s.gestureHaptics && !quiet.silencesPulse(QuietTarget::gesture)) {
+        pulseWithTick(haptics_, audio_, s, soundQuiet);
     }
 }
 
 void GestureController::progressTick() {
     const SoundSettings s = settings_.read();
-    if (s.hapticsEnabled && s.gestureHaptics) {
-        pulseWithTick(haptics_, audio_, s);
+    const QuietFlags quiet = quiet_.load();
+    if (s.hapticsEnabled && s.gestureHaptics && !quiet.silencesPulse(QuietTarget::gesture)) {
+        pulseWithTick(haptics_, audio_, s, quiet.silencesSound(QuietTarget::gesture));
     }
 }
 

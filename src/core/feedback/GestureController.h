@@ -3,6 +3,7 @@
 #include "core/feedback/HapticEngine.h"
 #include "core/ports/Clock.h"
 #include "core/ports/SoundPlayer.h"
+#include "core/quiet/QuietFlags.h"
 #include "core/settings/Choices.h"
 #include "core/settings/SettingsSnapshot.h"
 
@@ -11,11 +12,12 @@ namespace kivo {
 // Feedback for three-finger swipes: a completed swipe plays the theme's swoosh for its
 // direction and fires a pulse with tick; a progress tick during the swipe fires only the pulse
 // with its tick, so a long swipe feels like a ratchet. Completed swipes closer than 0.12 s to
-// the last accepted one are ignored.
+// the last accepted one are ignored. Swipes while gestures are quiet (QuietFlags.h) still count
+// for that spacing but make no sound (or no pulse).
 //
 // Threads: `handle` and `progressTick` run on the multitouch callback thread, one at a time;
 // lastFire is touched by no other thread and has no lock. The snapshot lock is held only for
-// its copy.
+// its copy; the quiet word is one atomic load.
 class GestureController {
 public:
     // Completed swipes at most this many seconds after the last accepted one are ignored.
@@ -25,7 +27,7 @@ public:
     static constexpr float kSwooshTravel = 0.8F;
 
     GestureController(const Clock& clock, SoundPlayer& audio, HapticEngine& haptics,
-                      const SettingsSnapshot& settings);
+                      const SettingsSnapshot& settings, const QuietWord& quiet = neverQuiet());
     GestureController(const GestureController&) = delete;
     GestureController& operator=(const GestureController&) = delete;
 
@@ -41,6 +43,7 @@ private:
     SoundPlayer& audio_;
     HapticEngine& haptics_;
     const SettingsSnapshot& settings_;
+    const QuietWord& quiet_;
     double lastFire_ = 0.0;
 };
 

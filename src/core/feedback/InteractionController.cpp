@@ -10,14 +10,21 @@ namespace kivo {
 
 InteractionController::InteractionController(SoundPlayer& audio, HapticEngine& haptics,
                                              const SettingsSnapshot& settings, Random& random,
-                                             const TypingPackSelection* pack)
-    : audio_(audio), haptics_(haptics), settings_(settings), random_(random), pack_(pack) {}
+                                             const TypingPackSelection* pack,
+                                             const QuietWord& quiet)
+    : audio_(audio), haptics_(haptics), settings_(settings), random_(random), pack_(pack),
+      quiet_(quiet) {}
 
 void InteractionController::handle(const InteractionEvent& event) {
     using Kind = InteractionEvent::Kind;
+    // One load per event; a change (rare) is followed before the event is looked at.
+    if (const QuietFlags now = quiet_.load(); now != lastQuiet_) {
+        followQuiet(now);
+    }
+    const QuietFlags quiet = lastQuiet_;
     // The hot path: pointer motion at the pointer's report rate.
     if (event.kind == Kind::mouseDragged && dragState_ == DragState::dragging) {
-        dragMove(event.dx, event.dy);
+        dragMove(event.dx, event.dy, quiet);
         return;
     }
 
@@ -30,34 +37,66 @@ void InteractionController::handle(const InteractionEvent& event) {
     const SoundSettings s = settings_.read();
     switch (event.kind) {
     case Kind::keyDown:
-        keyPress(s, event.keyCode, event.isRepeat);
+        keyPress(s, quiet, event.keyCode, event.isRepeat);
         return;
     case Kind::specialKeyDown:
         // Never a repeat, so typingRepeat plays no part. No particular key: an ordinary key's
         // sample (or the pack's default) in the middle of the keyboard.
-        keyPress(s, key::reserved, false);
+        keyPress(s, quiet, key::reserved, false);
         return;
     case Kind::leftMouseDown:
-        leftPress(s, event.clickState);
+        leftPress(s, quiet, event.clickState);
         return;
     case Kind::mouseDragged:
-        dragStart(s);
+        dragStart(s, quiet);
         return;
     case Kind::leftMouseUp:
-        leftRelease(s);
+        leftRelease(s, quiet);
         return;
     case Kind::rightMouseDown:
-        playMouse(s, rightClickSampleName(s.mouseTheme));
-        pulseIf(s.mouseHaptics, s);
+        playMouse(s, quiet, rightClickSampleName(s.mouseTheme));
+        pulseIf(s.mouseHaptics, s, quiet, QuietTarget::mouse);
         return;
     case Kind::otherMouseDown:
-        playMouse(s, clickSampleName(s.mouseTheme, random_));
-        pulseIf(s.mouseHaptics, s);
+        playMouse(s, quiet, clickSampleName(s.mouseTheme, random_));
+        pulseIf(s.mouseHaptics, s, quiet, QuietTarget::mouse);
         return;
     }
 }
 
-void InteractionController::dragMove(double dx, double dy) {
+void InteractionController::followQuiet(QuietFlags quiet) {
+    // Repeats only while the word changes under it: the main thread reported again between
+    // this thread's read and its start of the loop.
+    for (;;) {
+        lastQuiet_ = quiet;
+        if (dragState_ != DragState::dragging) {
+            return;
+        }
+        const bool silenced = quiet.silencesSound(QuietTarget::drag);
+        if (silenced && ambience_ == DragAmbience::playing) {
+            audio_.stopDragLoop();
+            ambience_ = DragAmbience::held;
+        } else if (!silenced && ambience_ == DragAmbience::held) {
+            const SoundSettings s = settings_.read();
+            if (!s.masterEnabled || !s.dragEnabled) {
+                ambience_ = DragAmbience::off;
+                return;
+            }
+            // Back as it was before the quiet: the loop, not the start sound.
+            audio_.startDragLoop(kDragLoopSample, static_cast<float>(s.dragVolume), pointer_);
+            ambience_ = DragAmbience::playing;
+        } else {
+            return;
+        }
+        const QuietFlags now = quiet_.load();
+        if (now == quiet) {
+            return;
+        }
+        quiet = now;
+    }
+}
+
+void InteractionController::dragMove(double dx, double dy, QuietFlags quiet) {
     dragTravel_ += std::sqrt(dx * dx + dy * dy);
     if (dragTravel_ < kDragPulseSpacing) {
         return;
@@ -65,17 +104,16 @@ void InteractionController::dragMove(double dx, double dy) {
     // Travel beyond the spacing is discarded, not carried into the next step.
     dragTravel_ = 0.0;
     const SoundSettings s = settings_.read();
-    if (s.hapticsEnabled && s.dragHaptics) {
-        // No drag sample here: the ambience started at the drag start is what sounds.
-        pulseWithTick(haptics_, audio_, s);
-    }
+    // No drag sample here: the ambience started at the drag start is what sounds.
+    dragPulse(s, quiet);
 }
 
-void InteractionController::keyPress(const SoundSettings& s, KeyCode keyCode, bool isRepeat) {
+void InteractionController::keyPress(const SoundSettings& s, QuietFlags quiet, KeyCode keyCode,
+                                     bool isRepeat) {
     if (isRepeat && !s.typingRepeat) {
         return;
     }
-    if (s.masterEnabled && s.typingEnabled) {
+    if (s.masterEnabled && s.typingEnabled && !quiet.silencesSound(QuietTarget::typing)) {
         std::string_view name;
         if (const PackKeyMap* keys = pack_ != nullptr ? pack_->current() : nullptr) {
             name = keys->pressFor(keyCode, random_);
@@ -88,62 +126,85 @@ void InteractionController::keyPress(const SoundSettings& s, KeyCode keyCode, bo
                     Placement::at(keyboardPosition(keyCode)));
     }
     // Auto-repeated presses never pulse.
-    pulseIf(s.typingHaptics && !isRepeat, s);
+    pulseIf(s.typingHaptics && !isRepeat, s, quiet, QuietTarget::typing);
 }
 
-void InteractionController::leftPress(const SoundSettings& s, std::int64_t clickState) {
+void InteractionController::leftPress(const SoundSettings& s, QuietFlags quiet,
+                                      std::int64_t clickState) {
     // Ends a drag whose release was missed, without drop feedback; the ambience never outlives
     // the left button, whatever the settings.
     dragState_ = DragState::idle;
+    ambience_ = DragAmbience::off;
     dragTravel_ = 0.0;
     audio_.stopDragLoop();
     // Only the second press of a multi-click is a double click; a third is a plain click.
-    playMouse(s, clickState == 2 ? doubleClickSampleName(s.mouseTheme)
-                                 : clickSampleName(s.mouseTheme, random_));
-    pulseIf(s.mouseHaptics, s);
+    playMouse(s, quiet,
+              clickState == 2 ? doubleClickSampleName(s.mouseTheme)
+                              : clickSampleName(s.mouseTheme, random_));
+    pulseIf(s.mouseHaptics, s, quiet, QuietTarget::mouse);
 }
 
-void InteractionController::dragStart(const SoundSettings& s) {
+void InteractionController::dragStart(const SoundSettings& s, QuietFlags quiet) {
     // The movement of the first drag event is not counted.
     dragState_ = DragState::dragging;
     dragTravel_ = 0.0;
+    ambience_ = DragAmbience::off;
     if (s.masterEnabled && s.dragEnabled) {
-        const auto volume = static_cast<float>(s.dragVolume);
-        audio_.startDragLoop(kDragLoopSample, volume, pointer_);
-        audio_.play(kDragStartSample, SoundCategory::drag, volume, 1.0F, pointer_);
+        if (quiet.silencesSound(QuietTarget::drag)) {
+            // Held: it fades in if the quiet ends while the drag lasts.
+            ambience_ = DragAmbience::held;
+        } else {
+            const auto volume = static_cast<float>(s.dragVolume);
+            audio_.startDragLoop(kDragLoopSample, volume, pointer_);
+            ambience_ = DragAmbience::playing;
+            // A quiet reported while the loop started stops it again, and the rest of this
+            // event follows the new word.
+            if (const QuietFlags now = quiet_.load(); now != quiet) {
+                followQuiet(now);
+                quiet = lastQuiet_;
+            }
+            if (!quiet.silencesSound(QuietTarget::drag)) {
+                audio_.play(kDragStartSample, SoundCategory::drag, volume, 1.0F, pointer_);
+            }
+        }
     }
-    if (s.hapticsEnabled && s.dragHaptics) {
-        pulseWithTick(haptics_, audio_, s);
-    }
+    dragPulse(s, quiet);
 }
 
-void InteractionController::leftRelease(const SoundSettings& s) {
+void InteractionController::leftRelease(const SoundSettings& s, QuietFlags quiet) {
     const bool wasDragging = dragState_ == DragState::dragging;
     dragState_ = DragState::idle;
+    ambience_ = DragAmbience::off;
     dragTravel_ = 0.0;
     audio_.stopDragLoop();
     if (!wasDragging) {
         // Releasing a plain click is silent.
         return;
     }
-    if (s.masterEnabled && s.dragEnabled) {
+    if (s.masterEnabled && s.dragEnabled && !quiet.silencesSound(QuietTarget::drag)) {
         audio_.play(kDragDropSample, SoundCategory::drag, static_cast<float>(s.dragVolume), 1.0F,
                     pointer_);
     }
-    if (s.hapticsEnabled && s.dragHaptics) {
-        pulseWithTick(haptics_, audio_, s);
-    }
+    dragPulse(s, quiet);
 }
 
-void InteractionController::playMouse(const SoundSettings& s, std::string_view name) {
-    if (s.masterEnabled && s.mouseEnabled) {
+void InteractionController::playMouse(const SoundSettings& s, QuietFlags quiet,
+                                      std::string_view name) {
+    if (s.masterEnabled && s.mouseEnabled && !quiet.silencesSound(QuietTarget::mouse)) {
         audio_.play(name, SoundCategory::mouse, static_cast<float>(s.mouseVolume), 1.0F, pointer_);
     }
 }
 
-void InteractionController::pulseIf(bool enabled, const SoundSettings& s) {
-    if (s.hapticsEnabled && enabled) {
+void InteractionController::pulseIf(bool enabled, const SoundSettings& s, QuietFlags quiet,
+                                    QuietTarget target) {
+    if (s.hapticsEnabled && enabled && !quiet.silencesPulse(target)) {
         haptics_.fire(s.hapticPattern);
+    }
+}
+
+void InteractionController::dragPulse(const SoundSettings& s, QuietFlags quiet) {
+    if (s.hapticsEnabled && s.dragHaptics && !quiet.silencesPulse(QuietTarget::drag)) {
+        pulseWithTick(haptics_, audio_, s, quiet.silencesSound(QuietTarget::drag));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/feedback/HapticEngine.h"
 #include "core/model/InteractionEvent.h"
 #include "core/ports/SoundPlayer.h"
+#include "core/quiet/QuietFlags.h"
 #include "core/settings/SettingsSnapshot.h"
 #include "core/soundpack/TypingPackSelection.h"
 #include "core/util/Random.h"
@@ -17,10 +18,17 @@ namespace kivo {
 // (keyboardPosition), a mouse or drag sound's the pointer's across the screen; ticks sit in the
 // middle.
 //
+// Quiet (QuietFlags.h): every event reads the quiet word once; a kind it silences makes no
+// sound or no pulse, while the drag state machine keeps running. A change of the word is
+// followed at the next event, and right after the controller starts the ambience itself (the
+// main thread may have stopped it for quiet in between): the ambience of a held drag stops
+// while drags are quiet and fades in again, with no start sound, when they no longer are.
+//
 // Threads: `handle` runs on the input thread only, one event at a time; the drag state and
 // travel are touched by no other thread and have no lock. The snapshot lock is held only for
-// its copy. A drag move below 40 points takes no lock, reads no settings and allocates nothing.
-// `random` belongs to this controller (variant choice and key gain) and to its thread.
+// its copy. A drag move below 40 points takes no lock, reads no settings and allocates nothing
+// (its one atomic load of the quiet word included). `random` belongs to this controller
+// (variant choice and key gain) and to its thread.
 class InteractionController {
 public:
     static constexpr double kDragPulseSpacing = 40.0; // points of travel per drag pulse
@@ -28,10 +36,12 @@ public:
     static constexpr float kKeyGainMax = 1.0F;
 
     // `pack` (optional) is the selected keyboard sound pack: a key plays its sound there when
-    // it has one, else the pack's default, else the profile's sample.
+    // it has one, else the pack's default, else the profile's sample. `quiet` is the word
+    // QuietState publishes (it must outlive the controller).
     InteractionController(SoundPlayer& audio, HapticEngine& haptics,
                           const SettingsSnapshot& settings, Random& random,
-                          const TypingPackSelection* pack = nullptr);
+                          const TypingPackSelection* pack = nullptr,
+                          const QuietWord& quiet = neverQuiet());
     InteractionController(const InteractionController&) = delete;
     InteractionController& operator=(const InteractionController&) = delete;
 
@@ -39,23 +49,29 @@ public:
     void handle(const InteractionEvent& event);
 
     DragState dragState() const { return dragState_; }
+    DragAmbience dragAmbience() const { return ambience_; }
     double dragTravel() const { return dragTravel_; } // points since the last drag pulse
 
 private:
-    void dragMove(double dx, double dy);
-    void keyPress(const SoundSettings& s, KeyCode keyCode, bool isRepeat);
-    void leftPress(const SoundSettings& s, std::int64_t clickState);
-    void dragStart(const SoundSettings& s);
-    void leftRelease(const SoundSettings& s);
-    void playMouse(const SoundSettings& s, std::string_view name);
-    void pulseIf(bool enabled, const SoundSettings& s);
+    void followQuiet(QuietFlags quiet);
+    void dragMove(double dx, double dy, QuietFlags quiet);
+    void keyPress(const SoundSettings& s, QuietFlags quiet, KeyCode keyCode, bool isRepeat);
+    void leftPress(const SoundSettings& s, QuietFlags quiet, std::int64_t clickState);
+    void dragStart(const SoundSettings& s, QuietFlags quiet);
+    void leftRelease(const SoundSettings& s, QuietFlags quiet);
+    void playMouse(const SoundSettings& s, QuietFlags quiet, std::string_view name);
+    void pulseIf(bool enabled, const SoundSettings& s, QuietFlags quiet, QuietTarget target);
+    void dragPulse(const SoundSettings& s, QuietFlags quiet);
 
     SoundPlayer& audio_;
     HapticEngine& haptics_;
     const SettingsSnapshot& settings_;
     Random& random_;
     const TypingPackSelection* pack_;
+    const QuietWord& quiet_;
+    QuietFlags lastQuiet_; // the word as this controller last followed it
     DragState dragState_ = DragState::idle;
+    DragAmbience ambience_ = DragAmbience::off;
     double dragTravel_ = 0.0;
     Placement pointer_; // the pointer's place at the last button event
 };

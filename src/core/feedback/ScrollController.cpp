@@ -5,8 +5,8 @@
 namespace kivo {
 
 ScrollController::ScrollController(DetentEngine detent, SoundPlayer& audio, HapticEngine& haptics,
-                                   const SettingsSnapshot& settings)
-    : detent_(detent), audio_(audio), haptics_(haptics), settings_(settings) {}
+                                   const SettingsSnapshot& settings, const QuietWord& quiet)
+    : detent_(detent), audio_(audio), haptics_(haptics), settings_(settings), quiet_(quiet) {}
 
 void ScrollController::handle(const ScrollEvent& event) {
     // One locked copy: every field used below belongs to the same settings state.
@@ -26,11 +26,12 @@ void ScrollController::handle(const ScrollEvent& event) {
         return;
     }
     // Sound first; the pulse may still be dropped by the shared rate limit.
-    if (soundOn) {
+    const QuietFlags quiet = quiet_.load();
+    if (soundOn && !quiet.silencesSound(QuietTarget::scroll)) {
         audio_.play(sampleName(s.voice), SoundCategory::scroll, static_cast<float>(s.scrollVolume),
                     static_cast<float>(result.gain));
     }
-    if (hapticsOn) {
+    if (hapticsOn && !quiet.silencesPulse(QuietTarget::scroll)) {
         haptics_.fire(s.hapticPattern);
     }
 }

@@ -24,7 +24,7 @@ FeedbackPipeline::FeedbackPipeline(FeedbackPipelineSetup setup)
                                                                setup_.randomSeed,
                                                                {},
                                                                setup_.returnFreeMemory})),
-      haptics_(setup_.clock, setup_.mainQueue, setup_.haptics),
+      quiet_(*player_), haptics_(setup_.clock, setup_.mainQueue, setup_.haptics),
       multitouch_(setup_.touchpad, setup_.clock, setup_.log),
       interactionRandom_(setup_.randomSeed + kInteractionSeedOffset) {}
 
@@ -92,12 +92,12 @@ void FeedbackPipeline::wireControllers(AppSettings* settings) {
 
     // Created here rather than on first use: nothing observable depends on the moment, and
     // eager creation needs no guard against two threads racing to create them.
-    scrollController_ = std::make_unique<ScrollController>(DetentEngine(DetentConfig{}), *player_,
-                                                           haptics_, setup_.snapshot);
+    scrollController_ = std::make_unique<ScrollController>(
+        DetentEngine(DetentConfig{}), *player_, haptics_, setup_.snapshot, quiet_.word());
     interactionController_ = std::make_unique<InteractionController>(
-        *player_, haptics_, setup_.snapshot, interactionRandom_, &typingPack_);
-    gestureController_ =
-        std::make_unique<GestureController>(setup_.clock, *player_, haptics_, setup_.snapshot);
+        *player_, haptics_, setup_.snapshot, interactionRandom_, &typingPack_, quiet_.word());
+    gestureController_ = std::make_unique<GestureController>(setup_.clock, *player_, haptics_,
+                                                             setup_.snapshot, quiet_.word());
 
     // Plain pointers: the destructor stops the detector and takes these handlers back before
     // the controllers are destroyed.

@@ -1,11 +1,11 @@
 #pragma once
 
 // The launch wiring of Kivo without its tray: the one sample player and haptic engine, the
-// three feedback controllers over them, and the input wiring that feeds the controllers: the
-// input detector's two handlers and the touchpad detector's callbacks are installed here and
-// nowhere else. The tray application and `kivo replay` both build it; what differs is only
-// what they pass in (clock, queues, audio output, haptic output, the input detector and the
-// touchpad source).
+// quiet state whose word the controllers read, the three feedback controllers over them, and the
+// input wiring that feeds the controllers: the input detector's two handlers and the touchpad
+// detector's callbacks are installed here and nowhere else. The tray application and `kivo replay`
+// both build it; what differs is only what they pass in (clock, queues, audio output, haptic
+// output, the input detector and the touchpad source).
 //
 // Threads:
 // - main thread: construction, launch, startListening, stopListening, destruction, the
@@ -29,6 +29,7 @@
 #include "core/ports/LogSink.h"
 #include "core/ports/MainQueue.h"
 #include "core/ports/TimerQueue.h"
+#include "core/quiet/QuietState.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsSnapshot.h"
 #include "core/soundpack/TypingPackSelection.h"
@@ -109,6 +110,8 @@ public:
     TypingPackLoader* packLoader() { return packLoader_.get(); }
     HapticEngine& haptics() { return haptics_; }
     MultitouchGestureDetector& multitouch() { return multitouch_; }
+    // Why Kivo is quiet: the watchers report here (main thread); nothing reports in a replay.
+    QuietState& quiet() { return quiet_; }
 
     // True while any voice or the drag ambience still has something to play.
     bool isSounding() const;
@@ -119,6 +122,7 @@ public:
 private:
     FeedbackPipelineSetup setup_;
     std::unique_ptr<SamplePlayer> player_;
+    QuietState quiet_;                             // over player_
     TypingPackSelection typingPack_;               // read by the interaction controller
     std::unique_ptr<TypingPackLoader> packLoader_; // stores into player_'s cache
     HapticEngine haptics_;

@@ -73,6 +73,10 @@ constexpr std::array<Raw<GestureDirection>, 4> kDirections = {{
     {GestureDirection::up, "up"},
     {GestureDirection::down, "down"},
 }};
+constexpr std::array<Raw<CallQuietScope>, 2> kCallScopes = {{
+    {CallQuietScope::typing, "typing"},
+    {CallQuietScope::everything, "everything"},
+}};
 
 template <typename E, std::size_t N>
 std::optional<E> findRaw(const std::array<Raw<E>, N>& table, std::string_view raw) {
@@ -106,7 +110,7 @@ constexpr bool inDeclarationOrder(const std::array<Raw<E>, N>& table) {
 static_assert(inDeclarationOrder(kCategories) && inDeclarationOrder(kVoices) &&
               inDeclarationOrder(kTicks) && inDeclarationOrder(kProfiles) &&
               inDeclarationOrder(kMouseThemes) && inDeclarationOrder(kGestureThemes) &&
-              inDeclarationOrder(kDirections));
+              inDeclarationOrder(kDirections) && inDeclarationOrder(kCallScopes));
 
 constexpr auto kAllCategories = casesOf(kCategories);
 constexpr auto kAllVoices = casesOf(kVoices);
@@ -115,6 +119,7 @@ constexpr auto kAllProfiles = casesOf(kProfiles);
 constexpr auto kAllMouseThemes = casesOf(kMouseThemes);
 constexpr auto kAllGestureThemes = casesOf(kGestureThemes);
 constexpr auto kAllDirections = casesOf(kDirections);
+constexpr auto kAllCallScopes = casesOf(kCallScopes);
 constexpr std::array<HapticPattern, 3> kAllPatterns = {
     HapticPattern::generic, HapticPattern::alignment, HapticPattern::levelChange};
 
@@ -142,6 +147,10 @@ template <> std::optional<GestureDirection> fromRawValue(std::string_view raw) {
     return findRaw(kDirections, raw);
 }
 
+template <> std::optional<CallQuietScope> fromRawValue(std::string_view raw) {
+    return findRaw(kCallScopes, raw);
+}
+
 template <> std::span<const SoundCategory> allCases() {
     return kAllCategories;
 }
@@ -162,6 +171,9 @@ template <> std::span<const GestureTheme> allCases() {
 }
 template <> std::span<const GestureDirection> allCases() {
     return kAllDirections;
+}
+template <> std::span<const CallQuietScope> allCases() {
+    return kAllCallScopes;
 }
 template <> std::span<const HapticPattern> allCases() {
     return kAllPatterns;
@@ -187,6 +199,9 @@ std::string_view rawValue(GestureTheme theme) {
 }
 std::string_view rawValue(GestureDirection direction) {
     return kDirections[caseIndex(direction)].raw;
+}
+std::string_view rawValue(CallQuietScope scope) {
+    return kCallScopes[caseIndex(scope)].raw;
 }
 std::int64_t rawValue(HapticPattern pattern) {
     return static_cast<std::int64_t>(pattern);

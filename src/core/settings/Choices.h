@@ -1,7 +1,8 @@
 #pragma once
 
 // The closed sets a setting chooses from — scroll voices, tick sounds, keyboard profiles, mouse
-// and gesture themes, swipe directions, sound categories and haptic patterns — and the raw
+// and gesture themes, swipe directions, what a call silences, sound categories and haptic
+// patterns — and the raw
 // value each case is persisted as. Only enum <-> raw value lives here: what a case plays is
 // audio/library/SoundNames.h, what the user reads is the windows' and the menu's business
 // (app/ChoiceTexts.h, translated there).
@@ -55,6 +56,8 @@ enum class GestureTheme : std::uint8_t {
     premium
 };
 enum class GestureDirection : std::uint8_t { left, right, up, down };
+// What a call silences: the typing sounds (and pulses) only, or every sound and pulse.
+enum class CallQuietScope : std::uint8_t { typing, everything };
 
 // Exact, case-sensitive, whole-string match; any other string gives no value.
 template <typename E> std::optional<E> fromRawValue(std::string_view raw);
@@ -66,6 +69,7 @@ std::string_view rawValue(TypingProfile profile);
 std::string_view rawValue(MouseTheme theme);
 std::string_view rawValue(GestureTheme theme);
 std::string_view rawValue(GestureDirection direction);
+std::string_view rawValue(CallQuietScope scope);
 std::int64_t rawValue(HapticPattern pattern);
 // 0, 1 and 2 give their case; every other integer gives no value.
 std::optional<HapticPattern> hapticPatternFromRawValue(std::int64_t raw);

@@ -62,7 +62,14 @@
     X(typingPack, "typingPack", String, std::string, "", typingPack, Store, Kept)                  \
     /* Stereo placement of the sounds; the sample player follows the change stream. Off: every  */ \
     /* sound is the mono mix on both channels.                                                  */ \
-    X(spatialSound, "spatialSound", Bool, bool, false, spatialSound, Store, Kept)
+    X(spatialSound, "spatialSound", Bool, bool, false, spatialSound, Store, Kept)                  \
+    /* Quiet while an application records from a microphone (a call), silencing what          */   \
+    /* quietInCallsScope says; the call watcher follows the change streams.                    */  \
+    X(quietInCalls, "quietInCalls", Bool, bool, false, quietInCalls, Store, Restored)              \
+    X(quietInCallsScope, "quietInCallsScope", RawString, CallQuietScope, CallQuietScope::typing,   \
+      quietInCallsScope, Store, Restored)                                                          \
+    /* Quiet, sound and pulses, while GameMode reports a game running.                          */ \
+    X(quietInGames, "quietInGames", Bool, bool, false, quietInGames, Store, Restored)
 
 // Expands its arguments for Snapshot rows only: KIVO_IF_IN_SNAPSHOT(scope, code).
 #define KIVO_IF_IN_SNAPSHOT(scope, ...) KIVO_IF_IN_SNAPSHOT_##scope(__VA_ARGS__)

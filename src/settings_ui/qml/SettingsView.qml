@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kivo.SettingsUi
 
-// The settings window's content: five tabs (General, Scroll, Typing, Mouse & Drag, Gestures)
+// The settings window's content: six tabs (General, Scroll, Typing, Mouse & Drag, Gestures, Quiet)
 // over the window background. Ctrl+Tab and Ctrl+Shift+Tab move between the tabs; Ctrl+W and
 // Escape ask the window to close (closeRequested).
 Item {
@@ -21,7 +21,8 @@ Item {
         { title: qsTr("Scroll"), iconName: "input-touchpad", fallback: "../icons/scroll.svg" },
         { title: qsTr("Typing"), iconName: "input-keyboard", fallback: "../icons/typing.svg" },
         { title: qsTr("Mouse & Drag"), iconName: "input-mouse", fallback: "../icons/mouse.svg" },
-        { title: qsTr("Gestures"), iconName: "input-tablet", fallback: "../icons/gestures.svg" }
+        { title: qsTr("Gestures"), iconName: "input-tablet", fallback: "../icons/gestures.svg" },
+        { title: qsTr("Quiet"), iconName: "audio-volume-muted", fallback: "../icons/quiet.svg" }
     ]
 
     function step(delta: int) {
@@ -104,6 +105,7 @@ Item {
             TypingTab {}
             MouseTab {}
             GestureTab {}
+            QuietTab {}
         }
     }
 

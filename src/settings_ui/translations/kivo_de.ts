@@ -47,6 +47,25 @@
     </message>
 </context>
 <context>
+    <name>CallQuietChoice</name>
+    <message>
+        <source>Typing only</source>
+        <translation>Nur Tippen</translation>
+    </message>
+    <message>
+        <source>Key sounds pause; scrolling and clicks still sound</source>
+        <translation>Tastentöne pausieren; Scrollen und Klicks sind weiter zu hören</translation>
+    </message>
+    <message>
+        <source>Everything</source>
+        <translation>Alles</translation>
+    </message>
+    <message>
+        <source>Every sound and haptic pulse pauses</source>
+        <translation>Alle Töne und haptischen Impulse pausieren</translation>
+    </message>
+</context>
+<context>
     <name>FeedUpdater</name>
     <message>
         <source>The update address is not a secure (https) address.</source>
@@ -462,6 +481,97 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
     </message>
 </context>
 <context>
+    <name>QuietReason</name>
+    <message>
+        <source>Quiet — screen locked</source>
+        <translation>Still — Bildschirm gesperrt</translation>
+    </message>
+    <message>
+        <source>Quiet — another session is active</source>
+        <translation>Still — eine andere Sitzung ist aktiv</translation>
+    </message>
+    <message>
+        <source>Quiet — in a call</source>
+        <translation>Still — Anruf läuft</translation>
+    </message>
+    <message>
+        <source>Quiet — game running</source>
+        <translation>Still — Spiel läuft</translation>
+    </message>
+    <message>
+        <source>Quiet — password field</source>
+        <translation>Still — Passwortfeld</translation>
+    </message>
+    <message>
+        <source>Quiet — password prompt</source>
+        <translation>Still — Passwortabfrage</translation>
+    </message>
+    <message>
+        <source>Quiet in %1</source>
+        <extracomment>%1 is the name of the application in front, as its menu entry shows it.</extracomment>
+        <translation>Still in %1</translation>
+    </message>
+    <message>
+        <source>Quiet — full screen</source>
+        <translation>Still — Vollbild</translation>
+    </message>
+    <message>
+        <source>Quiet — not on headphones</source>
+        <translation>Still — nicht über Kopfhörer</translation>
+    </message>
+    <message>
+        <source>Quiet — not on speakers</source>
+        <translation>Still — nicht über Lautsprecher</translation>
+    </message>
+</context>
+<context>
+    <name>QuietTab</name>
+    <message>
+        <source>Now</source>
+        <translation>Jetzt</translation>
+    </message>
+    <message>
+        <source>Kivo is not quiet: every sound plays as set.</source>
+        <translation>Kivo ist nicht still: Alle Töne spielen wie eingestellt.</translation>
+    </message>
+    <message>
+        <source>Lock screen</source>
+        <translation>Sperrbildschirm</translation>
+    </message>
+    <message>
+        <source>Kivo is always quiet while the screen is locked or another user&apos;s session is in front: no sound and no haptic pulse, so the rhythm of a password is never heard.</source>
+        <translation>Kivo ist immer still, solange der Bildschirm gesperrt ist oder die Sitzung eines anderen Benutzers im Vordergrund ist: kein Ton und kein haptischer Impuls, damit der Rhythmus eines Passworts nie zu hören ist.</translation>
+    </message>
+    <message>
+        <source>Calls</source>
+        <translation>Anrufe</translation>
+    </message>
+    <message>
+        <source>Quiet during calls</source>
+        <translation>Still während Anrufen</translation>
+    </message>
+    <message>
+        <source>Silence</source>
+        <translation>Stummschalten</translation>
+    </message>
+    <message>
+        <source>A call is any application recording from a microphone or another input device. Recordings of what the computer plays do not count.</source>
+        <translation>Als Anruf zählt jede Anwendung, die von einem Mikrofon oder einem anderen Eingabegerät aufnimmt. Aufnahmen dessen, was der Computer abspielt, zählen nicht.</translation>
+    </message>
+    <message>
+        <source>Games</source>
+        <translation>Spiele</translation>
+    </message>
+    <message>
+        <source>Quiet while a game runs</source>
+        <translation>Still, solange ein Spiel läuft</translation>
+    </message>
+    <message>
+        <source>Games that ask GameMode for its game mode (started with gamemoderun, or set up to use it) make Kivo quiet, sounds and pulses, until the last of them ends. Needs GameMode installed.</source>
+        <translation>Spiele, die GameMode um den Spielmodus bitten (mit gamemoderun gestartet oder dafür eingerichtet), machen Kivo still – Töne und Impulse –, bis das letzte von ihnen endet. Dafür muss GameMode installiert sein.</translation>
+    </message>
+</context>
+<context>
     <name>SaveProblemNotice</name>
     <message>
         <source>Your settings could not be saved</source>
@@ -516,6 +626,10 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
     <message>
         <source>Gestures</source>
         <translation>Gesten</translation>
+    </message>
+    <message>
+        <source>Quiet</source>
+        <translation>Stille</translation>
     </message>
 </context>
 <context>

@@ -18,11 +18,22 @@
 namespace kivo::test {
 namespace {
 
-// A bridge with no slots installed and the test's pack library.
-AppEnvironment environmentOver(PackLibrary& packs) {
+// A bridge with no slots installed, the test's pack library and quiet state.
+AppEnvironment environmentOver(PackLibrary& packs, QuietState& quiet) {
     AppEnvironment environment;
     environment.packs = &packs;
+    environment.quiet = &quiet;
     return environment;
+}
+
+std::optional<QuietReason> quietReasonNamed(const QString& name) {
+    for (std::size_t i = 0; i < kQuietReasonCount; ++i) {
+        const auto reason = static_cast<QuietReason>(i);
+        if (name.toStdString() == toString(reason)) {
+            return reason;
+        }
+    }
+    return std::nullopt;
 }
 
 QString qs(std::string_view text) {
@@ -131,7 +142,19 @@ void Harness::setEnvironmentSlotsPresent(bool present) {
     if (present) {
         fixture_.fillEnvironment();
     } else {
-        fixture_.environment = environmentOver(fixture_.packs); // the slots empty
+        fixture_.environment = environmentOver(fixture_.packs, fixture_.quiet); // slots empty
+    }
+}
+
+void Harness::reportQuiet(const QString& reason, const QString& detail) {
+    if (const auto named = quietReasonNamed(reason)) {
+        fixture_.quiet.report(*named, QuietScope::everything(), detail.toStdString());
+    }
+}
+
+void Harness::clearQuiet(const QString& reason) {
+    if (const auto named = quietReasonNamed(reason)) {
+        fixture_.quiet.clear(*named);
     }
 }
 
@@ -267,7 +290,7 @@ void Harness::moveWindow(const QString& title, int x, int y) {
 UiTestFixture::UiTestFixture(QQmlEngine& testEngine)
     : engine(testEngine), store(QString::fromStdString((dir.path() / "Kivo.conf").string())),
       settings(store, mainQueue, snapshot, log), packs(dir.path() / "packs", log),
-      environment(environmentOver(packs)),
+      environment(environmentOver(packs, quiet)),
       binding(
           settings, environment,
           [this] {

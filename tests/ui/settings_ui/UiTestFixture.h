@@ -13,8 +13,10 @@
 #include "app/AppWindow.h"
 #include "app/packs/PackLibrary.h"
 #include "core/ports/LogSink.h"
+#include "core/quiet/QuietState.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsSnapshot.h"
+#include "kivo_test/Fakes.h"
 #include "kivo_test/TempDir.h"
 #include "platform/linux/qt/QtMainQueue.h"
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
@@ -83,6 +85,10 @@ public:
     // Installs the translation for `locale` ("de_DE"; "C" for none) and re-translates the
     // test's engine. False when the locale has no translation (English then shows).
     Q_INVOKABLE bool useLocale(const QString& locale);
+    // Reports the quiet reason named `reason` ("screenLocked", toString(QuietReason)) with the
+    // scope everything and `detail`, as its watcher would; clearQuiet ends it.
+    Q_INVOKABLE void reportQuiet(const QString& reason, const QString& detail);
+    Q_INVOKABLE void clearQuiet(const QString& reason);
     // Shows or hides the test binding's no-tray notice (as a launch without a tray would).
     Q_INVOKABLE void setTrayNoticeVisible(bool visible);
     // The same for the product's settings window (its own engine and binding), and whether
@@ -139,6 +145,8 @@ public:
     SettingsSnapshot snapshot;
     AppSettings settings;
     PackLibrary packs; // <temp>/packs, as the application's library over its packs folder
+    RecordingSoundPlayer quietPlayer;
+    QuietState quiet{quietPlayer}; // the environment's, reported to by the tests
     AppEnvironment environment;
     SettingsBinding binding;
     BuildInfo build = BuildInfo::fromBuild(); // what `about` shows

@@ -203,6 +203,7 @@ TestCase {
             typingProfile: KivoSettings.typingProfileOptions,
             mouseTheme: KivoSettings.mouseThemeOptions,
             gestureTheme: KivoSettings.gestureThemeOptions,
+            quietInCallsScope: KivoSettings.callQuietScopeOptions,
             hapticPattern: KivoSettings.hapticPatternOptions
         };
         if (lists[name])

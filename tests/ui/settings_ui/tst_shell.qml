@@ -1,5 +1,5 @@
 // Guards the settings window's shell: one window however often it is opened, kept where it
-// was left, fixed in size; the five tabs in order with their icons; keyboard navigation between
+// was left, fixed in size; the six tabs in order with their icons; keyboard navigation between
 // tabs and controls; closing by keyboard; the binding's 25 properties and option lists; and
 // changes made outside the window reaching its controls at once.
 import QtQuick
@@ -80,11 +80,12 @@ TestCase {
         Harness.closeSettingsWindow();
     }
 
-    function test_five_tabs_in_order_with_icons() {
+    function test_six_tabs_in_order_with_icons() {
         const view = makeView();
-        const titles = ["General", "Scroll", "Typing", "Mouse & Drag", "Gestures"];
-        compare(view.count, 5);
-        const names = ["generalTab", "scrollTab", "typingTab", "mouseTab", "gestureTab"];
+        const titles = ["General", "Scroll", "Typing", "Mouse & Drag", "Gestures", "Quiet"];
+        compare(view.count, 6);
+        const names = ["generalTab", "scrollTab", "typingTab", "mouseTab", "gestureTab",
+                       "quietTab"];
         for (let i = 0; i < titles.length; ++i) {
             const tab = findChild(view, "tab" + i);
             // The label shows the title as written: "&" is no mnemonic marker here.
@@ -104,7 +105,7 @@ TestCase {
         keyClick(Qt.Key_Backtab, Qt.ControlModifier | Qt.ShiftModifier);
         compare(view.currentIndex, 0);
         keyClick(Qt.Key_Backtab, Qt.ControlModifier | Qt.ShiftModifier);
-        compare(view.currentIndex, 4, "wraps to the last tab");
+        compare(view.currentIndex, 5, "wraps to the last tab");
         keyClick(Qt.Key_Tab, Qt.ControlModifier);
         compare(view.currentIndex, 0, "wraps to the first tab");
     }
@@ -173,7 +174,10 @@ TestCase {
               first: ["Soft Swipe", "Soft Swipe", "Gentle low swoosh"],
               last: ["Premium", "Premium", "Rich, layered swoosh"] },
             { tag: "pattern", list: "hapticPatternOptions", count: 3, first: [0, "Generic", ""],
-              last: [2, "Level Change", ""] }
+              last: [2, "Level Change", ""] },
+            { tag: "call", list: "callQuietScopeOptions", count: 2,
+              first: ["typing", "Typing only", "Key sounds pause; scrolling and clicks still sound"],
+              last: ["everything", "Everything", "Every sound and haptic pulse pauses"] }
         ];
     }
 

@@ -222,11 +222,12 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     ASSERT_TRUE(desktop.startRecording()) << desktop.logs();
     startKivo();
 
-    // list: the 25 stored keys with their values, in table order, then the two beside them.
+    // list: the 25 stored keys with their values, in table order, then the five beside them.
     auto listed = ctl({"list"});
     ASSERT_EQ(listed.status, std::optional<int>(0)) << listed.err;
-    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 27) << listed.out;
-    const std::string extras = "\ntypingPack \nspatialSound false\n";
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 30) << listed.out;
+    const std::string extras = "\ntypingPack \nspatialSound false\nquietInCalls false\n"
+                               "quietInCallsScope typing (Typing only)\nquietInGames false\n";
     EXPECT_EQ(listed.out.rfind(extras), listed.out.size() - extras.size()) << listed.out;
     // A choice shows its stored value and, where it differs, the name the window shows.
     EXPECT_EQ(listed.out.rfind(

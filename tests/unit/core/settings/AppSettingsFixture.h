@@ -45,6 +45,9 @@ inline const std::vector<std::pair<std::string_view, StoredValue>>& expectedDefa
         {"gestureHaptics", true},
         {"typingPack", std::string()},
         {"spatialSound", false},
+        {"quietInCalls", false},
+        {"quietInCallsScope", std::string("typing")},
+        {"quietInGames", false},
     };
     return defaults;
 }

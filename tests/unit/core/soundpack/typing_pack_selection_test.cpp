@@ -302,7 +302,7 @@ TEST(TypingPackSetting, IsStoredUnderItsKeyWithoutASnapshotRefresh) {
     settings->typingPack("nk-cream");
     store.clearWrites();
     settings->restoreDefaults(); // the pack is Kept: it stays as chosen
-    EXPECT_EQ(store.writes().size(), 25U);
+    EXPECT_EQ(store.writes().size(), 28U);
     for (const auto& write : store.writes()) {
         EXPECT_NE(write.key, "typingPack");
     }
