@@ -1,5 +1,6 @@
 #include "app/instance/KivoDBusAdaptor.h"
 
+#include "app/quiet/QuietTexts.h"
 #include "core/settings/SettingLimits.h"
 #include "core/settings/SettingRules.h"
 
@@ -124,6 +125,37 @@ void KivoBusObject::announceMuted() {
     bus_.send(signal);
 }
 
+void KivoBusObject::setQuietState(QuietState* quiet, QDBusConnection bus) {
+    quietChanges_.cancel();
+    quiet_ = quiet;
+    quietBus_ = std::move(bus);
+    lastQuietReasons_ = quietReasons();
+    if (quiet_ != nullptr) {
+        quietChanges_ = quiet_->changes([this] { announceQuietReasons(); });
+    }
+}
+
+QStringList KivoBusObject::quietReasons() const {
+    return quiet_ != nullptr ? quietReasonLines(*quiet_) : QStringList();
+}
+
+void KivoBusObject::announceQuietReasons() {
+    const QStringList reasons = quietReasons();
+    if (reasons == lastQuietReasons_) {
+        return;
+    }
+    lastQuietReasons_ = reasons;
+    if (!quietBus_.isConnected()) {
+        return;
+    }
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QString::fromLatin1(kKivoObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("PropertiesChanged"));
+    signal << QString::fromLatin1(kKivoInterface)
+           << QVariantMap{{QStringLiteral("QuietReasons"), reasons}} << QStringList();
+    quietBus_.send(signal);
+}
+
 void KivoBusObject::refuse(const QString& errorName, const QString& message) const {
     if (calledFromDBus()) {
         sendErrorReply(errorName, message);
@@ -169,6 +201,10 @@ SettingsControl* KivoDBusAdaptor::control() {
 bool KivoDBusAdaptor::muted() const {
     const SettingsControl* control = object_->settingsControl();
     return control != nullptr && control->muted();
+}
+
+QStringList KivoDBusAdaptor::quietReasons() const {
+    return object_->quietReasons();
 }
 
 void KivoDBusAdaptor::OpenSettings() {

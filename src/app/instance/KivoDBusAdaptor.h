@@ -5,11 +5,13 @@
 // shortcuts use the rest. The interface is described in resources/dbus/io.kivo.Kivo.xml (the
 // installed introspection file), which the introspection data below repeats word for word.
 //
-// Nothing here reads anything but the settings and the muted state, and nothing logs.
+// Nothing here reads anything but the settings, the muted state and why Kivo is quiet, and
+// nothing logs.
 //
 // Threads: main thread (the bus connection's thread).
 
 #include "app/instance/SettingsControl.h"
+#include "core/quiet/QuietState.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -46,6 +48,11 @@ public:
     // The settings behind Get, Set, Keys and muting; the bus connection announces Muted's
     // changes. `control` must outlive this object or be unset first.
     void setSettingsControl(SettingsControl* control, QDBusConnection bus);
+    // Why Kivo is quiet, behind QuietReasons; the bus connection announces its changes.
+    // `quiet` must outlive this object or be unset (null) first.
+    void setQuietState(QuietState* quiet, QDBusConnection bus);
+    // The lines the status menu shows for the present reasons; empty when not quiet.
+    QStringList quietReasons() const;
 
     void openSettings();
     void openAbout();
@@ -59,6 +66,7 @@ signals:
 
 private:
     void announceMuted();
+    void announceQuietReasons();
 
     std::function<void()> openSettings_;
     std::function<void()> openAbout_;
@@ -68,6 +76,10 @@ private:
     SettingsControl* control_ = nullptr;
     QDBusConnection bus_{QString()};
     bool lastMuted_ = false;
+    QuietState* quiet_ = nullptr;
+    QDBusConnection quietBus_{QString()};
+    Subscription quietChanges_;
+    QStringList lastQuietReasons_;
 };
 
 class KivoDBusAdaptor final : public QDBusAbstractAdaptor {
@@ -100,16 +112,22 @@ class KivoDBusAdaptor final : public QDBusAbstractAdaptor {
                 "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
                 "value=\"true\"/>\n"
                 "    </property>\n"
+                "    <property name=\"QuietReasons\" type=\"as\" access=\"read\">\n"
+                "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
+                "value=\"true\"/>\n"
+                "    </property>\n"
                 "    <signal name=\"Changed\">\n"
                 "      <arg name=\"key\" type=\"s\"/>\n"
                 "      <arg name=\"value\" type=\"v\"/>\n"
                 "    </signal>\n"
                 "  </interface>\n")
     Q_PROPERTY(bool Muted READ muted)
+    Q_PROPERTY(QStringList QuietReasons READ quietReasons)
 public:
     explicit KivoDBusAdaptor(KivoBusObject* object);
 
     bool muted() const;
+    QStringList quietReasons() const;
 
     // NOLINTBEGIN(readability-identifier-naming): the D-Bus members' names
 public slots:

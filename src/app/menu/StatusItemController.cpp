@@ -156,6 +156,8 @@ StatusItemController::StatusItemController(AppSettings& settings, UpdateChecker&
             tray_->setIcon(drawStatusIcon(iconDirectory, opacity, symbolic));
         }
     });
+    // The quiet lines change while the menu is closed: a panel reads the new layout at once.
+    model_.setChangeObserver([this] { rebuildMenu(); });
 
     // Asked once, before the icon exists: in Qt 6.4 the question builds and drops a platform
     // tray icon of its own, and asked while ours is exported over D-Bus that takes our
@@ -221,6 +223,7 @@ void StatusItemController::rebuildMenu() {
         QAction* action = into->addAction(qt(entry.title));
         action->setCheckable(entry.checkable);
         action->setChecked(entry.checked);
+        action->setEnabled(entry.enabled);
         if (entry.keyEquivalent != 0) {
             action->setShortcut(keySequence(entry.keyEquivalent));
             action->setShortcutVisibleInContextMenu(true);

@@ -1,6 +1,7 @@
 #include "app/menu/StatusMenu.h"
 
 #include "app/login/LaunchAtLogin.h"
+#include "app/quiet/QuietTexts.h"
 #include "core/util/MainThread.h"
 
 #include <cmath>
@@ -11,11 +12,25 @@ namespace kivo {
 StatusMenu::StatusMenu(AppSettings& settings, UpdateChecker& updater, LoginItemService* loginItems,
                        const AppEnvironment& environment, LogSink& log, StatusItemActions actions)
     : settings_(settings), updater_(updater), loginItems_(loginItems), environment_(environment),
-      log_(log), actions_(std::move(actions)) {}
+      log_(log), actions_(std::move(actions)) {
+    if (environment_.quiet != nullptr) {
+        quietChanges_ = environment_.quiet->changes([this] {
+            refreshIcon();
+            if (changeObserver_) {
+                changeObserver_();
+            }
+        });
+    }
+}
 
 void StatusMenu::setIconObserver(std::function<void(double)> observer) {
     assertMainThread();
     iconObserver_ = std::move(observer);
+}
+
+void StatusMenu::setChangeObserver(std::function<void()> observer) {
+    assertMainThread();
+    changeObserver_ = std::move(observer);
 }
 
 void StatusMenu::setAccessibilityGranted(bool granted) {
@@ -28,8 +43,9 @@ void StatusMenu::refreshIcon() {
     assertMainThread();
     // The haptics switch counts only while the sounds switch is off.
     const bool master = settings_.masterEnabled();
+    const bool quiet = environment_.quiet != nullptr && !environment_.quiet->flags().none();
     iconOpacity_ = statusIconOpacity(accessibilityGranted_, master,
-                                     master ? false : settings_.hapticsEnabled());
+                                     master ? false : settings_.hapticsEnabled(), quiet);
     if (iconObserver_) {
         iconObserver_(iconOpacity_);
     }
@@ -47,6 +63,11 @@ StatusMenuState StatusMenu::state() const {
     state.launchAtLoginAvailable = loginItems_ != nullptr;
     state.launchAtLoginEnabled =
         loginItems_ != nullptr && loginItems_->status() == LoginItemService::Status::enabled;
+    if (environment_.quiet != nullptr) {
+        for (const QString& line : quietReasonLines(*environment_.quiet)) {
+            state.quietReasons.push_back(line.toStdString());
+        }
+    }
     return state;
 }
 

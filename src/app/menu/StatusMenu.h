@@ -2,7 +2,9 @@
 
 // What the status menu reads and does, apart from any widget: the state it shows (settings,
 // the gate's verdict, the login item's status read fresh), the twelve actions, and the icon's
-// dimming with its refresh moments. StatusItemController puts this on a tray icon.
+// dimming with its refresh moments. StatusItemController puts this on a tray icon. While Kivo
+// is quiet (the environment's QuietState) the menu starts with one disabled line per reason and
+// the icon is dimmed; both follow each change of the reasons at once.
 //
 // Threads: main thread only.
 
@@ -24,16 +26,23 @@ public:
     // has no "Launch at Login".
     StatusMenu(AppSettings& settings, UpdateChecker& updater, LoginItemService* loginItems,
                const AppEnvironment& environment, LogSink& log, StatusItemActions actions);
+    StatusMenu(const StatusMenu&) = delete; // its subscription holds `this`
+    StatusMenu& operator=(const StatusMenu&) = delete;
 
     // Called with the new opacity at every refresh moment: the first call to refreshIcon()
-    // (creation), after toggleMaster and toggleHapticsMaster, and when the gate reports.
+    // (creation), after toggleMaster and toggleHapticsMaster, when the gate reports, and when
+    // the quiet reasons change.
     void setIconObserver(std::function<void(double opacity)> observer);
+    // Called whenever what entries() returns changed without the menu being opened: the quiet
+    // reasons came or went.
+    void setChangeObserver(std::function<void()> observer);
 
     bool accessibilityGranted() const { return accessibilityGranted_; }
     // The gate's verdict; always followed by a refresh of the icon.
     void setAccessibilityGranted(bool granted);
 
-    // Recomputes the dimming from the gate's verdict and the two master switches now.
+    // Recomputes the dimming from the gate's verdict, the two master switches and the quiet
+    // reasons now.
     void refreshIcon();
     // The opacity computed at the last refresh moment (1.0 before the first).
     double iconOpacity() const { return iconOpacity_; }
@@ -55,6 +64,8 @@ private:
     LogSink& log_;
     StatusItemActions actions_;
     std::function<void(double)> iconObserver_;
+    std::function<void()> changeObserver_;
+    Subscription quietChanges_;
     bool accessibilityGranted_ = true;
     double iconOpacity_ = 1.0;
 };

@@ -124,6 +124,14 @@ std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state) {
         menu.push_back(action(accessibilityWarningTitle(), StatusMenuCommand::openAccessibility));
         menu.push_back(separator());
     }
+    for (const std::string& reason : state.quietReasons) {
+        StatusMenuEntry line = action(reason, StatusMenuCommand::none);
+        line.enabled = false;
+        menu.push_back(std::move(line));
+    }
+    if (!state.quietReasons.empty()) {
+        menu.push_back(separator());
+    }
     menu.push_back(toggle(text(QT_TRANSLATE_NOOP("StatusMenu", "Interaction Sounds")),
                           StatusMenuCommand::toggleMaster, state.masterEnabled));
     menu.push_back(toggle(text(QT_TRANSLATE_NOOP("StatusMenu", "Haptic Feedback")),
@@ -160,9 +168,10 @@ std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state) {
     return menu;
 }
 
-double statusIconOpacity(bool accessibilityGranted, bool masterEnabled, bool hapticsEnabled) {
+double statusIconOpacity(bool accessibilityGranted, bool masterEnabled, bool hapticsEnabled,
+                         bool quiet) {
     const bool active = masterEnabled || hapticsEnabled;
-    return accessibilityGranted && active ? 1.0 : kDimmedIconOpacity;
+    return accessibilityGranted && active && !quiet ? 1.0 : kDimmedIconOpacity;
 }
 
 } // namespace kivo

@@ -17,7 +17,7 @@ namespace kivo {
 
 // What choosing an entry does. Every transition is a single call; there is no state here.
 enum class StatusMenuCommand : std::uint8_t {
-    none, // separators, the "Voice" and "Volume" parents, the slider container
+    none, // separators, the "Voice" and "Volume" parents, the slider container, quiet lines
     openAccessibility,
     toggleMaster,
     toggleHapticsMaster,
@@ -49,6 +49,7 @@ struct StatusMenuEntry {
     StatusMenuCommand command = StatusMenuCommand::none;
     bool checkable = false;
     bool checked = false;
+    bool enabled = true; // false: shown greyed out, choosing it does nothing (a quiet line)
     std::string payload; // selectVoice: the raw value of the voice
     double value = 0.0;  // volume and volumeChanged: the scroll volume 0…1
     std::vector<StatusMenuEntry> children;
@@ -65,6 +66,8 @@ struct StatusMenuState {
     bool launchAtLoginEnabled = false;
     // False where the desktop offers no login-item service: "Launch at Login" is left out.
     bool launchAtLoginAvailable = true;
+    // Why Kivo is quiet now, one line per reason ("Quiet — screen locked"); empty: not quiet.
+    std::vector<std::string> quietReasons;
 };
 
 // The warning's title: U+26A0 U+FE0E, a space, "Mouse and touchpad access not granted".
@@ -78,15 +81,17 @@ std::string accessibilityWarningTitle();
 inline constexpr int kVolumeStepPercent = 10;
 
 // The entries in order: 17 with the Accessibility warning, 15 without (one fewer each without a
-// login-item service).
+// login-item service). While Kivo is quiet, one disabled line per reason and a separator come
+// first after the warning.
 std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state);
 
 // The volume steps with exactly one checked: the step nearest the volume (clamped to 0…1).
 std::vector<StatusMenuEntry> buildVolumeSteps(double volume);
 
-// The icon's opacity: 1.0 when Accessibility is granted and at least one master switch is on,
-// otherwise 0.45.
-double statusIconOpacity(bool accessibilityGranted, bool masterEnabled, bool hapticsEnabled);
+// The icon's opacity: 1.0 when Accessibility is granted, at least one master switch is on and
+// nothing makes Kivo quiet, otherwise 0.45.
+double statusIconOpacity(bool accessibilityGranted, bool masterEnabled, bool hapticsEnabled,
+                         bool quiet = false);
 inline constexpr double kDimmedIconOpacity = 0.45;
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 // `kivo ctl`: controls the running Kivo over its session-bus interface (io.kivo.Kivo at
-// /io/kivo/Kivo): its windows, the test click, muting, and every setting by its stored key,
-// choices also by the names the settings window shows (in English or the user's language).
+// /io/kivo/Kivo): its windows, the test click, muting, why it is quiet, and every setting by its
+// stored key, choices also by the names the settings window shows (in English or the user's
+// language).
 // Exit status 0 done, 1 no running Kivo (or it failed to answer), 2 bad usage, a key no setting
 // has or a value the setting does not take, 3 a change that took effect but could not be saved.
 #include "app/instance/KivoChangeWatcher.h"
@@ -42,7 +43,7 @@ struct Subcommand {
     std::string_view help; // for `kivo ctl --help`
 };
 
-constexpr std::array<Subcommand, 10> kSubcommands{{
+constexpr std::array<Subcommand, 11> kSubcommands{{
     {"open-settings", 0, "open-settings", "show the settings window"},
     {"open-about", 0, "open-about", "show the About window"},
     {"test-click", 0, "test-click", "play the test click (and its pulse, with haptics on)"},
@@ -53,6 +54,7 @@ constexpr std::array<Subcommand, 10> kSubcommands{{
     {"set", 2, "set KEY VALUE", "set the setting KEY to VALUE"},
     {"list", 0, "list", "print every setting with its value"},
     {"watch", 0, "watch", "print every change of a setting until Kivo quits"},
+    {"status", 0, "status", "print why Kivo is quiet now, one reason a line"},
 }};
 
 std::vector<ActionSpec> actionSpecs() {
@@ -123,6 +125,22 @@ public:
             status_ = kExitFailure;
         }
         return std::nullopt;
+    }
+
+    // A property of Kivo's interface, or nothing after the line saying why.
+    std::optional<QVariant> property(const QString& name) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QString::fromLatin1(kKivoBusName), QString::fromLatin1(kKivoObjectPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        message.setArguments({QString::fromLatin1(kKivoInterface), name});
+        const QDBusMessage reply = bus_.call(message, QDBus::Block, kCallTimeoutMs);
+        if (reply.type() == QDBusMessage::ErrorMessage || reply.arguments().isEmpty()) {
+            ctx_.err << "kivo ctl: Kivo did not answer " << name.toStdString() << ": "
+                     << reply.errorMessage().toStdString() << "\n";
+            status_ = kExitFailure;
+            return std::nullopt;
+        }
+        return reply.arguments().first().value<QDBusVariant>().variant();
     }
 
     std::optional<QVariant> get(const std::string& key) {
@@ -240,6 +258,18 @@ int runCtl(const Arguments& arguments, const Context& context) {
         context.out << (muted ? "muted" : "unmuted") << std::endl;
         return kExitOk;
     }
+    if (command == "status") {
+        // Why Kivo is quiet, one line per reason as the menu shows it; nothing when it is not.
+        const auto reasons = kivo.property(QStringLiteral("QuietReasons"));
+        if (!reasons) {
+            return kivo.status();
+        }
+        for (const QString& line : reasons->toStringList()) {
+            context.out << line.toStdString() << "\n";
+        }
+        context.out.flush();
+        return kExitOk;
+    }
     if (command == "get") {
         const auto value = kivo.get(words[1]);
         if (!value) {
@@ -279,7 +309,8 @@ int runCtl(const Arguments& arguments, const Context& context) {
 const CommandRegistration registration{{
     "ctl",
     "ACTION [KEY [VALUE]]",
-    "control the running Kivo: its windows, the test click, muting, its settings",
+    "control the running Kivo: its windows, the test click, muting, its settings, why it is "
+    "quiet",
     1,
     3,
     {
@@ -289,6 +320,8 @@ const CommandRegistration registration{{
     "KEY is a setting's stored key ('kivo ctl list' shows each with its value). A choice takes "
     "the name the settings window shows (any case, in English or your language) or its stored "
     "value: 'set voice deep' is 'set voice Wub'.\n"
+    "'status' prints why Kivo is quiet now, one line per reason as the tray menu shows it "
+    "('Quiet — screen locked'), and nothing when it is not quiet.\n"
     "Exit status: 0 done; 1 Kivo is not running; 2 bad usage, a key no setting has or a value "
     "the setting does not take (nothing changed); 3 the change took effect but could not be "
     "saved to the settings file (it holds until Kivo quits).",

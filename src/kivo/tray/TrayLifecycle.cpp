@@ -53,8 +53,8 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&delegate] { delegate.applicationWillTerminate(); });
 
-    // The session-bus control (kivo ctl, desktop shortcuts): the windows, the test click and
-    // the settings, nothing else.
+    // The session-bus control (kivo ctl, desktop shortcuts): the windows, the test click, the
+    // settings and why Kivo is quiet, nothing else.
     if (KivoBusObject* bus = instance_.busObject()) {
         bus->setOpenSettings([&delegate] { delegate.openSettingsWindow(); });
         bus->setOpenAbout([&delegate] { delegate.openAboutWindow(); });
@@ -64,6 +64,7 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
             }
         });
         bus->setSettingsControl(&settingsControl_, QDBusConnection::sessionBus());
+        bus->setQuietState(&delegate.pipeline().quiet(), QDBusConnection::sessionBus());
     }
 }
 
@@ -75,6 +76,7 @@ TrayLifecycle::~TrayLifecycle() {
 void TrayLifecycle::detachBus() {
     if (KivoBusObject* bus = instance_.busObject()) {
         bus->setSettingsControl(nullptr, QDBusConnection::sessionBus());
+        bus->setQuietState(nullptr, QDBusConnection::sessionBus());
     }
 }
 

@@ -28,7 +28,8 @@ public:
     // object.
     TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleInstance& instance,
                   PackLibrary& packs);
-    // Takes the settings off the bus first: no Get or Set reaches a delegate that is ending.
+    // Takes the settings and the quiet reasons off the bus first: no Get or Set reaches a
+    // delegate that is ending.
     ~TrayLifecycle();
     TrayLifecycle(const TrayLifecycle&) = delete;
     TrayLifecycle& operator=(const TrayLifecycle&) = delete;

@@ -1,11 +1,13 @@
 #pragma once
 
 // A status menu over the real settings store (in-memory key-value store), an in-memory login
-// item service, a recording updater and an AppEnvironment whose callbacks record their calls.
+// item service, a recording updater and an AppEnvironment whose callbacks record their calls,
+// with a quiet state the tests report to.
 
 #include "app/AppEnvironment.h"
 #include "app/menu/StatusItem.h"
 #include "app/updates/UpdateChecker.h"
+#include "core/quiet/QuietState.h"
 #include "core/settings/AppSettings.h"
 #include "support/kivo_test/FakeLoginItemService.h"
 #include "support/kivo_test/Fakes.h"
@@ -40,6 +42,7 @@ protected:
         actions.openAbout = [this] { calls.push_back("openAbout"); };
         actions.openAccessibility = [this] { calls.push_back("openAccessibility"); };
         actions.quit = [this] { calls.push_back("quit"); };
+        environment.quiet = &quiet;
     }
 
     static std::string raw(Voice v) { return std::string(rawValue(v)); }
@@ -59,6 +62,8 @@ protected:
     AppSettings settings{store, queue, snapshot, log};
     RecordingUpdateChecker updater;
     FakeLoginItemService loginItems;
+    RecordingSoundPlayer quietPlayer;
+    QuietState quiet{quietPlayer};
     AppEnvironment environment;
     StatusItemActions actions;
     std::vector<std::string> calls;

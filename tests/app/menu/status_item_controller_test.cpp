@@ -206,6 +206,34 @@ TEST_F(StatusItemControllerTest, TheIconIsDrawnAtFortyFivePercentWhenDimmed) {
     EXPECT_EQ(peakAlpha(item->trayIcon()->icon()), full);
 }
 
+// The reasons show without an opening (a panel reads the layout it is told changed), greyed
+// out, and dim the icon until the last one ends.
+TEST_F(StatusItemControllerTest, QuietReasonsShowAtOnceAndDimTheIcon) {
+    auto item = make();
+    const int full = peakAlpha(item->trayIcon()->icon());
+    const QString locked = QStringLiteral("Quiet \u2014 screen locked");
+    quiet.report(QuietReason::screenLocked, QuietScope::everything());
+    quiet.report(QuietReason::application, QuietScope::of({QuietTarget::typing}), "Firefox");
+    const QList<QAction*> shown = item->menu()->actions();
+    ASSERT_GE(shown.size(), 4);
+    EXPECT_EQ(shown[0]->text(), locked);
+    EXPECT_EQ(shown[1]->text(), QStringLiteral("Quiet in Firefox"));
+    EXPECT_FALSE(shown[0]->isEnabled());
+    EXPECT_FALSE(shown[1]->isEnabled());
+    EXPECT_TRUE(shown[2]->isSeparator());
+    EXPECT_EQ(shown[3]->text(), QStringLiteral("Interaction Sounds"));
+    EXPECT_NEAR(static_cast<double>(peakAlpha(item->trayIcon()->icon())) / full, 0.45, 0.01);
+    shown[0]->trigger(); // a line does nothing
+    EXPECT_TRUE(calls.empty());
+
+    quiet.clear(QuietReason::screenLocked);
+    EXPECT_EQ(item->menu()->actions()[0]->text(), QStringLiteral("Quiet in Firefox"));
+    EXPECT_DOUBLE_EQ(item->model().iconOpacity(), 0.45);
+    quiet.clear(QuietReason::application);
+    EXPECT_EQ(item->menu()->actions()[0]->text(), QStringLiteral("Interaction Sounds"));
+    EXPECT_EQ(peakAlpha(item->trayIcon()->icon()), full);
+}
+
 TEST(StatusIconArtwork, SymbolicArtworkServesGnomeLikeDesktopsOnly) {
     const QByteArray saved = qgetenv("XDG_CURRENT_DESKTOP");
     struct Case {

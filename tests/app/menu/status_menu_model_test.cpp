@@ -172,19 +172,43 @@ TEST(StatusMenuModel, VolumeEntryCarriesTheStoredVolume) {
     }
 }
 
-TEST(StatusMenuModel, IconDimsWithoutAccessibilityOrWithBothMastersOff) {
+TEST(StatusMenuModel, IconDimsWithoutAccessibilityWithBothMastersOffOrWhileQuiet) {
     struct Case {
-        bool granted, master, haptics;
+        bool granted, master, haptics, quiet;
         double opacity;
     };
     const Case cases[] = {
-        {true, true, true, 1.0},    {true, true, false, 1.0},    {true, false, true, 1.0},
-        {true, false, false, 0.45}, {false, true, true, 0.45},   {false, true, false, 0.45},
-        {false, false, true, 0.45}, {false, false, false, 0.45},
+        {true, true, true, false, 1.0},    {true, true, false, false, 1.0},
+        {true, false, true, false, 1.0},   {true, false, false, false, 0.45},
+        {false, true, true, false, 0.45},  {false, true, false, false, 0.45},
+        {false, false, true, false, 0.45}, {false, false, false, false, 0.45},
+        {true, true, true, true, 0.45},    {true, false, true, true, 0.45},
     };
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(statusIconOpacity(c.granted, c.master, c.haptics), c.opacity)
-            << c.granted << c.master << c.haptics;
+        EXPECT_DOUBLE_EQ(statusIconOpacity(c.granted, c.master, c.haptics, c.quiet), c.opacity)
+            << c.granted << c.master << c.haptics << c.quiet;
+    }
+}
+
+TEST(StatusMenuModel, QuietReasonsComeFirstAsDisabledLinesAfterTheWarning) {
+    StatusMenuState state;
+    state.accessibilityGranted = false;
+    state.quietReasons = {"Quiet \u2014 screen locked", "Quiet in Firefox"};
+    const auto menu = buildStatusMenu(state);
+    ASSERT_EQ(menu.size(), fullMenu().size() + 3);
+    EXPECT_EQ(menu[0].command, Cmd::openAccessibility);
+    EXPECT_EQ(menu[1].kind, Kind::separator);
+    for (std::size_t i = 2; i < 4; ++i) {
+        EXPECT_EQ(menu[i].kind, Kind::action);
+        EXPECT_EQ(menu[i].title, state.quietReasons[i - 2]);
+        EXPECT_FALSE(menu[i].enabled);
+        EXPECT_FALSE(menu[i].checkable);
+        EXPECT_EQ(menu[i].command, Cmd::none);
+    }
+    EXPECT_EQ(menu[4].kind, Kind::separator);
+    EXPECT_EQ(menu[5].title, "Interaction Sounds");
+    for (std::size_t i = 5; i < menu.size(); ++i) {
+        EXPECT_TRUE(menu[i].enabled) << menu[i].title;
     }
 }
 

@@ -131,6 +131,7 @@ TEST_F(KivoCtl, WithoutARunningKivoEveryCommandSaysSoAndExitsOne) {
                                                  {"toggle-mute"},
                                                  {"list"},
                                                  {"open-settings"},
+                                                 {"status"},
                                                  {"watch"}}) {
         const auto result = ctl(args);
         EXPECT_EQ(result.status, std::optional<int>(1)) << args.front();
@@ -221,6 +222,11 @@ TEST_F(KivoCtl, SoundPackAndStereoPlacementAreSetLikeThe25RemovedPackFallsBack) 
 TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     ASSERT_TRUE(desktop.startRecording()) << desktop.logs();
     startKivo();
+
+    // status: nothing is quiet, so nothing to say.
+    const auto status = ctl({"status"});
+    EXPECT_EQ(status.status, std::optional<int>(0)) << status.err;
+    EXPECT_EQ(status.out, "");
 
     // list: the 25 stored keys with their values, in table order, then the five beside them.
     auto listed = ctl({"list"});
