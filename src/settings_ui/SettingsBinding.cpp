@@ -6,6 +6,7 @@
 #include "core/audio/library/SoundNames.h"
 #include "core/ports/LogSink.h"
 #include "core/settings/AppSettings.h"
+#include "core/soundpack/PackModel.h"
 #include "core/util/MainThread.h"
 #include "settings_ui/EngineContext.h"
 
@@ -200,9 +201,14 @@ QVariantList SettingsBinding::typingPackOptions() const {
         return list;
     }
     for (const LibraryPack& pack : packs_->packs()) {
+        const bool byScanCode = pack.info.format == PackFormat::scanCodeWavs;
         list.append(QVariantMap{{QStringLiteral("value"), qs(pack.id)},
                                 {QStringLiteral("text"), qs(pack.name)},
-                                {QStringLiteral("subtitle"), QString()}});
+                                {QStringLiteral("subtitle"), QString()},
+                                {QStringLiteral("format"), qs(formatLabel(pack.info))},
+                                {QStringLiteral("byScanCode"), byScanCode},
+                                {QStringLiteral("author"), qs(pack.info.author)},
+                                {QStringLiteral("license"), qs(pack.info.license)}});
     }
     return list;
 }

@@ -16,6 +16,7 @@
 // thread as a queued call, and the destructor waits for a running import to end.
 
 #include "app/packs/PacksFolderWatcher.h"
+#include "core/soundpack/PackModel.h"
 #include "core/util/Result.h"
 
 #include <QObject>
@@ -32,6 +33,7 @@ class LogSink;
 struct LibraryPack {
     std::string id;
     std::string name; // the pack's own name, or its id when it has none
+    PackInfo info;    // its format, author and licence (where it gives them)
 };
 
 class PackLibrary : public QObject {
@@ -48,12 +50,14 @@ public:
     const std::filesystem::path& packsDir() const { return packsDir_; }
 
     // The packs that read as packs, by id; a folder whose config.json no longer reads is left
-    // out. Reads each pack's config.json, nothing else.
+    // out. Reads each pack's description (its config.json or profile.yaml, a scan-code folder's
+    // file names), nothing else.
     std::vector<LibraryPack> packs() const;
     // Whether `id` names one of packs() now.
     bool contains(const std::string& id) const;
 
-    // Starts importing `source`: a pack folder, its config.json, or a .zip holding one. The
+    // Starts importing `source`: a pack folder, its description (config.json, profile.yaml) or
+    // one of its scan-code WAV files (the folder is imported), or a .zip holding one. The
     // check and the copy run on the worker, so this returns at once; importFinished follows,
     // always later, from the event loop. False, and nothing started, while an earlier import
     // still runs.

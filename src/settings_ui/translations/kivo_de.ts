@@ -871,8 +871,8 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
         <translation>Paket</translation>
     </message>
     <message>
-        <source>A keyboard sound pack plays its own key sounds instead of the profile&apos;s. Import a pack as a .zip, or choose the config.json inside its folder.</source>
-        <translation>Ein Tastatur-Klangpaket spielt eigene Tastenklänge statt der des Profils. Importiere ein Paket als .zip oder wähle die config.json in seinem Ordner.</translation>
+        <source>A keyboard sound pack plays its own key sounds instead of the profile&apos;s. Import a pack as a .zip, or choose the config.json or profile.yaml inside its folder — or one of its WAV files, for a folder of WAV files named by scan code.</source>
+        <translation>Ein Tastatur-Klangpaket spielt eigene Tastenklänge statt der des Profils. Importiere ein Paket als .zip oder wähle die config.json oder profile.yaml in seinem Ordner – oder eine seiner WAV-Dateien, wenn es ein Ordner mit nach Scancode benannten WAV-Dateien ist.</translation>
     </message>
     <message>
         <source>Import…</source>
@@ -887,8 +887,24 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
         <translation>Klangpaket importieren</translation>
     </message>
     <message>
-        <source>Sound packs (*.zip config.json)</source>
-        <translation>Klangpakete (*.zip config.json)</translation>
+        <source>Sound packs (*.zip config.json profile.yaml *.wav)</source>
+        <translation>Klangpakete (*.zip config.json profile.yaml *.wav)</translation>
+    </message>
+    <message>
+        <source>Format: %1</source>
+        <translation>Format: %1</translation>
+    </message>
+    <message>
+        <source>WAV files named by scan code</source>
+        <translation>Nach Scancode benannte WAV-Dateien</translation>
+    </message>
+    <message>
+        <source>by %1</source>
+        <translation>von %1</translation>
+    </message>
+    <message>
+        <source>Licence: %1</source>
+        <translation>Lizenz: %1</translation>
     </message>
 </context>
 <context>

@@ -355,7 +355,8 @@ QUrl Harness::writePack(const QString& packId, bool broken) {
     config << (broken ? std::string("{\"id\":")
                       : "{\"id\":\"" + packId.toStdString() + "\",\"name\":\"Pack " +
                             packId.toStdString() +
-                            "\",\"key_define_type\":\"multi\",\"defines\":{\"30\":\"a.wav\"}}");
+                            "\",\"author\":\"Ann\",\"license\":\"CC0-1.0\","
+                            "\"key_define_type\":\"multi\",\"defines\":{\"30\":\"a.wav\"}}");
     return QUrl::fromLocalFile(QString::fromStdString((folder / "config.json").string()));
 }
 

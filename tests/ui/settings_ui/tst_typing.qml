@@ -72,7 +72,7 @@ TestCase {
             "button:Set Up Keyboard Access…",
             "section:Sound pack",
             "picker:Pack",
-            "caption:A keyboard sound pack plays its own key sounds instead of the profile's. Import a pack as a .zip, or choose the config.json inside its folder.",
+            "caption:A keyboard sound pack plays its own key sounds instead of the profile's. Import a pack as a .zip, or choose the config.json or profile.yaml inside its folder — or one of its WAV files, for a folder of WAV files named by scan code.",
             "button:Import…",
             "button:Remove"
         ]);
@@ -201,6 +201,7 @@ TestCase {
         compare(Harness.packFolders(), ["cream"]);
         compare(probe.optionTexts(control(tab, "picker:Pack")), ["Built-in", "Pack cream"]);
         verify(probe.find(tab, "caption:Imported “Pack cream”."));
+        verify(probe.find(tab, "caption:Format: config.json v1, multi · by Ann · Licence: CC0-1.0"));
         probe.pick(this, control(tab, "picker:Pack"), "Built-in");
         compare(KivoSettings.typingPack, "");
         probe.pick(this, control(tab, "picker:Pack"), "Pack cream");

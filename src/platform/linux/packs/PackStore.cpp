@@ -2,6 +2,7 @@
 
 #include "core/soundpack/PackLimits.h"
 #include "core/soundpack/PackNames.h"
+#include "core/soundpack/PackReaders.h"
 #include "platform/linux/packs/StagingFolder.h"
 #include "platform/linux/packs/ZipUnpacker.h"
 
@@ -258,8 +259,10 @@ PackStore::PackStore(fs::path packsDir) : packsDir_(std::move(packsDir)) {}
 
 Result<fs::path> resolvePackSource(const fs::path& path) {
     fs::path source = path;
-    if (source.filename() == kPackConfigName || source.filename() == kPackProfileName) {
-        source = source.parent_path(); // the pack folder, chosen through its description
+    const std::string chosen = source.filename().string();
+    if (chosen == kPackConfigName || chosen == kPackProfileName || isScanCodeFileName(chosen)) {
+        // The pack folder, chosen through its description or one of its scan-code files.
+        source = source.parent_path();
         if (source.empty()) {
             source = ".";
         }

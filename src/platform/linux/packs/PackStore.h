@@ -41,8 +41,8 @@ struct ListedPack {
 };
 
 // A path the user gave for a pack, as the packs are read from it: a pack folder, a .zip, or a
-// pack folder's config.json or profile.yaml (which stands for its folder, as a file dialog
-// chooses it).
+// pack folder's config.json or profile.yaml, or one of a scan-code folder's WAV files
+// ("1e-1.wav"), which stands for its folder, as a file dialog chooses it.
 // A failure, "cannot read PATH (reason)", means the path is missing or unreadable, as opposed
 // to a pack that was read and refused.
 Result<std::filesystem::path> resolvePackSource(const std::filesystem::path& path);

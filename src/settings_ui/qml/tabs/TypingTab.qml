@@ -33,7 +33,21 @@ FormPage {
     // What the last import or removal said; empty until one ran.
     property string packMessage: ""
 
-    // Imports the pack at `location` (the dialog's choice: a .zip or a pack's config.json)
+    // The selected pack's format, author and licence, where it gives them; empty for Built-in.
+    function packDetails(pack) {
+        if (!pack || pack.value === "")
+            return "";
+        const parts = [qsTr("Format: %1").arg(pack.byScanCode ? qsTr("WAV files named by scan code")
+                                                              : pack.format)];
+        if (pack.author !== "")
+            parts.push(qsTr("by %1").arg(pack.author));
+        if (pack.license !== "")
+            parts.push(qsTr("Licence: %1").arg(pack.license));
+        return parts.join(" · ");
+    }
+
+    // Imports the pack at `location` (the dialog's choice: a .zip, a pack's config.json or
+    // profile.yaml, or a WAV file of a scan-code folder)
     // off the window's thread; how it went shows under the picker when it is done.
     function importPack(location) {
         KivoSettings.importPack(location);
@@ -155,9 +169,14 @@ FormPage {
             onPicked: (packId) => KivoSettings.typingPack = packId
         }
         Caption {
+            objectName: "typingPackDetails"
+            visible: text !== ""
+            text: page.packDetails(packPicker.selected)
+        }
+        Caption {
             objectName: "typingPackCaption"
             text: page.packMessage !== "" ? page.packMessage
-                : qsTr("A keyboard sound pack plays its own key sounds instead of the profile's. Import a pack as a .zip, or choose the config.json inside its folder.")
+                : qsTr("A keyboard sound pack plays its own key sounds instead of the profile's. Import a pack as a .zip, or choose the config.json or profile.yaml inside its folder — or one of its WAV files, for a folder of WAV files named by scan code.")
         }
         ButtonRow {
             Button {
@@ -181,7 +200,7 @@ FormPage {
         id: importDialog
         objectName: "importPackDialog"
         title: qsTr("Import Sound Pack")
-        nameFilters: [qsTr("Sound packs (*.zip config.json)")]
+        nameFilters: [qsTr("Sound packs (*.zip config.json profile.yaml *.wav)")]
         onAccepted: page.importPack(importDialog.selectedFile)
     }
 }
