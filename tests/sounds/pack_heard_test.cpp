@@ -1,14 +1,18 @@
 // Guards that the typing and mouse files do not give themselves away to a listener
 // (tools/soundgen/KeyTargets.h, "What a listener hears"): a tail of a few steady tones where a
-// real press rings as a noisy, dense body, a click too clean to be an impact, or a colour that
-// swings from bright click to dark ring each fails here with the family and its median.
+// real press rings as a noisy, dense body, a click too clean to be an impact, a colour that
+// swings from bright click to dark ring or one that never moves, or a top that reaches far above
+// the 12 kHz where real recordings hold little, each fails here with the family (or the file) and
+// its figure.
 #include "ShippedPack.h"
+#include "core/audio/analysis/Fft.h"
 #include "core/audio/analysis/ListenerMeasures.h"
 #include "tools/soundgen/KeyTargets.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <complex>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,7 +95,7 @@ TEST(SoundPackHeard, TheClickIsABroadbandImpact) {
         [](const soundgen::HeardTargets& t) { return t.clickFlatnessDb; });
 }
 
-TEST(SoundPackHeard, TheColourMovesNoMoreThanARealPress) {
+TEST(SoundPackHeard, TheColourMovesAsMuchAsARealPress) {
     expectFamilyMedians(
         "MFCC-2 SD", [](const ListenerMeasures& m) { return m.mfcc2Sd; },
         [](const soundgen::HeardTargets& t) { return t.mfcc2Sd; });
@@ -114,6 +118,43 @@ TEST(SoundPackHeard, MouseClicksAreSnappyAndNoisy) {
         }
     }
     EXPECT_EQ(checked, 32);
+}
+
+// Share (0..1) of the file's power above `hz`, from one zero-padded transform of the whole file.
+double shareAbove(const std::vector<float>& x, double hz) {
+    const std::size_t n = analysis::nextPowerOfTwo(std::max<std::size_t>(x.size(), 2));
+    const std::vector<analysis::Complex> bins = analysis::realSpectrum(x, n);
+    double total = 0.0;
+    double above = 0.0;
+    for (std::size_t k = 0; k < bins.size(); ++k) {
+        const double p = std::norm(bins[k]);
+        total += p;
+        if (static_cast<double>(k) * kRate / static_cast<double>(n) > hz) {
+            above += p;
+        }
+    }
+    return total > 0.0 ? above / total : 0.0;
+}
+
+TEST(SoundPackHeard, LittleReachesAbove12kHzAsInRealRecordings) {
+    int checked = 0;
+    const auto check = [&](std::string_view name) {
+        const PackFile& file = packFile(name);
+        ASSERT_TRUE(file.opened) << name;
+        EXPECT_LE(shareAbove(file.samples, 12000.0), soundgen::kMaxShareAbove12k) << name;
+        ++checked;
+    };
+    for (TypingProfile p : allCases<TypingProfile>()) {
+        for (std::string_view name : allSampleNames(p)) {
+            check(name);
+        }
+    }
+    for (MouseTheme theme : allCases<MouseTheme>()) {
+        for (std::string_view name : allSampleNames(theme)) {
+            check(name);
+        }
+    }
+    EXPECT_EQ(checked, 22 + 32);
 }
 
 } // namespace

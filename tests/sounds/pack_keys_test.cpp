@@ -109,9 +109,11 @@ TEST(SoundPackKeys, ProfilesAndKeySizesKeepTheirOrder) {
     }
 }
 
-TEST(SoundPackKeys, TheMainPeakRisesAsFastAsARealSwitch) {
+TEST(SoundPackKeys, TheMainPeakRisesAsARealSwitchDoes) {
     for (const TypingFile& f : files()) {
-        EXPECT_LE(1000.0 * f.measures.attackSeconds, f.targets->maxAttackMs) << f.name;
+        SCOPED_TRACE(f.name);
+        expectWithin(1000.0 * f.measures.attackSeconds,
+                     {f.targets->minAttackMs, f.targets->maxAttackMs}, "attack ms");
     }
 }
 

@@ -31,11 +31,11 @@ std::string range(const Range& r, double scale = 1.0) {
 
 void printTargets(const char* family, const PressTargets& t, std::FILE* out) {
     std::fprintf(out,
-                 "  target %-8s Cp %s Hz  <0.5k %s %%  >8k %s %%  att <= %.1f ms  "
+                 "  target %-8s Cp %s Hz  <0.5k %s %%  >8k %s %%  att %.1f..%.1f ms  "
                  ">= %d transients in %.0f ms  L25 %s  L50 %s dB  d40 >= %.0f ms\n",
                  family, range(t.centroidHz).c_str(), range(t.below500, 100).c_str(),
-                 range(t.above8k, 100).c_str(), t.maxAttackMs, t.minTransients, t.transientWindowMs,
-                 range(t.l25Db).c_str(), range(t.l50Db).c_str(), t.minD40Ms);
+                 range(t.above8k, 100).c_str(), t.minAttackMs, t.maxAttackMs, t.minTransients,
+                 t.transientWindowMs, range(t.l25Db).c_str(), range(t.l50Db).c_str(), t.minD40Ms);
 }
 
 // Each release beside its press: how far under it, how much darker and softer.

@@ -1,17 +1,22 @@
-// A key press as real keyboards sound it. Each event is an impact: a sub-millisecond broadband
-// burst (plastic striking plastic), which excites what it strikes. The first, loudest event is
+// A key press as real keyboards sound it. Each event is an impact: sub-millisecond broadband
+// bursts (plastic striking plastic), which excite what they strike. The first, loudest event is
 // the switch (the crisp profile's click leaf, the linear profile's slider landing on the housing
-// floor); the second, 6-16 ms later and 10-16 dB quieter, the keycap bottoming out or rebounding
-// onto the plate. Both ring on in the body: plate, case, keycap, desk and room, far too many
-// modes to hear one by one, so the body is decaying noise through a handful of moderate-Q
-// resonances (Q 3-15) rather than a few sines, and it rings on at its own pace with no gate.
+// floor), and it bounces: a few contacts within a millisecond, so it builds up over most of a
+// millisecond as a real strike does, and what it strikes rings from its strongest contact on.
+// The second, 6-16 ms later and 10-16 dB quieter, is the keycap bottoming out or rebounding onto
+// the plate. Both ring on in the body: plate, case, keycap, desk and room, far too many modes to
+// hear one by one, so the body is decaying noise through a handful of moderate-Q resonances
+// (Q 3-15) rather than a few sines, and it rings on at its own pace with no gate. The higher a
+// resonance, the sooner it dies, and the case's low one on the desk rings longest: a press
+// darkens as it fades, its colour moving over its life as a real press's does. All of it reaches
+// the ear through a roll-off above 10 kHz (real recordings hold little above 12 kHz).
 // The five numbered takes are five different keys of one keyboard: each has its own body (its
 // own resonances, drawn once per key), brightness, travel time to the second event and level.
 // Space, enter and backspace are bigger keys: lower, longer, and their stabiliser wire adds one
 // or two rattles within 50 ms.
 // Each press take has a release take, the same key coming back up: the leaf or slider letting
 // go, then the stem topping out in its housing a few milliseconds later, darker and softer than
-// the press, ringing in the same body, less stirred.
+// the press and building up more slowly, ringing in the same body, less stirred.
 #include "KeySounds.h"
 
 #include "AttackCheck.h"
@@ -33,15 +38,31 @@ namespace kivo::soundgen {
 
 namespace {
 
+// When the strongest of a bouncing impact's contacts lands: what the impact sets ringing starts
+// ringing then.
+double strongestContactMs(const std::vector<Contact>& contacts) {
+    const auto strongest =
+        std::max_element(contacts.begin(), contacts.end(),
+                         [](const Contact& a, const Contact& b) { return a.db < b.db; });
+    return strongest == contacts.end() ? 0.0 : strongest->ms;
+}
+
 OneShot pressRecipe(const Voicing& p, const KindShape& k, const KeyCharacter& c,
                     const std::vector<NoiseBurst>& body) {
-    OneShot sound{k.durationMs, {}, p.attackMs, c.drive};
+    OneShot sound{k.durationMs, {}, p.attackMs, c.drive, 0.0, p.topHz};
     const double first = k.frequencyScale * c.brightness;
-    std::vector<NoiseBurst> click = scaledNoise(p.click, first, c.clickDecay);
     // A key that strikes harder rings shorter: its impact too is shorter (and stays well under
     // a millisecond); a darker key's is darker.
-    click.insert(click.begin(), scaledNoise({p.impact}, first, std::sqrt(c.clickDecay)).front());
-    sound.strikes.push_back({0.0, 1.0, first, scaledDecay(p.clickModes, c.clickDecay), click, {}});
+    const NoiseBurst impact = scaledNoise({p.impact}, first, std::sqrt(c.clickDecay)).front();
+    for (const Contact& contact : p.contacts) {
+        sound.strikes.push_back({contact.ms, gainOf(contact.db), first, {}, {impact}, {}});
+    }
+    sound.strikes.push_back({strongestContactMs(p.contacts),
+                             1.0,
+                             first,
+                             scaledDecay(p.clickModes, c.clickDecay),
+                             scaledNoise(p.click, first, c.clickDecay),
+                             {}});
     // A brighter key's bottom-out is brighter too, if less so than its click.
     const double second = k.frequencyScale * std::sqrt(c.brightness);
     std::vector<NoiseBurst> bottom = scaledNoise(p.bottomOut, second, 1.0);
@@ -62,7 +83,7 @@ OneShot pressRecipe(const Voicing& p, const KindShape& k, const KeyCharacter& c,
 OneShot releaseRecipe(const Voicing& p, const KindShape& k, const KeyCharacter& c,
                       std::vector<NoiseBurst> body) {
     const ReleaseVoicing& r = p.release;
-    OneShot sound{k.durationMs, {}, r.attackMs, c.drive};
+    OneShot sound{k.durationMs, {}, r.attackMs, c.drive, 0.0, p.topHz};
     const double pitch = k.frequencyScale * c.brightness;
     // The letting-go: a faint, short tick a little higher than the top-out.
     sound.strikes.push_back({0.0,
@@ -71,9 +92,17 @@ OneShot releaseRecipe(const Voicing& p, const KindShape& k, const KeyCharacter& 
                              scaledDecay(r.modes, 0.6),
                              scaledNoise({r.impact}, 1.2 * pitch, 0.6),
                              {}});
-    std::vector<NoiseBurst> top = scaledNoise(r.noise, pitch, 1.0);
-    top.insert(top.begin(), scaledNoise({r.impact}, pitch, 1.0).front());
-    sound.strikes.push_back({r.leadMs, 1.0, pitch, r.modes, top, {}});
+    const NoiseBurst impact = scaledNoise({r.impact}, pitch, 1.0).front();
+    for (const Contact& contact : r.contacts) {
+        sound.strikes.push_back(
+            {r.leadMs + contact.ms, gainOf(contact.db), pitch, {}, {impact}, {}});
+    }
+    sound.strikes.push_back({r.leadMs + strongestContactMs(r.contacts),
+                             1.0,
+                             pitch,
+                             r.modes,
+                             scaledNoise(r.noise, pitch, 1.0),
+                             {}});
     for (NoiseBurst& b : body) {
         b.amplitude *= gainOf(r.bodyDb);
     }
@@ -108,6 +137,9 @@ double characterMiss(const std::vector<float>& take, const KeyCharacter& c) {
 
 void renderKeySounds(SampleList& out, SampleList& releases, Warnings& warnings) {
     for (const Voicing& p : voicings()) {
+        // The mean 30 ms centroid of the profile's ordinary keys, which come first: every big
+        // key lies under it, with 3 % to spare.
+        double keysCentroid = 0.0;
         for (const KindShape& k : kinds()) {
             const bool ordinary = k.kind == KeySoundKind::key;
             const PressTargets& targets = ordinary ? *p.keyTargets : kBigKey;
@@ -122,6 +154,14 @@ void renderKeySounds(SampleList& out, SampleList& releases, Warnings& warnings) 
             // pack test bounds the spread instead); the two takes of a big key are one key.
             rules.maxCentroidRatio = ordinary ? 100.0 : 1.10;
             rules.checks = {attack, press, heard};
+            if (!ordinary) {
+                const double under = 0.97 * keysCentroid;
+                rules.checks.insert(rules.checks.begin() + 2, [under](
+                                                                  const std::vector<float>& take) {
+                    return (analysis::measurePress(take, kSampleRate).spectrum.centroidHz - under) /
+                           1000.0;
+                });
+            }
             if (ordinary) {
                 rules.takeCheck = [&p](const std::vector<float>& take, int t) {
                     return characterMiss(take, p.keys[static_cast<std::size_t>(t)]);
@@ -151,6 +191,12 @@ void renderKeySounds(SampleList& out, SampleList& releases, Warnings& warnings) 
             for (std::size_t v = 0; v < takes.size(); ++v) {
                 out.push_back({base + "_" + std::to_string(v + 1), takes[v]});
                 releaseNames.push_back(releaseSampleName(out.back().name));
+            }
+            if (ordinary) {
+                for (const auto& take : takes) {
+                    keysCentroid += analysis::measurePress(take, kSampleRate).spectrum.centroidHz /
+                                    static_cast<double>(takes.size());
+                }
             }
 
             // Each press take's release, held to the real releases' ranges beside that press.

@@ -33,6 +33,9 @@ struct PressTargets {
     // No more events in the transient window than real presses hold (ordinary keys 1-3 within
     // 20 ms; space 1-4, enter and backspace 1-5 within 50 ms): a noisy tail must not flutter.
     int maxTransients = 100;
+    // A real switch's strike builds up over half a millisecond or more (ordinary keys 0.5-1.8 ms,
+    // P10-P90): one that reaches its peak at once sounds like a digital step.
+    double minAttackMs = 0.0;
 };
 
 // The press's second event (the bottom-out after the click): its distance from the onset and
@@ -48,11 +51,11 @@ struct SpreadTargets {
 
 // "Crisp, clean mechanical": key_modern_1..5.
 inline constexpr PressTargets kModernKey{{3000, 5000}, {0.0, 0.05}, {0.06, 0.20}, 1.0, 20.0, 2, 3,
-                                         {-34, -24},   {-42, -32},  45.0,         3};
+                                         {-34, -24},   {-42, -32},  45.0,         3,   0.5};
 // "Subtle, refined mechanical": key_minimal_1..5, whose mean centroid also lies at least 15 %
 // under the modern keys'.
 inline constexpr PressTargets kMinimalKey{{2100, 3500}, {0.0, 0.06}, {0.03, 1.0}, 1.5, 20.0, 2, 2,
-                                          {-38, -26},   {-46, -34},  40.0,        3};
+                                          {-38, -26},   {-46, -34},  40.0,        3,   0.5};
 inline constexpr double kMinimalOverModernCentroid = 0.85;
 // Space, enter and backspace of either profile: every take shows the stabiliser's extra event,
 // each centroid lies under the mean of its profile's ordinary keys.
@@ -93,8 +96,10 @@ struct HeardTargets {
 };
 
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
+// The colour of a real press moves over its life (MFCC-2 SD at least the real P10): a press whose
+// colour stays put, its click and its fading ring the same mix, is as synthetic as one that swings.
 inline constexpr HeardTargets kPressHeard{
-    {0.0, 0.32}, {0.19, kInf}, {3.0, kInf}, {-19.0, -5.0}, {0.0, 1.5}};
+    {0.0, 0.32}, {0.19, kInf}, {3.0, kInf}, {-19.0, -5.0}, {0.59, 1.5}};
 
 // The real figures of all 420 presses, beside which the contact sheet shows ours.
 inline constexpr RealSpread kRealTonal5{0.09, 0.18, 0.32};
@@ -143,6 +148,10 @@ inline constexpr Range kClickTonal5{0.0, 0.25};
 inline constexpr Range kClickFlatnessDb{-19.0, kInf};
 inline constexpr double kRealMouseTonal5 = 0.18;
 inline constexpr double kRealMouseFlatnessDb = -10.0;
+
+// Typing and mouse files alike: the share of a file's power above 12 kHz. Most of the real
+// recordings are lossy-coded and hold little there; a synthesised impact and its air reach 24 kHz.
+inline constexpr double kMaxShareAbove12k = 0.025;
 
 // ---- Key releases ----------------------------------------------------------------------------
 // Set from 50 recorded releases (26 buckling-spring keys, 24 from 6 mechanical packs), P10-P90

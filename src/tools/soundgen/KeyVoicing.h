@@ -41,10 +41,21 @@ struct BodyBand {
     double level; // power-normalised (see resonance())
 };
 
+// One contact of an impact that bounces: the leaf or slider meets the housing more than once
+// within a millisecond, so the strike's sound builds up over most of a millisecond (real presses
+// rise from 10 to 90 % of their peak in 0.5-1.8 ms) rather than all at once.
+struct Contact {
+    double ms; // after the first contact
+    double db; // re the strongest
+};
+
 // The key coming back up: the stem strikes the top of its housing (the main event), just after
 // the leaf (crisp) or the slider (linear) lets go, softer and darker than the press.
 struct ReleaseVoicing {
     NoiseBurst impact;
+    // The top-out's contacts: the spring drives the stem up more slowly than a finger drives it
+    // down, so the top-out builds up more slowly than the press's strike.
+    std::vector<Contact> contacts;
     std::vector<Mode> modes; // the housing's short ring
     std::vector<NoiseBurst> noise;
     double leadMs; // the letting-go, this long before the top-out ...
@@ -56,7 +67,8 @@ struct ReleaseVoicing {
 
 struct Voicing {
     TypingProfile profile;
-    NoiseBurst impact;             // the first event's broadband strike
+    NoiseBurst impact;             // the first event's broadband strike ...
+    std::vector<Contact> contacts; // ... made of these contacts
     std::vector<Mode> clickModes;  // what it sets ringing briefly: the leaf, the stem
     std::vector<NoiseBurst> click; // and the rough, noisy part of that ring
     NoiseBurst secondImpact;
@@ -68,6 +80,7 @@ struct Voicing {
     std::vector<Mode> wireModes;
     std::vector<NoiseBurst> wireNoise; // a stabiliser wire's rattle
     double attackMs;
+    double topHz; // the way to the ear rolls the press off above this (OneShot::topHz)
     double targetLufs;
     const PressTargets* keyTargets;
     std::array<KeyCharacter, 5> keys;

@@ -28,6 +28,9 @@ struct Theme {
     double targetLufs;
     double lowPassHz;       // how much of the snap's top the button's damping lets through
     bool sharpEdge = false; // "Bright, sharp": the first strike rises within 0.7 ms
+    // The undamped themes' top, rolled off on the way to the ear (OneShot::topHz): their snap
+    // and what the drive adds to it would otherwise reach 24 kHz, where real clicks hold little.
+    double topHz = 0.0;
 };
 
 constexpr double kClickMs = 45.0;
@@ -52,8 +55,16 @@ std::vector<Theme> themes() {
          0.3,
          -31.0,
          7000},
-        {MouseTheme::silent, {{3000, 0.3, 1.0}}, 0.5, 1.2, 0.2, -34.0, 0},
-        {MouseTheme::crisp, {{3200, 1.0, 1.6}, {5200, 0.6, 1.0}}, 0.9, 1.3, 0.1, -31.0, 0, true},
+        {MouseTheme::silent, {{3000, 0.3, 1.0}}, 0.5, 1.2, 0.2, -34.0, 0, false, 13000},
+        {MouseTheme::crisp,
+         {{3200, 1.0, 1.6}, {5200, 0.6, 1.0}},
+         0.9,
+         1.3,
+         0.1,
+         -31.0,
+         0,
+         true,
+         13000},
         {MouseTheme::minimal, {{1400, 0.8, 1.8}}, 0.3, 0.8, 0.3, -34.0, 8000},
         {MouseTheme::modern, {{2000, 1.0, 2.0}}, 0.4, 1.0, 0.2, -31.0, 12000},
     };
@@ -85,8 +96,9 @@ std::vector<Strike> clickStrikes(const Theme& t, double startMs, double gain, do
 }
 
 OneShot click(const Theme& t, double shellScale, double snapGain) {
-    return {kClickMs, clickStrikes(t, 0.0, 1.0, 1.0, shellScale, snapGain), t.attackMs, kDrive,
-            t.lowPassHz};
+    return {kClickMs,    clickStrikes(t, 0.0, 1.0, 1.0, shellScale, snapGain),
+            t.attackMs,  kDrive,
+            t.lowPassHz, t.topHz};
 }
 
 std::vector<float> finish(const Theme& t, const OneShot& sound, NoiseSource& noise) {
@@ -118,7 +130,7 @@ void renderMouseClicks(SampleList& out, Warnings& warnings) {
                 OneShot first = jittered(click(t, 1.0, 1.0), noise);
                 OneShot second =
                     jittered(OneShot{kClickMs, clickStrikes(t, 0.0, 0.85, 1.02, 1.0, 1.0),
-                                     t.attackMs, kDrive, t.lowPassHz},
+                                     t.attackMs, kDrive, t.lowPassHz, t.topHz},
                              noise);
                 for (Strike& strike : second.strikes) {
                     strike.startMs += kDoubleGapMs;

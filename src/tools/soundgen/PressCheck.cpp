@@ -33,6 +33,7 @@ TakeCheck pressWithin(const PressTargets& targets, bool needTransients, double m
         miss = std::max(miss, 10.0 * outside(m.spectrum.below500, low));
         miss = std::max(miss, 10.0 * outside(m.spectrum.above8k, targets.above8k));
         miss = std::max(miss, 1000.0 * m.attackSeconds - targets.maxAttackMs);
+        miss = std::max(miss, targets.minAttackMs - 1000.0 * m.attackSeconds);
         const int count =
             targets.transientWindowMs <= 20.0 ? m.transientsWithin20ms : m.transientsWithin50ms;
         if (needTransients) {

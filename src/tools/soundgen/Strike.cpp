@@ -21,6 +21,11 @@ Signal renderOneShot(const OneShot& sound, NoiseSource& noise) {
     }
     applyAttack(out, sound.attackMs);
     applyDrive(out, sound.drive);
+    if (sound.topHz > 0.0) {
+        // Two Butterworth sections: Q of 1 / (2 cos(pi/8)) and 1 / (2 cos(3 pi/8)).
+        Biquad::lowPass(sound.topHz, 0.5412).processInPlace(out);
+        Biquad::lowPass(sound.topHz, 1.3066).processInPlace(out);
+    }
     removeDc(out);
     fadeOutTail(out);
     return out;

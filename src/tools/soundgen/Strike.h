@@ -27,10 +27,14 @@ struct OneShot {
     double attackMs;
     double drive;
     double lowPassHz = 0.0; // a gentle second-order roll-off of the sum; 0: none
+    // The way to the ear: a fourth-order roll-off after the drive, so neither the strikes' top
+    // nor what the drive adds reaches far above it (real recordings hold little above 12 kHz);
+    // 0: none.
+    double topHz = 0.0;
 };
 
-// The strikes summed (and rolled off), then attack, drive, DC blocker and tail fade. Not
-// levelled.
+// The strikes summed (and rolled off), then attack, drive, the top's roll-off, DC blocker and
+// tail fade. Not levelled.
 Signal renderOneShot(const OneShot& sound, NoiseSource& noise);
 
 // A take of `sound`: every mode's frequency within +-4 %, amplitude +-8 %, decay +-10 %, start
