@@ -41,10 +41,13 @@ PY
 "$kivo" pack import "$packs/bench-multi" >/dev/null
 "$kivo" pack import "$packs/bench-single" >/dev/null
 rss() { awk '/^VmRSS:/ {print $2}' "/proc/$KIVO_PID/status"; }
+# The anonymous part (heap, stacks): what the process itself allocates. VmRSS also counts the
+# shared libraries' pages, which the system drops and reads again under memory pressure.
+anon() { awk '/^RssAnon:/ {print $2}' "/proc/$KIVO_PID/status"; }
 tray_start_kivo
 tray_wait_line "gesture" 20
 sleep 2
-echo "before any switch: VmRSS $(rss) kB"
+echo "before any switch: VmRSS $(rss) kB (RssAnon $(anon) kB)"
 first=0
 largest=0
 for i in $(seq 1 "$switches"); do
@@ -59,11 +62,11 @@ for i in $(seq 1 "$switches"); do
     sleep 0.2
     now="$(rss)"
     if [ "$i" -le 2 ]; then first="$now"; elif [ "$now" -gt "$largest" ]; then largest="$now"; fi
-    case "$i" in 1|2|6|20|50|"$switches") echo "after switch $i ($id): VmRSS $now kB";; esac
+    case "$i" in 1|2|6|20|50|"$switches") echo "after switch $i ($id): VmRSS $now kB (RssAnon $(anon) kB)";; esac
 done
 sleep 30
 after="$(rss)"
-echo "30 s after the last switch: VmRSS $after kB"
+echo "30 s after the last switch: VmRSS $after kB (RssAnon $(anon) kB)"
 [ "$after" -gt "$largest" ] && largest="$after"
 [ "$largest" -eq 0 ] && largest="$first"
 echo "largest after switch 2: $largest kB, $((largest - first)) kB above switch 2 (goal: at most 5120 kB)"
