@@ -4,15 +4,18 @@
 # Checks, as the compositor and a screen reader see it: the windows Kivo opens at launch (the
 # welcome window, since no input device is readable, and Settings, since there is no tray) and
 # About from `kivo ctl` are xdg-toplevels with the app id io.kivo.Kivo (read back from sway's
-# tree); Settings shows the no-tray notice; `kivo ctl` reads and changes settings. A screenshot
-# of the output goes to build/screenshots/wayland/. Input on Wayland comes from the devices
-# (the evdev suites' stand-ins cover it); none is readable here.
+# tree); Settings shows the no-tray notice; `kivo ctl` reads and changes settings; a tray host
+# that comes up later (the tray suite's own, tests/integration/kivo/tray/tray_host.cpp) gets
+# Kivo's item and the notice goes; `kivo ctl quit` ends Kivo, and so does the notice's "Quit
+# Kivo" button. A screenshot of the output goes to build/screenshots/wayland/. Input on Wayland
+# comes from the devices (the evdev suites' stand-ins cover it); none is readable here.
 # Needs the release build. Prints "wayland: N passed, N failed"; exits non-zero when a step
 # failed, naming it.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kivo="$repo/build/release/bin/kivo"
-[ -x "$kivo" ] || { echo "wayland: needs the release build (scripts/build.sh release)" >&2; exit 1; }
+tray_host="$repo/build/release/tests/integration/kivo/tray/kivo_tray_host"
+[ -x "$kivo" ] && [ -x "$tray_host" ] || { echo "wayland: needs the release build (scripts/build.sh release)" >&2; exit 1; }
 # shellcheck source=../tests/integration/desktop/wayland-session.sh
 source "$repo/tests/integration/desktop/wayland-session.sh"
 
@@ -34,8 +37,10 @@ check() { # check NAME COMMAND...
 
 wl_session_setup
 kivo_pid=""
+host_pid=""
 cleanup() {
-    if [ -n "$kivo_pid" ]; then kill "$kivo_pid" 2>/dev/null || true; wait "$kivo_pid" 2>/dev/null || true; fi
+    local pid
+    for pid in $kivo_pid $host_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
     wl_session_cleanup
 }
 trap cleanup EXIT
@@ -96,6 +101,73 @@ mkdir -p "$shots"
 if wl_screenshot "$shots/session.png"; then
     echo "wayland: screenshot: build/screenshots/wayland/session.png"
 fi
+
+# A panel that comes up after Kivo: its host gets Kivo's item and the notice has nothing left
+# to say.
+notice_gone() { # notice_gone: Settings no longer says that the desktop shows no tray
+    for _ in $(seq 1 100); do
+        wl_texts "Kivo" >"$WL_SESSION_DIR/settings.txt" 2>/dev/null &&
+            ! grep -qF "This desktop shows no tray" "$WL_SESSION_DIR/settings.txt" && return 0
+        sleep 0.1
+    done
+    echo "wayland: Settings still says: $(grep -F 'This desktop shows no tray' "$WL_SESSION_DIR/settings.txt" | head -1)"
+    return 1
+}
+tray_comes_up() {
+    local items=""
+    wl_user_command "$tray_host"
+    "${WL_COMMAND[@]}" >"$WL_SESSION_DIR/host.out" 2>"$WL_SESSION_DIR/host.log" &
+    host_pid=$!
+    for _ in $(seq 1 100); do
+        items="$(wl_as_user dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
+            /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
+            string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems 2>/dev/null | grep -c 'string "' || true)"
+        [ "${items:-0}" -ge 1 ] && break
+        sleep 0.1
+    done
+    echo "wayland: the late tray host holds ${items:-0} item(s); kivo logged: $(grep -a 'A tray appeared' "$WL_SESSION_DIR/kivo.log" | tr -d '\000')"
+    [ "${items:-0}" -ge 1 ] && grep -aq 'A tray appeared (a StatusNotifierItem host)' "$WL_SESSION_DIR/kivo.log" && notice_gone
+}
+check "a tray host that comes up later gets Kivo's item, and the no-tray notice goes" tray_comes_up
+
+ends() { # ends PID: the process ended with status 0 within 10 s
+    for _ in $(seq 1 100); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        echo "wayland: kivo still runs 10 s later"
+        return 1
+    fi
+    local status=0
+    wait "$1" || status=$?
+    echo "wayland: kivo ended with status $status"
+    [ "$status" -eq 0 ]
+}
+ctl_quit() { wl_as_user "$kivo" ctl quit && ends "$kivo_pid"; }
+check "kivo ctl quit ends Kivo" ctl_quit
+kivo_pid=""
+
+# Again with no tray at all: the notice's own button is the way out.
+kill "$host_pid" 2>/dev/null || true
+wait "$host_pid" 2>/dev/null || true
+host_pid=""
+quit_from_notice() {
+    wl_user_command "$kivo"
+    "${WL_COMMAND[@]}" >"$WL_SESSION_DIR/kivo2.out" 2>"$WL_SESSION_DIR/kivo2.log" &
+    kivo_pid=$!
+    shown_as_kivo "Kivo" >/dev/null || return 1
+    no_tray_notice >/dev/null || return 1
+    local pressed=no
+    for _ in $(seq 1 50); do
+        if wl_press "Kivo" "Quit Kivo" 2>/dev/null; then pressed=yes; break; fi
+        sleep 0.1
+    done
+    [ "$pressed" = yes ] || { echo "wayland: no Quit Kivo button to press in the notice"; return 1; }
+    ends "$kivo_pid"
+}
+check "the no-tray notice's Quit Kivo ends Kivo" quit_from_notice
+kivo_pid=""
 
 if [ "$failed" -ne 0 ]; then
     printf 'wayland: failed step: %s\n' "${failed_steps[@]}" >&2

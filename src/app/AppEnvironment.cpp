@@ -39,4 +39,10 @@ void AppEnvironment::invokeRestoreDefaults() const {
     }
 }
 
+void AppEnvironment::invokeQuit() const {
+    if (quit) {
+        quit();
+    }
+}
+
 } // namespace kivo

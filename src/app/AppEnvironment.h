@@ -8,6 +8,7 @@
 //
 // Threads: main thread only (installation and every invocation).
 
+#include "core/settings/ChangeSignal.h"
 #include "core/settings/Choices.h"
 
 #include <functional>
@@ -26,6 +27,8 @@ struct AppEnvironment {
     std::function<void()> checkForUpdates;
     std::function<void()> openSettings;
     std::function<void()> restoreDefaults;
+    // Ends the application normally (the no-tray notice's "Quit Kivo", where no tray menu is).
+    std::function<void()> quit;
     // The imported sound packs (list, import, remove, the folder's changes); owned by the
     // composition root and alive as long as the windows.
     PackLibrary* packs = nullptr;
@@ -33,8 +36,10 @@ struct AppEnvironment {
     // alive as long as the windows and the menu. Null: never quiet (nothing shows a reason).
     QuietState* quiet = nullptr;
     // Set by the delegate at launch when the desktop shows no tray at all: the settings window
-    // it opens instead then says once how to get one.
+    // it opens instead then says how to get one. Cleared when a tray appears later, and then
+    // trayHostAppeared (owned by the delegate; null: never) is emitted.
     bool trayHostMissing = false;
+    ChangeSignal<>* trayHostAppeared = nullptr;
 
     // The invokers: each calls its callback when present and does nothing otherwise.
     void invokePreviewVoice(Voice voice) const;
@@ -43,6 +48,7 @@ struct AppEnvironment {
     void invokeCheckForUpdates() const;
     void invokeOpenSettings() const;
     void invokeRestoreDefaults() const;
+    void invokeQuit() const;
 };
 
 } // namespace kivo

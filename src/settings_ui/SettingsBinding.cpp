@@ -157,10 +157,15 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
         app->installEventFilter(this);
     }
     trayNoticeVisible_ = environment_.trayHostMissing;
+    // A tray that appears later shows the icon: the notice has nothing left to say.
+    if (environment_.trayHostAppeared != nullptr) {
+        subscriptions_->list.push_back(
+            environment_.trayHostAppeared->subscribe([this] { setTrayNoticeVisible(false); }));
+    }
     // Every assignment, from anywhere, reaches the controls: the streams deliver after the
     // store holds the new value. (They also deliver the current value at once, before anything
     // is connected, which notifies no one.)
-    subscriptions_->list.reserve(kSettingCount);
+    subscriptions_->list.reserve(kSettingCount + 3);
     for (const SettingInfo& info : settingInfos()) {
         const SettingId id = info.id;
         subscriptions_->list.push_back(
@@ -363,6 +368,11 @@ void SettingsBinding::testClick() const {
 void SettingsBinding::checkForUpdates() const {
     assertMainThread();
     environment_.invokeCheckForUpdates();
+}
+
+void SettingsBinding::quit() const {
+    assertMainThread();
+    environment_.invokeQuit();
 }
 
 void SettingsBinding::restoreDefaults() const {

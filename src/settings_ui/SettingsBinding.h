@@ -113,7 +113,8 @@ class SettingsBinding : public QObject {
     // "0.1.0 (1)"; "?" stands in for a missing version or build number.
     Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged FINAL)
     // True while the window should say that the desktop shows no tray and how to get one: from
-    // the environment's trayHostMissing at creation until dismissed or the window is closed.
+    // the environment's trayHostMissing at creation until dismissed, the window is closed, or a
+    // tray appears (the environment's trayHostAppeared).
     Q_PROPERTY(bool trayNoticeVisible READ trayNoticeVisible NOTIFY trayNoticeVisibleChanged FINAL)
 
 public:
@@ -184,6 +185,8 @@ public:
     // A volume slider was let go: its last value is saved now, not at the end of the 300 ms the
     // saves of a drag are coalesced over.
     Q_INVOKABLE void finishDrag() const;
+    // Ends Kivo (the no-tray notice's button: without a tray there is no menu to quit from).
+    Q_INVOKABLE void quit() const;
     // Leads to the keyboard (typing sounds) grant.
     Q_INVOKABLE void openInputMonitoringSettings() const;
     // One of the theme's two click variants, chosen at random on each call; "" for a theme

@@ -99,6 +99,7 @@ void AppDelegate::launch() {
         actions.openAbout = weakly(&AppDelegate::openAboutWindow);
         actions.openAccessibility = weakly(&AppDelegate::requestAccessibilityAccess);
         actions.quit = setup_.quit;
+        actions.hostAppeared = weakly(&AppDelegate::trayHostAppeared);
         statusItem_ = setup_.makeStatusItem(services(), std::move(actions));
     }
     // 7–8. Wired by wireControllers() in step 4.
@@ -144,8 +145,18 @@ void AppDelegate::installEnvironment() {
             (**self).settings_->restoreDefaults();
         }
     };
+    environment_.quit = setup_.quit;
+    environment_.trayHostAppeared = &trayHostAppeared_;
     environment_.packs = setup_.packs;
     environment_.quiet = &pipeline_->quiet();
+}
+
+void AppDelegate::trayHostAppeared() {
+    if (!environment_.trayHostMissing) {
+        return;
+    }
+    environment_.trayHostMissing = false;
+    trayHostAppeared_.emit();
 }
 
 void AppDelegate::previewVoice(Voice voice) {

@@ -137,6 +137,10 @@ public:
     // The pointer-access grant and then the help page (onboarding button, menu warning).
     void requestAccessibilityAccess();
 
+    // A tray host appeared after a launch without one: the icon shows there now, so the
+    // windows stop saying that the desktop shows no tray.
+    void trayHostAppeared();
+
     AppEnvironment& environment() { return environment_; }
     AppSettings& settings() { return *settings_; }
     FeedbackPipeline& pipeline() { return *pipeline_; }
@@ -167,6 +171,7 @@ private:
     std::unique_ptr<FeedbackPipeline> pipeline_;
     std::unique_ptr<UpdateChecker> updater_;
     AppEnvironment environment_;
+    ChangeSignal<> trayHostAppeared_; // the environment's trayHostAppeared
     std::unique_ptr<StatusItem> statusItem_;
     std::unique_ptr<AppWindow> onboarding_;
     std::unique_ptr<AppWindow> settingsWindow_;

@@ -93,6 +93,14 @@ void KivoBusObject::setPlayTestClick(std::function<void()> handler) {
     playTestClick_ = std::move(handler);
 }
 
+void KivoBusObject::setQuit(std::function<void()> handler) {
+    quit_ = std::move(handler);
+    if (quitPending_ && quit_) {
+        quitPending_ = false;
+        quit_();
+    }
+}
+
 void KivoBusObject::setSettingsControl(SettingsControl* control, QDBusConnection bus) {
     if (control_ != nullptr) {
         control_->setChangeListener({});
@@ -184,6 +192,14 @@ void KivoBusObject::playTestClick() {
     }
 }
 
+void KivoBusObject::quit() {
+    if (quit_) {
+        quit_();
+    } else {
+        quitPending_ = true;
+    }
+}
+
 KivoDBusAdaptor::KivoDBusAdaptor(KivoBusObject* object)
     : QDBusAbstractAdaptor(object), object_(object) {
     connect(object, &KivoBusObject::changed, this, &KivoDBusAdaptor::Changed);
@@ -217,6 +233,10 @@ void KivoDBusAdaptor::OpenAbout() {
 
 void KivoDBusAdaptor::PlayTestClick() {
     object_->playTestClick();
+}
+
+void KivoDBusAdaptor::Quit() {
+    object_->quit();
 }
 
 void KivoDBusAdaptor::SetMuted(bool mute) {

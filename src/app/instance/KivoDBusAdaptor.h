@@ -45,6 +45,8 @@ public:
     void setOpenSettings(std::function<void()> handler);
     void setOpenAbout(std::function<void()> handler);
     void setPlayTestClick(std::function<void()> handler);
+    // Ends the application; a Quit that arrived before is carried out when it is set.
+    void setQuit(std::function<void()> handler);
     // The settings behind Get, Set, Keys and muting; the bus connection announces Muted's
     // changes. `control` must outlive this object or be unset first.
     void setSettingsControl(SettingsControl* control, QDBusConnection bus);
@@ -57,6 +59,7 @@ public:
     void openSettings();
     void openAbout();
     void playTestClick();
+    void quit();
     SettingsControl* settingsControl() const { return control_; }
     // Answers the method call being delivered with a D-Bus error instead of its reply.
     void refuse(const QString& errorName, const QString& message) const;
@@ -71,8 +74,10 @@ private:
     std::function<void()> openSettings_;
     std::function<void()> openAbout_;
     std::function<void()> playTestClick_;
+    std::function<void()> quit_;
     bool openSettingsPending_ = false;
     bool openAboutPending_ = false;
+    bool quitPending_ = false;
     SettingsControl* control_ = nullptr;
     QDBusConnection bus_{QString()};
     bool lastMuted_ = false;
@@ -91,6 +96,7 @@ class KivoDBusAdaptor final : public QDBusAbstractAdaptor {
                 "    <method name=\"OpenSettings\"/>\n"
                 "    <method name=\"OpenAbout\"/>\n"
                 "    <method name=\"PlayTestClick\"/>\n"
+                "    <method name=\"Quit\"/>\n"
                 "    <method name=\"SetMuted\">\n"
                 "      <arg name=\"muted\" type=\"b\" direction=\"in\"/>\n"
                 "    </method>\n"
@@ -134,6 +140,7 @@ public slots:
     void OpenSettings();
     void OpenAbout();
     void PlayTestClick();
+    void Quit();
     void SetMuted(bool muted);
     bool ToggleMuted();
     QDBusVariant Get(const QString& key);

@@ -16,6 +16,8 @@ struct StatusItemActions {
     std::function<void()> openAbout;         // "About Kivo"
     std::function<void()> openAccessibility; // the Accessibility warning item
     std::function<void()> quit;              // "Quit Kivo"
+    // A tray host appeared after the item was made without one: the icon shows now.
+    std::function<void()> hostAppeared;
 };
 
 class StatusItem {
@@ -25,7 +27,7 @@ public:
     // icon's dimming.
     virtual void setAccessibilityGranted(bool granted) = 0;
     virtual bool accessibilityGranted() const = 0;
-    // True when a tray host shows the item (a StatusNotifierWatcher or an XEmbed tray).
+    // True when a tray host shows the item now (a StatusNotifierWatcher or an XEmbed tray).
     virtual bool isHosted() const = 0;
 };
 

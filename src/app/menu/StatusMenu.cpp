@@ -13,12 +13,22 @@ StatusMenu::StatusMenu(AppSettings& settings, UpdateChecker& updater, LoginItemS
                        const AppEnvironment& environment, LogSink& log, StatusItemActions actions)
     : settings_(settings), updater_(updater), loginItems_(loginItems), environment_(environment),
       log_(log), actions_(std::move(actions)) {
+    // Each stream delivers its current value at once: the dimming is computed here, before
+    // any observer is set, and every later assignment is seen whoever makes it.
+    auto masters = [this](bool) {
+        refreshIcon();
+        changed();
+    };
+    subscriptions_.push_back(settings_.masterEnabledChanges(masters));
+    subscriptions_.push_back(settings_.hapticsEnabledChanges(masters));
+    subscriptions_.push_back(settings_.scrollHapticsChanges([this](bool) { changed(); }));
+    subscriptions_.push_back(settings_.voiceChanges([this](Voice) { changed(); }));
+    subscriptions_.push_back(settings_.volumeChanges([this](double) { changed(); }));
+    // The quiet reasons change with no menu open: the icon and the layout follow at once.
     if (environment_.quiet != nullptr) {
         quietChanges_ = environment_.quiet->changes([this] {
             refreshIcon();
-            if (changeObserver_) {
-                changeObserver_();
-            }
+            changed();
         });
     }
 }
@@ -33,10 +43,22 @@ void StatusMenu::setChangeObserver(std::function<void()> observer) {
     changeObserver_ = std::move(observer);
 }
 
+void StatusMenu::changed() {
+    if (changeObserver_) {
+        changeObserver_();
+    }
+}
+
 void StatusMenu::setAccessibilityGranted(bool granted) {
     assertMainThread();
     accessibilityGranted_ = granted;
     refreshIcon();
+    changed();
+}
+
+void StatusMenu::activate() {
+    assertMainThread();
+    perform(StatusMenuCommand::openSettings);
 }
 
 void StatusMenu::refreshIcon() {
@@ -86,13 +108,11 @@ void StatusMenu::perform(StatusMenuCommand command, std::string_view payload, do
             actions_.openAccessibility();
         }
         return;
-    case StatusMenuCommand::toggleMaster:
+    case StatusMenuCommand::toggleMaster: // the icon follows through the change stream
         settings_.masterEnabled(!settings_.masterEnabled());
-        refreshIcon();
         return;
     case StatusMenuCommand::toggleHapticsMaster:
         settings_.hapticsEnabled(!settings_.hapticsEnabled());
-        refreshIcon();
         return;
     case StatusMenuCommand::selectVoice:
         // Assigned and previewed even when it is the current voice; a payload naming no voice

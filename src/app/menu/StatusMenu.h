@@ -2,8 +2,12 @@
 
 // What the status menu reads and does, apart from any widget: the state it shows (settings,
 // the gate's verdict, the login item's status read fresh), the twelve actions, and the icon's
-// dimming with its refresh moments. StatusItemController puts this on a tray icon. While Kivo
-// is quiet (the environment's QuietState) the menu starts with one disabled line per reason and
+// dimming. StatusItemController puts this on a tray icon.
+//
+// The menu follows the settings it shows from every source (the menu itself, the settings
+// window, `kivo ctl`, restoring defaults): each assignment of one of them is reported at once,
+// and an assignment of a master switch recomputes the icon's dimming at once. While Kivo is
+// quiet (the environment's QuietState) the menu starts with one disabled line per reason and
 // the icon is dimmed; both follow each change of the reasons at once.
 //
 // Threads: main thread only.
@@ -17,6 +21,7 @@
 #include "core/settings/AppSettings.h"
 
 #include <functional>
+#include <vector>
 
 namespace kivo {
 
@@ -26,15 +31,16 @@ public:
     // has no "Launch at Login".
     StatusMenu(AppSettings& settings, UpdateChecker& updater, LoginItemService* loginItems,
                const AppEnvironment& environment, LogSink& log, StatusItemActions actions);
-    StatusMenu(const StatusMenu&) = delete; // its subscription holds `this`
+    StatusMenu(const StatusMenu&) = delete; // its subscriptions hold `this`
     StatusMenu& operator=(const StatusMenu&) = delete;
 
-    // Called with the new opacity at every refresh moment: the first call to refreshIcon()
-    // (creation), after toggleMaster and toggleHapticsMaster, when the gate reports, and when
-    // the quiet reasons change.
+    // Called with the opacity at every refresh: each call of refreshIcon(), each assignment of
+    // masterEnabled or hapticsEnabled from any source, each verdict of the gate and each change
+    // of the quiet reasons.
     void setIconObserver(std::function<void(double opacity)> observer);
-    // Called whenever what entries() returns changed without the menu being opened: the quiet
-    // reasons came or went.
+    // Called whenever what entries() returns may have changed: a setting the menu shows was
+    // assigned (from any source), the gate reported, or the quiet reasons came or went. The
+    // login item's status is read fresh by entries() and reported by nobody.
     void setChangeObserver(std::function<void()> observer);
 
     bool accessibilityGranted() const { return accessibilityGranted_; }
@@ -44,7 +50,7 @@ public:
     // Recomputes the dimming from the gate's verdict, the two master switches and the quiet
     // reasons now.
     void refreshIcon();
-    // The opacity computed at the last refresh moment (1.0 before the first).
+    // The opacity computed at the last refresh.
     double iconOpacity() const { return iconOpacity_; }
 
     // The current state, with the login item's status read from the service at this moment.
@@ -56,7 +62,13 @@ public:
     void perform(const StatusMenuEntry& entry);
     void perform(StatusMenuCommand command, std::string_view payload = {}, double value = 0.0);
 
+    // What a click on the icon itself does (a StatusNotifierItem's Activate, a left click on an
+    // XEmbed icon): opens Settings, the application's one window.
+    void activate();
+
 private:
+    void changed();
+
     AppSettings& settings_;
     UpdateChecker& updater_;
     LoginItemService* loginItems_;
@@ -68,6 +80,7 @@ private:
     Subscription quietChanges_;
     bool accessibilityGranted_ = true;
     double iconOpacity_ = 1.0;
+    std::vector<Subscription> subscriptions_; // the settings the menu and the icon show
 };
 
 } // namespace kivo

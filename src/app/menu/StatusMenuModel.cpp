@@ -82,13 +82,19 @@ StatusMenuEntry toggle(std::string_view title, StatusMenuCommand command, bool o
     return entry;
 }
 
+StatusMenuEntry choice(std::string_view title, StatusMenuCommand command, bool on) {
+    StatusMenuEntry entry = toggle(title, command, on);
+    entry.radio = true;
+    return entry;
+}
+
 StatusMenuEntry voiceSubmenu(Voice current) {
     StatusMenuEntry entry;
     entry.kind = StatusMenuEntryKind::submenu;
     entry.title = text(QT_TRANSLATE_NOOP("StatusMenu", "Voice"));
     for (Voice voice : allCases<Voice>()) {
         StatusMenuEntry item =
-            toggle(shownName(voice).toStdString(), StatusMenuCommand::selectVoice,
+            choice(shownName(voice).toStdString(), StatusMenuCommand::selectVoice,
                    rawValue(voice) == rawValue(current));
         item.payload = rawValue(voice);
         entry.children.push_back(std::move(item));
@@ -110,7 +116,7 @@ std::vector<StatusMenuEntry> buildVolumeSteps(double volume) {
         static_cast<int>(std::lround(clamped * 100.0 / kVolumeStepPercent)) * kVolumeStepPercent;
     std::vector<StatusMenuEntry> steps;
     for (int percent = 0; percent <= 100; percent += kVolumeStepPercent) {
-        StatusMenuEntry step = toggle(std::to_string(percent) + "%",
+        StatusMenuEntry step = choice(std::to_string(percent) + "%",
                                       StatusMenuCommand::volumeChanged, percent == nearest);
         step.value = percent / 100.0;
         steps.push_back(std::move(step));
@@ -166,6 +172,28 @@ std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state) {
     menu.push_back(
         action(text(QT_TRANSLATE_NOOP("StatusMenu", "Quit Kivo")), StatusMenuCommand::quit, 'q'));
     return menu;
+}
+
+bool sameStatusMenuLayout(const std::vector<StatusMenuEntry>& a,
+                          const std::vector<StatusMenuEntry>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const StatusMenuEntry& x = a[i];
+        const StatusMenuEntry& y = b[i];
+        if (x.kind != y.kind || x.title != y.title || x.keyEquivalent != y.keyEquivalent ||
+            x.command != y.command || x.checkable != y.checkable || x.enabled != y.enabled ||
+            x.radio != y.radio || x.payload != y.payload ||
+            !sameStatusMenuLayout(x.children, y.children)) {
+            return false;
+        }
+        // A volume step's value names the step; only the volume entry's own value changes.
+        if (x.kind != StatusMenuEntryKind::volume && x.value != y.value) {
+            return false;
+        }
+    }
+    return true;
 }
 
 double statusIconOpacity(bool accessibilityGranted, bool masterEnabled, bool hapticsEnabled,

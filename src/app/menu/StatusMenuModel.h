@@ -50,10 +50,20 @@ struct StatusMenuEntry {
     bool checkable = false;
     bool checked = false;
     bool enabled = true; // false: shown greyed out, choosing it does nothing (a quiet line)
+    // One of a set of exclusive choices (a voice, a volume step): shown as a radio item, and its
+    // radio siblings in the same submenu form one group with exactly one checked.
+    bool radio = false;
     std::string payload; // selectVoice: the raw value of the voice
     double value = 0.0;  // volume and volumeChanged: the scroll volume 0…1
     std::vector<StatusMenuEntry> children;
+
+    bool operator==(const StatusMenuEntry&) const = default;
 };
+
+// True when `a` and `b` differ at most in what an opening updates in place (check states and
+// the volume value): the same entries, kinds, titles, commands and payloads, in the same order.
+bool sameStatusMenuLayout(const std::vector<StatusMenuEntry>& a,
+                          const std::vector<StatusMenuEntry>& b);
 
 // Everything the menu shows, read fresh each time it is about to open.
 struct StatusMenuState {
@@ -85,7 +95,8 @@ inline constexpr int kVolumeStepPercent = 10;
 // first after the warning.
 std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state);
 
-// The volume steps with exactly one checked: the step nearest the volume (clamped to 0…1).
+// The volume steps, radio items with exactly one checked: the step nearest the volume (clamped
+// to 0…1).
 std::vector<StatusMenuEntry> buildVolumeSteps(double volume);
 
 // The icon's opacity: 1.0 when Accessibility is granted, at least one master switch is on and

@@ -1,7 +1,7 @@
 // `kivo ctl`: controls the running Kivo over its session-bus interface (io.kivo.Kivo at
-// /io/kivo/Kivo): its windows, the test click, muting, why it is quiet, and every setting by its
-// stored key, choices also by the names the settings window shows (in English or the user's
-// language).
+// /io/kivo/Kivo): its windows, the test click, muting, why it is quiet, quitting, and every
+// setting by its stored key, choices also by the names the settings window shows (in English or
+// the user's language).
 // Exit status 0 done, 1 no running Kivo (or it failed to answer), 2 bad usage, a key no setting
 // has or a value the setting does not take, 3 a change that took effect but could not be saved.
 #include "app/instance/KivoChangeWatcher.h"
@@ -18,6 +18,8 @@
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
@@ -34,6 +36,8 @@ namespace {
 constexpr int kCallTimeoutMs = 5000;
 // The change took effect in the running Kivo but could not be written to disk.
 constexpr int kExitNotSaved = 3;
+// How long `quit` waits for Kivo to leave the bus once asked (it stops its input threads first).
+constexpr int kQuitWaitMs = 10000;
 const QString kNotRunningText = QStringLiteral("Kivo is not running");
 
 struct Subcommand {
@@ -43,7 +47,7 @@ struct Subcommand {
     std::string_view help; // for `kivo ctl --help`
 };
 
-constexpr std::array<Subcommand, 11> kSubcommands{{
+constexpr std::array<Subcommand, 12> kSubcommands{{
     {"open-settings", 0, "open-settings", "show the settings window"},
     {"open-about", 0, "open-about", "show the About window"},
     {"test-click", 0, "test-click", "play the test click (and its pulse, with haptics on)"},
@@ -55,6 +59,7 @@ constexpr std::array<Subcommand, 11> kSubcommands{{
     {"list", 0, "list", "print every setting with its value"},
     {"watch", 0, "watch", "print every change of a setting until Kivo quits"},
     {"status", 0, "status", "print why Kivo is quiet now, one reason a line"},
+    {"quit", 0, "quit", "end Kivo (the way out where no tray shows its menu)"},
 }};
 
 std::vector<ActionSpec> actionSpecs() {
@@ -189,6 +194,40 @@ int watch(const QDBusConnection& bus, const Context& context) {
     return status;
 }
 
+// Asks Kivo to quit and returns once its name has left the bus: status 0 means it has ended.
+int quit(const QDBusConnection& bus, const Context& context) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kKivoBusName), QString::fromLatin1(kKivoObjectPath),
+        QString::fromLatin1(kKivoInterface), QStringLiteral("Quit"));
+    const QDBusMessage reply = bus.call(message, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        const QString name = reply.errorName();
+        // A Kivo that ends before its reply goes out leaves no reply: its name going away
+        // below says the rest.
+        if (name == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
+            name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+            context.err << "kivo ctl: " << kNotRunningText.toStdString() << "\n";
+            return kExitFailure;
+        }
+        if (name != QStringLiteral("org.freedesktop.DBus.Error.NoReply")) {
+            context.err << "kivo ctl: Kivo did not answer Quit: "
+                        << reply.errorMessage().toStdString() << "\n";
+            return kExitFailure;
+        }
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (bus.interface()->isServiceRegistered(QString::fromLatin1(kKivoBusName))) {
+        if (waited.elapsed() > kQuitWaitMs) {
+            context.err << "kivo ctl: Kivo was asked to quit but still runs after "
+                        << kQuitWaitMs / 1000 << " s\n";
+            return kExitFailure;
+        }
+        QThread::msleep(50);
+    }
+    return kExitOk;
+}
+
 int runCtl(const Arguments& arguments, const Context& context) {
     const auto& words = arguments.positional();
     const auto* sub = std::find_if(kSubcommands.begin(), kSubcommands.end(),
@@ -236,6 +275,9 @@ int runCtl(const Arguments& arguments, const Context& context) {
     if (!bus.interface()->isServiceRegistered(QString::fromLatin1(kKivoBusName))) {
         context.err << "kivo ctl: " << kNotRunningText.toStdString() << "\n";
         return kExitFailure;
+    }
+    if (sub->name == "quit") {
+        return quit(bus, context);
     }
     Controller kivo(bus, context);
     const std::string_view command = sub->name;
@@ -309,8 +351,8 @@ int runCtl(const Arguments& arguments, const Context& context) {
 const CommandRegistration registration{{
     "ctl",
     "ACTION [KEY [VALUE]]",
-    "control the running Kivo: its windows, the test click, muting, its settings, why it is "
-    "quiet",
+    "control the running Kivo: its windows, the test click, muting, settings, why it is quiet, "
+    "quit",
     1,
     3,
     {

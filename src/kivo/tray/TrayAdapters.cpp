@@ -3,6 +3,7 @@
 #include "platform/linux/audio/SystemAudioOutput.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <cstdio>
 
 namespace kivo::cli {
@@ -46,6 +47,7 @@ TrayAdapters::TrayAdapters(const std::filesystem::path& resourceDir,
       evdevSource({}, &log), inputSource({&evdevSource, &x11Source}), touchpads({}, &log),
       autostart(autostartProgram(executable), AutostartLocations::fromEnvironment()),
       iconDirectory(QString::fromStdString((resourceDir / "icons").string())),
+      trayHosts(QDBusConnection::sessionBus()),
       windows(SettingsUiModule::pathFor(QCoreApplication::applicationDirPath()),
               SettingsUiModule::thisBuild(), log) {}
 

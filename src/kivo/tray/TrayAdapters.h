@@ -5,6 +5,7 @@
 // grants, autostart, the clock, the log and the queues. Built in the order they depend on each
 // other and torn down in reverse. Main thread only; lives for the whole run.
 
+#include "app/menu/TrayHostWatcher.h"
 #include "app/permission/PolkitAccessRequests.h"
 #include "app/windows/SettingsUiModule.h"
 #include "core/audio/player/BackgroundTimerQueue.h"
@@ -55,6 +56,8 @@ struct TrayAdapters {
     evdev::EvdevContactFrameSource touchpads;
     XdgAutostartService autostart;
     QString iconDirectory;
+    // Whether and when the panel's StatusNotifierItem host is up, for the status item.
+    TrayHostWatcher trayHosts;
     // The settings and About windows come from their module, loaded on the first opening.
     SettingsUiModule windows;
 };

@@ -51,11 +51,11 @@ AppDelegateSetup trayDelegateSetup(TrayAdapters& adapters, const std::filesystem
         .makeTimer = makeQtRepeatingTimer,
         .quit = [] { QCoreApplication::quit(); },
         .makeStatusItem =
-            [&iconDirectory = adapters.iconDirectory](const AppServices& services,
-                                                      StatusItemActions actions) {
+            [&iconDirectory = adapters.iconDirectory,
+             &hosts = adapters.trayHosts](const AppServices& services, StatusItemActions actions) {
                 return makeTrayStatusItem(services.settings, services.updater, services.loginItems,
                                           services.environment, services.log, std::move(actions),
-                                          iconDirectory);
+                                          iconDirectory, &hosts);
             },
         .makeSettingsWindow =
             [&windows = adapters.windows](const AppServices& services) {

@@ -1,6 +1,8 @@
 #include "kivo/tray/TrayLifecycle.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QMetaObject>
 #include <QScreen>
 #include <string>
 
@@ -54,7 +56,7 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
                      [&delegate] { delegate.applicationWillTerminate(); });
 
     // The session-bus control (kivo ctl, desktop shortcuts): the windows, the test click, the
-    // settings and why Kivo is quiet, nothing else.
+    // settings, why Kivo is quiet and quitting, nothing else.
     if (KivoBusObject* bus = instance_.busObject()) {
         bus->setOpenSettings([&delegate] { delegate.openSettingsWindow(); });
         bus->setOpenAbout([&delegate] { delegate.openAboutWindow(); });
@@ -62,6 +64,14 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
             if (delegate.environment().testClick) {
                 delegate.environment().testClick();
             }
+        });
+        // Quit leaves the way every other ending does: the event loop returns, the detectors
+        // stop (aboutToQuit) and the name is released on the way out. Queued, so the reply is
+        // sent first and a Quit that came in during launch waits for the loop to run.
+        bus->setQuit([] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::quit(); },
+                Qt::QueuedConnection);
         });
         bus->setSettingsControl(&settingsControl_, QDBusConnection::sessionBus());
         bus->setQuietState(&delegate.pipeline().quiet(), QDBusConnection::sessionBus());

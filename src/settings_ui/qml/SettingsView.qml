@@ -81,6 +81,7 @@ Item {
             Layout.rightMargin: 12
             Layout.topMargin: 4
             onDismissed: KivoSettings.dismissTrayNotice()
+            onQuitRequested: KivoSettings.quit()
         }
 
         SaveProblemNotice {

@@ -773,12 +773,16 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
         <translation>Diese Arbeitsumgebung zeigt keinen Infobereich</translation>
     </message>
     <message>
-        <source>Kivo keeps running without its tray icon. On GNOME, install and turn on the AppIndicator and KStatusNotifierItem Support extension; on other desktops, add a system tray or status notifier applet to the panel. Until then, start Kivo again to open this window.</source>
-        <translation>Kivo läuft ohne sein Symbol im Infobereich weiter. Unter GNOME installiere und aktiviere die Erweiterung „AppIndicator and KStatusNotifierItem Support“; in anderen Arbeitsumgebungen füge der Leiste ein Applet für den Infobereich (Systemabschnitt, Statusbenachrichtigungen) hinzu. Bis dahin öffnet ein erneuter Start von Kivo dieses Fenster.</translation>
+        <source>Kivo keeps running without its tray icon. On GNOME, install and turn on the AppIndicator and KStatusNotifierItem Support extension; on other desktops, add a system tray or status notifier applet to the panel: the icon shows there as soon as it is up. Until then, start Kivo again to open this window; Quit Kivo here or &quot;kivo ctl quit&quot; ends it.</source>
+        <translation>Kivo läuft ohne sein Symbol im Infobereich weiter. Unter GNOME installiere und aktiviere die Erweiterung „AppIndicator and KStatusNotifierItem Support“; in anderen Arbeitsumgebungen füge der Leiste ein Applet für den Infobereich (Systemabschnitt, Statusbenachrichtigungen) hinzu – das Symbol erscheint dort, sobald der Infobereich da ist. Bis dahin öffnet ein erneuter Start von Kivo dieses Fenster; „Kivo beenden“ hier oder „kivo ctl quit“ beendet Kivo.</translation>
     </message>
     <message>
         <source>Dismiss</source>
         <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Quit Kivo</source>
+        <translation>Kivo beenden</translation>
     </message>
 </context>
 <context>

@@ -526,7 +526,7 @@ TEST_F(DelegateTest, BridgeOpensSettingsChecksUpdatesAndRestoresDefaults) {
     EXPECT_EQ(quitCalls, 1);
 }
 
-TEST_F(DelegateTest, WithoutATrayHostTheSettingsWindowOpensAtLaunch) {
+TEST_F(DelegateTest, WithoutATrayHostSettingsOpensAtLaunchUntilATrayAppears) {
     trayHosted = false;
     launch(true);
     ASSERT_EQ(settingsWindows.size(), 1U);
@@ -534,6 +534,19 @@ TEST_F(DelegateTest, WithoutATrayHostTheSettingsWindowOpensAtLaunch) {
     EXPECT_TRUE(delegate().detector().isRunning());
     // The window is told why it opened: it says how to get a tray.
     EXPECT_EQ(trayMissingSeen, std::vector<bool>{true});
+    // The window offers Quit, since no menu does.
+    delegate().environment().invokeQuit();
+    EXPECT_EQ(quitCalls, 1);
+    // A tray comes up later (the panel started after Kivo): the windows hear it once.
+    ASSERT_NE(delegate().environment().trayHostAppeared, nullptr);
+    int heard = 0;
+    const Subscription subscription =
+        delegate().environment().trayHostAppeared->subscribe([&] { ++heard; });
+    statusItem->actions.hostAppeared();
+    statusItem->actions.hostAppeared();
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(delegate().environment().trayHostMissing);
+
     trayHosted = true;
     settingsWindows.clear();
     trayMissingSeen.clear();

@@ -1,12 +1,14 @@
 // Guards the tray's QMenu as Qt builds it from the item list (titles, separators, Ctrl
-// shortcuts, check marks, the voice submenu, the slider row), its refill on every opening, the
-// actions wired to the right commands, and the icon drawn at 45 % opacity when dimmed.
+// shortcuts, check marks, the voice submenu as radio items, the slider row), its updates in
+// place and its rebuild only for a new layout, the actions wired to the right commands, a click
+// on the icon, and the icon drawn at 45 % opacity when dimmed, whoever switched feedback off.
 
 #include "StatusMenuFixture.h"
 #include "app/menu/StatusItemController.h"
 #include "app/menu/StatusMenuModel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -122,6 +124,57 @@ TEST_F(StatusItemControllerTest, EachOpeningShowsTheSettingsOfThatMoment) {
     EXPECT_FALSE(find(voices, QStringLiteral("Heavy"))->isChecked());
 }
 
+// A panel reads the menu before it opens it: the layout is right beforehand, and an opening
+// that finds it right changes nothing (no new items, no new ids). A setting changed elsewhere
+// moves a check mark in place; only the access warning coming or going builds anew, at once.
+TEST_F(StatusItemControllerTest, MenuIsUpdatedInPlaceAndBuiltAnewOnlyForANewLayout) {
+    auto item = make();
+    const int builds = item->menuBuilds();
+    QAction* sounds = find(item->menu(), QStringLiteral("Interaction Sounds"));
+    QMenu* voices = find(item->menu(), QStringLiteral("Voice"))->menu();
+    open(*item);
+    EXPECT_EQ(item->menuBuilds(), builds);
+
+    settings.masterEnabled(false); // as `kivo ctl` or the settings window would
+    settings.voice(Voice::plo);
+    EXPECT_EQ(item->menuBuilds(), builds);
+    EXPECT_EQ(find(item->menu(), QStringLiteral("Interaction Sounds")), sounds);
+    EXPECT_FALSE(sounds->isChecked());
+    EXPECT_TRUE(find(voices, QStringLiteral("Heavy"))->isChecked());
+    EXPECT_FALSE(find(voices, QStringLiteral("Deep"))->isChecked());
+
+    item->setAccessibilityGranted(false); // the gate reports: the warning row, before opening
+    EXPECT_EQ(item->menuBuilds(), builds + 1);
+    EXPECT_TRUE(item->menu()->actions().front()->text().startsWith(QStringLiteral("\u26A0")));
+    open(*item);
+    EXPECT_EQ(item->menuBuilds(), builds + 1);
+}
+
+// The voices and the volume steps are exclusive choices: one radio group each, one checked.
+TEST_F(StatusItemControllerTest, ExclusiveChoicesAreRadioGroups) {
+    auto item = make();
+    QMenu* voices = find(item->menu(), QStringLiteral("Voice"))->menu();
+    ASSERT_NE(voices, nullptr);
+    QActionGroup* group = voices->actions().front()->actionGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isExclusive());
+    EXPECT_EQ(group->actions().size(), 10);
+    find(voices, QStringLiteral("Heavy"))->trigger();
+    EXPECT_EQ(group->checkedAction()->text(), QStringLiteral("Heavy"));
+    EXPECT_EQ(settings.voice(), Voice::plo);
+    // The top-level switches stay check boxes of their own.
+    EXPECT_EQ(find(item->menu(), QStringLiteral("Interaction Sounds"))->actionGroup(), nullptr);
+}
+
+TEST_F(StatusItemControllerTest, AClickOnTheIconOpensSettings) {
+    auto item = make();
+    Q_EMIT item->trayIcon()->activated(QSystemTrayIcon::Context); // the menu's business
+    Q_EMIT item->trayIcon()->activated(QSystemTrayIcon::MiddleClick);
+    EXPECT_TRUE(calls.empty());
+    Q_EMIT item->trayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(calls, std::vector<std::string>{"openSettings"});
+}
+
 TEST_F(StatusItemControllerTest, TriggeringItemsRunsTheirCommands) {
     auto item = make();
     open(*item);
@@ -203,6 +256,12 @@ TEST_F(StatusItemControllerTest, TheIconIsDrawnAtFortyFivePercentWhenDimmed) {
     EXPECT_DOUBLE_EQ(item->model().iconOpacity(), 0.45);
     open(*item);
     find(item->menu(), QStringLiteral("Haptic Feedback"))->trigger();
+    EXPECT_EQ(peakAlpha(item->trayIcon()->icon()), full);
+
+    // Muted and unmuted elsewhere (`kivo ctl mute`, the settings window): the same, at once.
+    settings.hapticsEnabled(false);
+    EXPECT_EQ(peakAlpha(item->trayIcon()->icon()), dimmed);
+    settings.masterEnabled(true);
     EXPECT_EQ(peakAlpha(item->trayIcon()->icon()), full);
 }
 

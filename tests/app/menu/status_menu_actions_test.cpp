@@ -1,5 +1,5 @@
 // Guards what each status-menu action does to the settings, the bridge, the login item and the
-// icon, and that the icon's dimming changes only at its refresh moments.
+// icon, and that the icon and the menu follow the switches whoever changes them.
 
 #include "StatusMenuFixture.h"
 #include "app/menu/StatusMenu.h"
@@ -52,17 +52,28 @@ TEST_F(StatusMenuActions, MasterTogglesRefreshTheIconScrollHapticsDoesNot) {
     EXPECT_EQ(refreshes, (std::vector<double>{1.0, 0.45, 1.0}));
 }
 
-TEST_F(StatusMenuActions, MastersChangedElsewhereShowOnlyAtTheNextRefreshMoment) {
-    menu.refreshIcon();
-    settings.masterEnabled(false);
-    settings.hapticsEnabled(false); // as the settings window would
-    EXPECT_DOUBLE_EQ(menu.iconOpacity(), 1.0);
-    EXPECT_EQ(refreshes.size(), 1U);
-    // ...but the menu's checkmarks show the new state at the next opening.
-    EXPECT_FALSE(menu.state().masterEnabled);
-    EXPECT_FALSE(menu.state().hapticsEnabled);
-    menu.setAccessibilityGranted(true); // the gate reports
+// The settings window, `kivo ctl mute`, restoring defaults: every source of a master switch
+// dims and undims the icon at once, and what the menu shows is reported for the tray to redraw.
+TEST_F(StatusMenuActions, SwitchesChangedFromAnySourceShowAtOnce) {
+    int changes = 0;
+    menu.setChangeObserver([&] { ++changes; });
+    settings.masterEnabled(false); // sounds off, haptics on: still undimmed
+    settings.hapticsEnabled(false);
     EXPECT_DOUBLE_EQ(menu.iconOpacity(), 0.45);
+    settings.restoreDefaults();
+    EXPECT_DOUBLE_EQ(menu.iconOpacity(), 1.0);
+    EXPECT_EQ(refreshes.front(), 1.0);
+    EXPECT_EQ(refreshes.at(1), 0.45);
+    EXPECT_EQ(refreshes.back(), 1.0);
+
+    changes = 0;
+    settings.scrollHaptics(false);
+    settings.voice(Voice::plo);
+    settings.volume(0.3);
+    EXPECT_EQ(changes, 3);
+    EXPECT_FALSE(menu.state().scrollHaptics);
+    settings.dragVolume(0.2); // not in the menu
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(StatusMenuActions, TheGateVerdictDimsAndUndimsAndTogglesTheWarning) {
@@ -138,6 +149,10 @@ TEST_F(StatusMenuActions, BridgeAndDelegateActionsCallExactlyTheirCallback) {
             EXPECT_EQ(updater.checks, checksBefore + 1);
         }
     }
+    // A click on the icon itself opens Settings.
+    calls.clear();
+    menu.activate();
+    EXPECT_EQ(calls, std::vector<std::string>{"openSettings"});
 }
 
 // No dead entry: whatever the menu shows (the warning, every submenu item, every volume step),

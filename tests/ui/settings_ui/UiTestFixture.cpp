@@ -18,11 +18,13 @@
 namespace kivo::test {
 namespace {
 
-// A bridge with no slots installed, the test's pack library and quiet state.
-AppEnvironment environmentOver(PackLibrary& packs, QuietState& quiet) {
+// A bridge with no slots installed, the test's pack library, quiet state and tray-host signal.
+AppEnvironment environmentOver(PackLibrary& packs, QuietState& quiet,
+                               ChangeSignal<>& trayHostAppeared) {
     AppEnvironment environment;
     environment.packs = &packs;
     environment.quiet = &quiet;
+    environment.trayHostAppeared = &trayHostAppeared;
     return environment;
 }
 
@@ -142,7 +144,8 @@ void Harness::setEnvironmentSlotsPresent(bool present) {
     if (present) {
         fixture_.fillEnvironment();
     } else {
-        fixture_.environment = environmentOver(fixture_.packs, fixture_.quiet); // slots empty
+        fixture_.environment =
+            environmentOver(fixture_.packs, fixture_.quiet, fixture_.trayHostAppeared);
     }
 }
 
@@ -160,6 +163,10 @@ void Harness::clearQuiet(const QString& reason) {
 
 void Harness::setTrayNoticeVisible(bool visible) {
     fixture_.binding.setTrayNoticeVisible(visible);
+}
+
+void Harness::announceTrayHost() {
+    fixture_.trayHostAppeared.emit();
 }
 
 namespace {
@@ -290,7 +297,7 @@ void Harness::moveWindow(const QString& title, int x, int y) {
 UiTestFixture::UiTestFixture(QQmlEngine& testEngine)
     : engine(testEngine), store(QString::fromStdString((dir.path() / "Kivo.conf").string())),
       settings(store, mainQueue, snapshot, log), packs(dir.path() / "packs", log),
-      environment(environmentOver(packs, quiet)),
+      environment(environmentOver(packs, quiet, trayHostAppeared)),
       binding(
           settings, environment,
           [this] {
@@ -332,6 +339,7 @@ void UiTestFixture::fillEnvironment() {
     environment.testClick = plain("testClick");
     environment.checkForUpdates = plain("checkForUpdates");
     environment.openSettings = plain("openSettings");
+    environment.quit = plain("quit");
     // As the application installs it: the store restores itself.
     environment.restoreDefaults = [this] {
         harness.record({{QStringLiteral("slot"), QStringLiteral("restoreDefaults")}});

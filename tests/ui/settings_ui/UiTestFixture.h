@@ -91,6 +91,8 @@ public:
     Q_INVOKABLE void clearQuiet(const QString& reason);
     // Shows or hides the test binding's no-tray notice (as a launch without a tray would).
     Q_INVOKABLE void setTrayNoticeVisible(bool visible);
+    // A tray host appears, as the delegate announces it through the environment.
+    Q_INVOKABLE void announceTrayHost();
     // The same for the product's settings window (its own engine and binding), and whether
     // that window shows the notice now (its binding says so and the item is visible).
     Q_INVOKABLE void setProductTrayNoticeVisible(bool visible);
@@ -146,7 +148,8 @@ public:
     AppSettings settings;
     PackLibrary packs; // <temp>/packs, as the application's library over its packs folder
     RecordingSoundPlayer quietPlayer;
-    QuietState quiet{quietPlayer}; // the environment's, reported to by the tests
+    QuietState quiet{quietPlayer};   // the environment's, reported to by the tests
+    ChangeSignal<> trayHostAppeared; // the delegate's, announced by Harness::announceTrayHost
     AppEnvironment environment;
     SettingsBinding binding;
     BuildInfo build = BuildInfo::fromBuild(); // what `about` shows

@@ -307,8 +307,9 @@ TestCase {
         compare(findChild(notice, "trayNoticeText").text,
                 "Kivo keeps running without its tray icon. On GNOME, install and turn on the "
                 + "AppIndicator and KStatusNotifierItem Support extension; on other desktops, "
-                + "add a system tray or status notifier applet to the panel. Until then, start "
-                + "Kivo again to open this window.");
+                + "add a system tray or status notifier applet to the panel: the icon shows "
+                + "there as soon as it is up. Until then, start Kivo again to open this window; "
+                + "Quit Kivo here or \"kivo ctl quit\" ends it.");
         // It pushes the tabs down rather than covering them.
         tryVerify(() => findChild(view, "tabStack").y >= tabsTop + notice.height);
 
@@ -316,12 +317,28 @@ TestCase {
         compare(findChild(notice, "trayNoticeTitle").text,
                 "Diese Arbeitsumgebung zeigt keinen Infobereich");
         compare(findChild(notice, "trayNoticeDismiss").text, "Ausblenden");
+        compare(findChild(notice, "trayNoticeQuit").text, "Kivo beenden");
         verify(!Harness.useLocale("C"));
+
+        // Without a tray there is no menu to quit from: the notice quits.
+        Harness.clearCalls();
+        mouseClick(findChild(notice, "trayNoticeQuit"));
+        compare(Harness.calls(), [{"slot": "quit"}]);
 
         mouseClick(findChild(notice, "trayNoticeDismiss"));
         verify(!notice.visible);
         verify(!KivoSettings.trayNoticeVisible, "dismissed for the rest of the run");
         tryCompare(findChild(view, "tabStack"), "y", tabsTop);
+    }
+
+    function test_a_tray_that_comes_up_later_ends_the_no_tray_notice() {
+        const view = makeView();
+        const notice = findChild(view, "trayNotice");
+        Harness.setTrayNoticeVisible(true);
+        verify(notice.visible);
+        Harness.announceTrayHost(); // the panel started after Kivo: the icon shows there now
+        verify(!notice.visible);
+        verify(!KivoSettings.trayNoticeVisible);
     }
 
     function test_said_once_the_no_tray_notice_ends_with_its_window() {

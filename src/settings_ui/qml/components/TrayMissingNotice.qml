@@ -3,11 +3,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // The notice shown above the tabs when the desktop shows no tray at all: Kivo keeps running,
-// and this says how to get a tray for its icon. "Dismiss" emits dismissed().
+// and this says how to get a tray for its icon. Without a tray there is no menu to quit from,
+// so it also offers Quit. "Dismiss" emits dismissed(), "Quit Kivo" quitRequested().
 Pane {
     id: notice
 
     signal dismissed()
+    signal quitRequested()
 
     padding: 10
     Accessible.role: Accessible.AlertMessage
@@ -41,13 +43,24 @@ Pane {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             font.pointSize: Math.max(7, Application.font.pointSize - 1)
-            text: qsTr("Kivo keeps running without its tray icon. On GNOME, install and turn on the AppIndicator and KStatusNotifierItem Support extension; on other desktops, add a system tray or status notifier applet to the panel. Until then, start Kivo again to open this window.")
+            text: qsTr("Kivo keeps running without its tray icon. On GNOME, install and turn on the AppIndicator and KStatusNotifierItem Support extension; on other desktops, add a system tray or status notifier applet to the panel: the icon shows there as soon as it is up. Until then, start Kivo again to open this window; Quit Kivo here or \"kivo ctl quit\" ends it.")
         }
-        Button {
-            objectName: "trayNoticeDismiss"
+        RowLayout {
             Layout.alignment: Qt.AlignRight
-            text: qsTr("Dismiss")
-            onClicked: notice.dismissed()
+            spacing: 8
+
+            Button {
+                objectName: "trayNoticeQuit"
+                text: qsTr("Quit Kivo")
+                onClicked: notice.quitRequested()
+                // A screen reader's press: Qt Quick Controls 6.4 leave it unanswered.
+                Accessible.onPressAction: notice.quitRequested()
+            }
+            Button {
+                objectName: "trayNoticeDismiss"
+                text: qsTr("Dismiss")
+                onClicked: notice.dismissed()
+            }
         }
     }
 }

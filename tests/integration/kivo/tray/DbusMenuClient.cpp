@@ -58,6 +58,10 @@ bool MenuNode::hasCheckmark() const {
     return properties.value(QStringLiteral("toggle-type")).toString() == QLatin1String("checkmark");
 }
 
+bool MenuNode::isRadio() const {
+    return properties.value(QStringLiteral("toggle-type")).toString() == QLatin1String("radio");
+}
+
 bool MenuNode::checked() const {
     return properties.value(QStringLiteral("toggle-state")).toInt() == 1;
 }
@@ -214,6 +218,18 @@ bool DbusMenuClient::click(int id) {
                                                        QStringLiteral("Event"));
     call << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QVariant(0)))
          << static_cast<uint>(QDateTime::currentSecsSinceEpoch());
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        error_ = reply.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+bool DbusMenuClient::activate(int x, int y) {
+    QDBusMessage call = QDBusMessage::createMethodCall(service_, itemPath_, kItemInterface,
+                                                       QStringLiteral("Activate"));
+    call << x << y;
     const QDBusMessage reply = bus_.call(call, QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         error_ = reply.errorMessage();

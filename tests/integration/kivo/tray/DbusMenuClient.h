@@ -1,7 +1,8 @@
 #pragma once
 
-// What a panel does with a StatusNotifierItem: read its properties (Menu, IconPixmap, ToolTip)
-// and drive its com.canonical.dbusmenu menu (AboutToShow, GetLayout, Event "clicked").
+// What a panel does with a StatusNotifierItem: read its properties (Menu, IconPixmap, ToolTip),
+// send a left click (Activate) and drive its com.canonical.dbusmenu menu (AboutToShow,
+// GetLayout, Event "clicked").
 
 #include <QDBusConnection>
 #include <QString>
@@ -20,6 +21,7 @@ struct MenuNode {
     QString label() const; // the label with the mnemonic underscores removed
     bool isSeparator() const;
     bool hasCheckmark() const;    // toggle-type "checkmark"
+    bool isRadio() const;         // toggle-type "radio"
     bool checked() const;         // toggle-state 1
     bool hasSubmenu() const;      // children-display "submenu"
     QStringList shortcut() const; // e.g. {"Control", "T"}; empty when none
@@ -44,6 +46,9 @@ public:
     std::vector<IconImage> iconPixmap();
     QString iconName();
     QString toolTipTitle();
+
+    // A left click on the icon, as a host sends it (org.kde.StatusNotifierItem.Activate).
+    bool activate(int x, int y);
 
     // com.canonical.dbusmenu on the item's menu; the error text of the last failed call.
     bool aboutToShow(int id);

@@ -3,7 +3,8 @@
 // exits 2 and changes nothing, choices go by the names the window shows (English or the
 // user's language), a change that could not be saved exits 3 with a line, what ctl set is on
 // disk when it returns (even a kill -9 right after loses nothing), `watch` prints a change made
-// from the tray menu, and without a running Kivo every command says so in one line and exits 1.
+// from the tray menu, `quit` ends Kivo, and without a running Kivo every command says so in one
+// line and exits 1.
 // The installed introspection file is what the running application answers.
 
 #include "TrayTestRig.h"
@@ -132,7 +133,8 @@ TEST_F(KivoCtl, WithoutARunningKivoEveryCommandSaysSoAndExitsOne) {
                                                  {"list"},
                                                  {"open-settings"},
                                                  {"status"},
-                                                 {"watch"}}) {
+                                                 {"watch"},
+                                                 {"quit"}}) {
         const auto result = ctl(args);
         EXPECT_EQ(result.status, std::optional<int>(1)) << args.front();
         EXPECT_EQ(result.err, "kivo ctl: Kivo is not running\n") << args.front();
@@ -475,6 +477,21 @@ TEST_F(KivoCtl, WatchPrintsAChangeMadeFromTheTrayMenuAndEndsWithKivo) {
     kivo->stop();
     EXPECT_EQ(watch.waitForExit(10s), std::optional<int>(1)) << readAll(err);
     EXPECT_EQ(readAll(err), "kivo ctl: Kivo is no longer running\n");
+}
+
+// The way out where no tray shows a menu: `quit` returns once Kivo has ended, which it does with
+// status 0 as after "Quit Kivo".
+TEST_F(KivoCtl, QuitEndsKivoAndReturnsOnceItHasEnded) {
+    startKivo();
+    const auto quit = ctl({"quit"});
+    EXPECT_EQ(quit.status, std::optional<int>(0)) << quit.err;
+    EXPECT_EQ(quit.out, "");
+    EXPECT_EQ(quit.err, "");
+    EXPECT_FALSE(bus->interface()->isServiceRegistered(QStringLiteral("io.kivo.Kivo")).value());
+    EXPECT_EQ(kivo->waitForExit(5s), std::optional<int>(0)) << kivoLog();
+    const auto again = ctl({"quit"});
+    EXPECT_EQ(again.status, std::optional<int>(1));
+    EXPECT_EQ(again.err, "kivo ctl: Kivo is not running\n");
 }
 
 TEST_F(KivoCtl, IntrospectionIsTheInstalledInterfaceFile) {

@@ -1,7 +1,8 @@
 // Guards the settings and About windows as the tray application opens them: the real kivo
 // process under a private Xvfb and session bus, its menu clicked through com.canonical.dbusmenu.
-// "Settings…" maps one fixed 440 × 560 window titled "Kivo" however often it is chosen, "About
-// Kivo" one fixed 380 × 470 window, and loading their QML logs nothing.
+// A left click on the icon (Activate) and "Settings…" map one fixed 440 × 560 window titled
+// "Kivo" however often they are used, "About Kivo" one fixed 380 × 470 window, and loading their
+// QML logs nothing.
 
 #include "TrayTestRig.h"
 #include "X11Windows.h"
@@ -93,7 +94,7 @@ TEST_F(TrayWindows, SettingsAndAboutOpenOnceFromTheMenu) {
     // Tray only: the windows' module and Qt Quick are not loaded yet.
     EXPECT_FALSE(mapsQtQuick(kivo->pid()));
 
-    clickMenuItem(client, QStringLiteral("Settings\u2026"));
+    ASSERT_TRUE(client.activate(10, 10)) << client.lastError().toStdString(); // a left click
     auto settings = waitForWindows("Kivo", 1);
     EXPECT_TRUE(mapsQtQuick(kivo->pid()));
     ASSERT_EQ(settings.size(), 1U) << kivoLog();
@@ -101,7 +102,7 @@ TEST_F(TrayWindows, SettingsAndAboutOpenOnceFromTheMenu) {
     EXPECT_EQ(settings[0].height, 560);
     EXPECT_TRUE(settings[0].fixedSize);
 
-    // Chosen again: the same window, not a second one.
+    // Chosen from the menu: the same window, not a second one.
     clickMenuItem(client, QStringLiteral("Settings\u2026"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(waitUntil([&] { return x11->mapped("Kivo").size() > 1; }, 1s));

@@ -1,8 +1,10 @@
 // Guards Kivo's tray as a desktop panel meets it: the real kivo process on a private session
 // bus with this test's own StatusNotifierWatcher, under Xvfb, playing to a null sink. Through
-// com.canonical.dbusmenu the test reads the menu (titles, check marks, shortcuts, the voice and
-// volume submenus), clicks items and checks their effects in the settings file, in the icon's
-// pixels and on the sink's monitor; a second kivo leaves one instance; "Quit Kivo" ends it with 0.
+// com.canonical.dbusmenu the test reads the menu (titles, check marks, no shortcut hints a panel
+// cannot deliver, the voice and volume submenus as radio items), clicks items and checks their
+// effects in the settings file, in the icon's pixels (also when `kivo ctl` mutes) and on the
+// sink's monitor; a left click (Activate) opens Settings; a second kivo leaves one instance;
+// "Quit Kivo" ends it with 0.
 
 #include "TrayTestRig.h"
 
@@ -120,12 +122,10 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
     EXPECT_TRUE(root.child(QStringLiteral("Scroll Haptics"))->checked());
     EXPECT_TRUE(root.child(QStringLiteral("Launch at Login"))->hasCheckmark());
     EXPECT_FALSE(root.child(QStringLiteral("About Kivo"))->hasCheckmark());
-    EXPECT_EQ(root.child(QStringLiteral("Play Test Click"))->shortcut(),
-              (QStringList{"Control", "T"}));
-    EXPECT_EQ(root.child(QStringLiteral("Settings\u2026"))->shortcut(),
-              (QStringList{"Control", ","}));
-    EXPECT_EQ(root.child(QStringLiteral("Quit Kivo"))->shortcut(), (QStringList{"Control", "Q"}));
-    EXPECT_TRUE(root.child(QStringLiteral("About Kivo"))->shortcut().isEmpty());
+    // A panel draws the exported menu itself and delivers no shortcut: none is shown.
+    for (const MenuNode& node : root.children) {
+        EXPECT_TRUE(node.shortcut().isEmpty()) << node.label().toStdString();
+    }
 
     const MenuNode* voice = root.child(QStringLiteral("Voice"));
     ASSERT_NE(voice, nullptr);
@@ -136,6 +136,7 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
     for (int i = 0; i < voices.size(); ++i) {
         const MenuNode& item = voice->children[static_cast<std::size_t>(i)];
         EXPECT_EQ(item.label(), voices[i]);
+        EXPECT_TRUE(item.isRadio()) << voices[i].toStdString();
         EXPECT_EQ(item.checked(), i == 0) << voices[i].toStdString(); // the default, Deep
     }
     // The exported menu cannot hold the slider: the volume is a submenu of steps.
@@ -144,6 +145,7 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
     EXPECT_TRUE(volume->hasSubmenu());
     ASSERT_EQ(volume->children.size(), 11U);
     for (const MenuNode& step : volume->children) {
+        EXPECT_TRUE(step.isRadio()) << step.label().toStdString();
         EXPECT_EQ(step.checked(), step.label() == QLatin1String("80%"))
             << step.label().toStdString();
     }
@@ -169,6 +171,17 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
     ASSERT_TRUE(client.click(root.child(QStringLiteral("Interaction Sounds"))->id));
     EXPECT_TRUE(waitForStored("masterEnabled", true));
     EXPECT_TRUE(waitUntil([&] { return peakAlpha(client) == full; }, 5s));
+
+    // ---- `kivo ctl mute` and `unmute` (haptics are off here): the icon follows at once ----
+    for (const auto& [command, alpha] : {std::pair{"mute", dimmed}, std::pair{"unmute", full}}) {
+        ChildProcess ctl({KIVO_EXECUTABLE, "ctl", command},
+                         environmentWith(desktop.sessionEnvironment()), desktop.root() / "ctl.log");
+        EXPECT_TRUE(waitUntil([&] { return !ctl.running(); }, 10s));
+        EXPECT_EQ(ctl.waitForExit(0ms), std::optional<int>(0))
+            << readAll(desktop.root() / "ctl.log");
+        EXPECT_TRUE(waitUntil([&, alpha = alpha] { return peakAlpha(client) == alpha; }, 5s))
+            << command << ": " << peakAlpha(client);
+    }
 
     // ---- a voice: written and previewed; "Play Test Click": heard ----
     root = openMenu(client);
@@ -238,6 +251,53 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
     root = openMenu(client);
     client.click(root.child(QStringLiteral("Quit Kivo"))->id); // may end before it replies
     EXPECT_EQ(first->waitForExit(10s), std::optional<int>(0)) << kivoLog();
+}
+
+// Ids in the order a panel walks the menu (an item, then its submenu).
+void collectIds(const MenuNode& node, std::vector<int>& ids) {
+    for (const MenuNode& child : node.children) {
+        ids.push_back(child.id);
+        collectIds(child, ids);
+    }
+}
+
+// A panel reads the layout when the item registers and sizes its menu from it: without input
+// access (an X11 session that counts as Wayland, no readable device) that layout already starts
+// with the warning, and opening the menu (AboutToShow) changes no item, so the panel neither
+// grows the open menu behind a scroll arrow nor shows a row it has no item for.
+TEST_F(TrayEndToEnd, WithoutInputAccessTheLayoutReadFirstIsTheOneThatOpens) {
+    markLoginItemSetUp(desktop);
+    first = std::make_unique<ChildProcess>(std::vector<std::string>{KIVO_EXECUTABLE},
+                                           environmentWith([&] {
+                                               auto env = desktop.sessionEnvironment();
+                                               env["XDG_SESSION_TYPE"] = "wayland";
+                                               return env;
+                                           }()),
+                                           desktop.root() / "kivo.log");
+    ASSERT_TRUE(waitForStatusItemOrExit(*watcher, *first)) << kivoLog();
+    ASSERT_TRUE(first->running()) << kivoLog();
+    DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
+    ASSERT_TRUE(client.menuPath().has_value()) << client.lastError().toStdString();
+    // The welcome window and its warning are up once the gate has reported.
+    std::optional<MenuNode> before;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            before = client.layout();
+            return before && before->children.size() == 17;
+        },
+        10s))
+        << kivoLog();
+    EXPECT_TRUE(before->children.front().label().startsWith(QStringLiteral("\u26A0\uFE0E ")))
+        << before->children.front().label().toStdString(); // the access warning
+    std::vector<int> idsBefore;
+    collectIds(*before, idsBefore);
+
+    const MenuNode opened = openMenu(client);
+    std::vector<int> idsOpened;
+    collectIds(opened, idsOpened);
+    EXPECT_EQ(idsOpened, idsBefore);
+    ASSERT_EQ(opened.children.size(), 17U);
+    EXPECT_TRUE(opened.children[1].isSeparator());
 }
 
 } // namespace

@@ -1,21 +1,25 @@
 // Guards the status item on desktops without a StatusNotifierItem host: with no tray at all it
-// reports itself unhosted (the delegate then opens Settings), and in an XEmbed tray it docks,
-// pops up the menu Qt draws itself with the volume slider in it, and steps the volume when the
-// wheel turns over the icon. The item runs in this process, on xcb under a private Xvfb.
+// reports itself unhosted (the delegate then opens Settings), a tray that comes up later docks
+// the icon and is reported once, and in an XEmbed tray it docks, pops up the menu Qt draws
+// itself with the volume slider in it, and steps the volume when the wheel turns over the icon.
+// The item runs in this process, on xcb under a private Xvfb.
 
 #include "PrivateDesktop.h"
 #include "StatusMenuFixture.h"
 #include "StatusNotifierWatcher.h"
 #include "XEmbedTray.h"
 #include "app/menu/StatusItemController.h"
+#include "app/menu/TrayHostWatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMenu>
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QWidgetAction>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,6 +51,30 @@ TEST_F(XEmbedTrayTest, WithNoTrayAtAllTheItemIsNotHosted) {
     auto item = make();
     EXPECT_FALSE(item->isHosted());
     EXPECT_FALSE(item->menuIsExported());
+}
+
+// A panel started after Kivo (or its tray added later): the icon, made at once on X11, docks
+// when the tray appears, and the item reports the host once, so the windows stop saying that
+// the desktop shows no tray.
+TEST_F(XEmbedTrayTest, ATrayThatComesUpLaterDocksTheIconAndIsReportedOnce) {
+    TrayHostWatcher hosts(QDBusConnection::sessionBus()); // no StatusNotifierWatcher here
+    int appeared = 0;
+    actions.hostAppeared = [&] { ++appeared; };
+    StatusItemController item(settings, updater, &loginItems, environment, log, actions,
+                              QStringLiteral(KIVO_RESOURCE_DIR "/icons"), &hosts);
+    EXPECT_FALSE(item.isHosted());
+    ASSERT_NE(item.trayIcon(), nullptr);
+
+    XEmbedTray tray(gDesktop->display());
+    ASSERT_TRUE(tray.running());
+    EXPECT_TRUE(waitUntil([&] { return item.isHosted(); }, 10s));
+    EXPECT_EQ(appeared, 1);
+    EXPECT_TRUE(waitUntil([&] { return tray.dockedIcon() != 0; }, 10s));
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "[Purlo] A tray appeared (an XEmbed system tray): Kivo's icon shows "
+                         "there now."),
+              1);
 }
 
 TEST_F(XEmbedTrayTest, InAnXEmbedTrayTheMenuHoldsTheSliderAndTheWheelStepsTheVolume) {
