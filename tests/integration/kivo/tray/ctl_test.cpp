@@ -3,9 +3,9 @@
 // exits 2 and changes nothing, choices go by the names the window shows (English or the
 // user's language), a change that could not be saved exits 3 with a line, what ctl set is on
 // disk when it returns (even a kill -9 right after loses nothing), `watch` prints a change made
-// from the tray menu, `quit` ends Kivo, and without a running Kivo every command says so in one
-// line and exits 1.
-// The installed introspection file is what the running application answers.
+// from the tray menu and none forged by another client, `quit` ends Kivo, and without a running
+// Kivo every command says so in one line and exits 1. The installed introspection file is what
+// the running application answers.
 
 #include "TrayTestRig.h"
 #include "X11Windows.h"
@@ -477,6 +477,54 @@ TEST_F(KivoCtl, WatchPrintsAChangeMadeFromTheTrayMenuAndEndsWithKivo) {
     kivo->stop();
     EXPECT_EQ(watch.waitForExit(10s), std::optional<int>(1)) << readAll(err);
     EXPECT_EQ(readAll(err), "kivo ctl: Kivo is no longer running\n");
+}
+
+// Any client of the session bus can send a Changed signal with Kivo's path and interface, to
+// everyone or to the watcher alone: watch prints only what the owner of io.kivo.Kivo announces.
+TEST_F(KivoCtl, WatchIgnoresChangedSignalsForgedByAnotherClient) {
+    startKivo();
+    const auto out = desktop.root() / "watch.out";
+    const auto err = desktop.root() / "watch.err";
+    ChildProcess watch({KIVO_EXECUTABLE, "ctl", "watch"},
+                       environmentWith(desktop.sessionEnvironment()), out, err);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            ctl({"set", "dragVolume", "0.5"});
+            return readAll(out).find("dragVolume 0.5\n") != std::string::npos || !watch.running();
+        },
+        20s))
+        << readAll(err);
+    ASSERT_TRUE(watch.running()) << readAll(err);
+
+    const QStringList names = bus->interface()->registeredServiceNames().value();
+    const QString kivoName = bus->interface()->serviceOwner(QStringLiteral("io.kivo.Kivo")).value();
+    auto forge = [&](const QString& destination) {
+        QDBusMessage signal = QDBusMessage::createTargetedSignal(
+            destination, QStringLiteral("/io/kivo/Kivo"), QStringLiteral("io.kivo.Kivo"),
+            QStringLiteral("Changed"));
+        signal << QStringLiteral("forgedKey")
+               << QVariant::fromValue(QDBusVariant(QStringLiteral("evil")));
+        EXPECT_TRUE(bus->send(signal));
+    };
+    QDBusMessage broadcast = QDBusMessage::createSignal(
+        QStringLiteral("/io/kivo/Kivo"), QStringLiteral("io.kivo.Kivo"), QStringLiteral("Changed"));
+    broadcast << QStringLiteral("forgedKey")
+              << QVariant::fromValue(QDBusVariant(QStringLiteral("evil")));
+    EXPECT_TRUE(bus->send(broadcast));
+    for (const QString& name : names) { // each client directly, the watcher among them
+        if (name.startsWith(QLatin1Char(':')) && name != kivoName && name != bus->baseService()) {
+            forge(name);
+        }
+    }
+    // A round trip: the bus has taken the forged signals before anything that follows.
+    bus->interface()->isServiceRegistered(QStringLiteral("io.kivo.Kivo"));
+    // The real change comes after the forged ones: once it is printed, they would have been too.
+    ASSERT_EQ(ctl({"set", "dragVolume", "0.25"}).status, std::optional<int>(0));
+    EXPECT_TRUE(
+        waitUntil([&] { return readAll(out).find("dragVolume 0.25\n") != std::string::npos; }, 10s))
+        << readAll(out);
+    EXPECT_EQ(readAll(out).find("forgedKey"), std::string::npos) << readAll(out);
+    EXPECT_TRUE(watch.running()) << readAll(err);
 }
 
 // The way out where no tray shows a menu: `quit` returns once Kivo has ended, which it does with
