@@ -15,4 +15,9 @@ FeedEntries builtInFeedEntries() {
     return FeedEntries{build::kUpdateFeedUrl, build::kUpdatePublicKey};
 }
 
+UpdateSource builtInUpdateSource() {
+    return build::kUpdatesByPackageManager ? UpdateSource::packageManager
+                                           : UpdateSource::sourceBuild;
+}
+
 } // namespace kivo

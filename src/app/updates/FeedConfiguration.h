@@ -3,6 +3,8 @@
 // Whether the build carries a usable update feed: the test that decides, once per process,
 // whether the updater may run at all.
 
+#include "app/updates/UpdateNotifier.h"
+
 #include <optional>
 #include <string_view>
 
@@ -23,5 +25,9 @@ bool isFeedConfigured(const FeedEntries& entries);
 
 // The entries this build was made with (the CMake cache values).
 FeedEntries builtInFeedEntries();
+
+// Where this build's updates come from when it carries no feed: the package manager for a
+// build made for a package (KIVO_UPDATES_BY_PACKAGE_MANAGER), else a new build from source.
+UpdateSource builtInUpdateSource();
 
 } // namespace kivo

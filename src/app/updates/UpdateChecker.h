@@ -12,7 +12,7 @@ public:
     // True when the build carries a usable feed address and signing key.
     virtual bool feedConfigured() const = 0;
     // The user-initiated check: with no configured feed it logs "Update feed not
-    // configured yet — skipping check." and shows nothing.
+    // configured yet — skipping check." and says where updates come from instead.
     virtual void checkForUpdates() = 0;
     // The system resumed from sleep: with a configured feed, an overdue automatic check runs.
     virtual void systemDidWake() = 0;

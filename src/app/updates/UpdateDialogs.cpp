@@ -47,6 +47,20 @@ void UpdateDialogs::showCheckFailed(const std::string& reason) {
                     QObject::tr("Try again later."));
 }
 
+void UpdateDialogs::showUpdatesComeFrom(UpdateSource source) {
+    assertMainThread();
+    if (source == UpdateSource::packageManager) {
+        showMessage(false, QObject::tr("Updates come from your package manager"),
+                    QObject::tr("This Kivo was installed as a package, so your system’s software "
+                                "updates bring its new versions (for example “sudo apt update && "
+                                "sudo apt upgrade”)."));
+    } else {
+        showMessage(false, QObject::tr("This build of Kivo does not check for updates"),
+                    QObject::tr("It was built from source without an update feed. To update it, "
+                                "build it again from newer sources."));
+    }
+}
+
 void UpdateDialogs::showMessage(bool failed, const QString& text, const QString& detail) {
     if (!messageBox_) {
         messageBox_ = new QMessageBox();

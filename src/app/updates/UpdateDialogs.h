@@ -23,6 +23,7 @@ public:
     void showUpdateAvailable(const FeedRelease& release, const ReleaseVersion& running) override;
     void showUpToDate(const ReleaseVersion& running) override;
     void showCheckFailed(const std::string& reason) override;
+    void showUpdatesComeFrom(UpdateSource source) override;
 
     // The open windows, or null (for tests and for closing them at exit).
     UpdateAvailableDialog* updateWindow() const { return updateWindow_; }

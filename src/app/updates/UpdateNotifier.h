@@ -8,9 +8,16 @@
 #include "app/updates/FeedDocument.h"
 #include "app/updates/ReleaseVersion.h"
 
+#include <cstdint>
 #include <string>
 
 namespace kivo {
+
+// Where a build that carries no update feed gets its new versions from.
+enum class UpdateSource : std::uint8_t {
+    packageManager, // installed as a package: the system's software updates bring them
+    sourceBuild,    // built from source: a newer source tree, built again
+};
 
 class UpdateNotifier {
 public:
@@ -22,6 +29,8 @@ public:
     virtual void showUpToDate(const ReleaseVersion& running) = 0;
     // After a user-initiated check only: the check could not be made; `reason` is one sentence.
     virtual void showCheckFailed(const std::string& reason) = 0;
+    // After a user-initiated check only, in a build without a feed: where updates come from.
+    virtual void showUpdatesComeFrom(UpdateSource source) = 0;
 };
 
 } // namespace kivo

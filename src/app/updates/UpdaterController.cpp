@@ -7,8 +7,9 @@
 namespace kivo {
 
 UpdaterController::UpdaterController(const FeedEntries& entries, std::unique_ptr<Updater> updater,
-                                     LogSink& log)
-    : feedConfigured_(isFeedConfigured(entries)), updater_(std::move(updater)), log_(log) {
+                                     LogSink& log, UpdateNotifier* notifier, UpdateSource source)
+    : feedConfigured_(isFeedConfigured(entries)), updater_(std::move(updater)), log_(log),
+      notifier_(notifier), source_(source) {
     assertMainThread();
     if (feedConfigured_ && updater_) {
         updater_->start();
@@ -19,6 +20,9 @@ void UpdaterController::checkForUpdates() {
     assertMainThread();
     if (!feedConfigured_ || !updater_) {
         log_.write("Update feed not configured yet — skipping check.");
+        if (notifier_ != nullptr) {
+            notifier_->showUpdatesComeFrom(source_);
+        }
         return;
     }
     updater_->checkForUpdatesByUser();

@@ -479,6 +479,22 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
         <source>Software Update</source>
         <translation>Softwareaktualisierung</translation>
     </message>
+    <message>
+        <source>Updates come from your package manager</source>
+        <translation>Updates kommen über deine Paketverwaltung</translation>
+    </message>
+    <message>
+        <source>This Kivo was installed as a package, so your system’s software updates bring its new versions (for example “sudo apt update &amp;&amp; sudo apt upgrade”).</source>
+        <translation>Dieses Kivo wurde als Paket installiert; neue Versionen bringen die Software-Aktualisierungen deines Systems (zum Beispiel „sudo apt update &amp;&amp; sudo apt upgrade“).</translation>
+    </message>
+    <message>
+        <source>This build of Kivo does not check for updates</source>
+        <translation>Dieser Build von Kivo sucht nicht nach Updates</translation>
+    </message>
+    <message>
+        <source>It was built from source without an update feed. To update it, build it again from newer sources.</source>
+        <translation>Er wurde ohne Update-Feed aus den Quellen gebaut. Baue ihn zum Aktualisieren aus neueren Quellen erneut.</translation>
+    </message>
 </context>
 <context>
     <name>QuietReason</name>

@@ -39,6 +39,7 @@ public:
     void showUpdateAvailable(const FeedRelease&, const ReleaseVersion&) override {}
     void showUpToDate(const ReleaseVersion&) override {}
     void showCheckFailed(const std::string&) override {}
+    void showUpdatesComeFrom(UpdateSource) override {}
 };
 
 TEST(UpdateCheckOverdue, MoreThanOneIntervalByTheWallClock) {

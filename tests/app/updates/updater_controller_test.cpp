@@ -1,10 +1,12 @@
-// Guards the start-only-when-configured rule and the one log line of an unconfigured check.
+// Guards the start-only-when-configured rule, and that an unconfigured check logs one line and
+// tells the user where updates come from.
 #include "app/updates/UpdaterController.h"
 #include "support/kivo_test/Fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -46,19 +48,32 @@ TEST(UpdaterController, ConfiguredStartsTheUpdaterOnceAndHandsItUserChecks) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(UpdaterController, UnconfiguredNeverStartsAndOnlyLogsTheSkip) {
+class SourceNotifier final : public UpdateNotifier {
+public:
+    void showUpdateAvailable(const FeedRelease&, const ReleaseVersion&) override {}
+    void showUpToDate(const ReleaseVersion&) override {}
+    void showCheckFailed(const std::string&) override {}
+    void showUpdatesComeFrom(UpdateSource source) override { told.push_back(source); }
+    std::vector<UpdateSource> told;
+};
+
+TEST(UpdaterController, UnconfiguredNeverStartsAndTellsTheUserWhereUpdatesComeFrom) {
     RecordingUpdater::Calls calls;
     test::CapturingLog log;
-    UpdaterController controller(kPlaceholders, std::make_unique<RecordingUpdater>(calls), log);
+    SourceNotifier notifier;
+    UpdaterController controller(kPlaceholders, std::make_unique<RecordingUpdater>(calls), log,
+                                 &notifier, UpdateSource::packageManager);
     EXPECT_FALSE(controller.feedConfigured());
+    controller.systemDidWake(); // nothing automatic is shown
+    EXPECT_TRUE(notifier.told.empty());
 
     controller.checkForUpdates();
-    controller.systemDidWake();
     EXPECT_EQ(calls.starts, 0);
     EXPECT_EQ(calls.userChecks, 0);
     EXPECT_EQ(calls.wakes, 0);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0], "[Purlo] Update feed not configured yet — skipping check.");
+    EXPECT_EQ(notifier.told, std::vector<UpdateSource>{UpdateSource::packageManager});
 }
 
 } // namespace

@@ -15,8 +15,10 @@ public:
         std::vector<FeedRelease> updates;
         int upToDate = 0;
         std::vector<std::string> failures;
+        std::vector<UpdateSource> comeFrom;
         int total() const {
-            return static_cast<int>(updates.size()) + upToDate + static_cast<int>(failures.size());
+            return static_cast<int>(updates.size()) + upToDate + static_cast<int>(failures.size()) +
+                   static_cast<int>(comeFrom.size());
         }
     };
     explicit RecordingNotifier(Shown& shown) : shown_(shown) {}
@@ -26,6 +28,7 @@ public:
     }
     void showUpToDate(const ReleaseVersion&) override { ++shown_.upToDate; }
     void showCheckFailed(const std::string& reason) override { shown_.failures.push_back(reason); }
+    void showUpdatesComeFrom(UpdateSource source) override { shown_.comeFrom.push_back(source); }
 
 private:
     Shown& shown_;

@@ -223,7 +223,8 @@ TEST_F(TrayEndToEnd, MenuReadClickedAndQuitThroughTheDesktopProtocol) {
     ASSERT_TRUE(client.click(root.child(QStringLiteral("Launch at Login"))->id));
     EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(entry) == registered; }, 5s));
 
-    // ---- "Check for Updates…" with this build's placeholder feed: one log line, no window ----
+    // ---- "Check for Updates…" with this build's placeholder feed: one log line (the box that
+    // says where updates come from is the dialogs' test's) ----
     const std::string skipped = "[Purlo] Update feed not configured yet \u2014 skipping check.";
     auto count = [&](const std::string& line) {
         const std::string text = kivoLog();
