@@ -13,7 +13,8 @@
 #   (b) no rule decides and no authentication agent runs: polkit wants an administrator's
 #       password (a rule returns AUTH_ADMIN_KEEP, which the policy gives an active local
 #       session; this test has no logind session) and nobody can ask: the window says so;
-#   (c) a rule denies: pkexec refuses, the window says the user is not allowed.
+#   (c) a rule denies: pkexec refuses, the window says the user is not allowed;
+#   (d) the system bus and polkitd are gone: the window says polkit could not be reached.
 # Each case also runs pkexec itself as the user. The machine has no input device and runs no
 # udev, so the user's kivo is given a stand-in mouse (tests/integration/desktop/
 # readable_pointer.cpp) that turns readable once the grant's rule is in place, as udev's uaccess
@@ -77,8 +78,10 @@ UDEVADM
     useradd --no-create-home --home-dir "$work/home" --uid "$uid" --user-group --shell /bin/bash "$user"
 
     dbus-daemon --system --nofork --nopidfile >"$work/system-bus.log" 2>&1 &
+    system_bus_pid=$!
     for _ in $(seq 1 200); do [ -S /run/dbus/system_bus_socket ] && break; sleep 0.025; done
     /usr/lib/polkit-1/polkitd --no-debug >"$work/polkitd.log" 2>&1 &
+    polkitd_pid=$!
     polkit_up() {
         dbus-send --system --print-reply --dest=org.freedesktop.PolicyKit1 \
             /org/freedesktop/PolicyKit1/Authority org.freedesktop.DBus.Properties.Get \
@@ -199,6 +202,15 @@ RULE
     check "(c) denying rule: pkexec as the user is refused (exit 127)" pkexec_as_user 127
     grant_from_window || true
     check "(c) denying rule: the window says the user is not allowed" window_says 'not allowed'
+    stop_kivo
+
+    # (d) polkit out of reach: no system bus, no polkitd.
+    kill "$polkitd_pid" "$system_bus_pid" 2>/dev/null || true
+    wait "$polkitd_pid" "$system_bus_pid" 2>/dev/null || true
+    rm -f /run/dbus/system_bus_socket
+    check "(d) no polkit: pkexec as the user is refused (exit 127)" pkexec_as_user 127
+    grant_from_window || true
+    check "(d) no polkit: the window says polkit could not be reached" window_says 'could not reach polkit'
     stop_kivo
 
     wl_session_cleanup

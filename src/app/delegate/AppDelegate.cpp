@@ -55,6 +55,7 @@ AppDelegate::AppDelegate(AppDelegateSetup setup)
 }
 
 AppDelegate::~AppDelegate() {
+    setup_.accessRequests.setOutcomeObserver({});
     self_.reset();
     trustTimer_.reset();
     applicationWillTerminate();
@@ -75,6 +76,13 @@ AppServices AppDelegate::services() {
 }
 
 void AppDelegate::launch() {
+    // Every grant's outcome reaches the welcome window while it exists.
+    setup_.accessRequests.setOutcomeObserver(
+        [weak = std::weak_ptr<AppDelegate*>(self_)](const AccessResult& result) {
+            if (auto self = weak.lock()) {
+                (**self).accessRequestOutcome(result);
+            }
+        });
     // 1–2. The 99 launch samples in five batches, then the six category volumes.
     pipeline_->loadSamples();
     // 3. Launch at login, once per installation.
@@ -291,6 +299,20 @@ void AppDelegate::openAboutWindow() {
     }
     if (aboutWindow_) {
         aboutWindow_->show();
+    }
+}
+
+void AppDelegate::accessRequestOutcome(const AccessResult& result) {
+    // The keyboard grant is asked for from the Typing tab and at capture start; its outcome is
+    // the log's (and the tab's) business, not the welcome window's.
+    if (!onboarding_ || result.grant != AccessGrant::pointer) {
+        return;
+    }
+    onboarding_->showAccessOutcome(result);
+    const bool settled =
+        result.outcome == AccessOutcome::waiting || result.outcome == AccessOutcome::granted;
+    if (!settled && !onboarding_->isVisible()) {
+        onboarding_->show(); // asked from the menu's warning with the window closed
     }
 }
 

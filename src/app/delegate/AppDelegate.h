@@ -23,6 +23,7 @@
 #include "app/delegate/AppServices.h"
 #include "app/delegate/RepeatingTimer.h"
 #include "app/menu/StatusItem.h"
+#include "app/onboarding/OnboardingView.h"
 #include "app/packs/PackLibrary.h"
 #include "app/permission/AccessRequests.h"
 #include "app/updates/UpdateChecker.h"
@@ -58,7 +59,7 @@ struct OnboardingActions {
 using StatusItemFactory =
     std::function<std::unique_ptr<StatusItem>(const AppServices&, StatusItemActions)>;
 using WindowFactory = std::function<std::unique_ptr<AppWindow>(const AppServices&)>;
-using OnboardingWindowFactory = std::function<std::unique_ptr<AppWindow>(OnboardingActions)>;
+using OnboardingWindowFactory = std::function<std::unique_ptr<OnboardingView>(OnboardingActions)>;
 using UpdaterFactory = std::function<std::unique_ptr<UpdateChecker>()>;
 
 struct AppDelegateSetup {
@@ -136,6 +137,9 @@ public:
 
     // The pointer-access grant and then the help page (onboarding button, menu warning).
     void requestAccessibilityAccess();
+    // What became of a grant request or a help page: the welcome window, while there is one,
+    // says it, and is shown again when it was closed and the grant did not come through.
+    void accessRequestOutcome(const AccessResult& result);
 
     // A tray host appeared after a launch without one: the icon shows there now, so the
     // windows stop saying that the desktop shows no tray.
@@ -147,7 +151,7 @@ public:
     GlobalInputDetector& detector() { return *detector_; }
     UpdateChecker* updater() { return updater_.get(); }
     StatusItem* statusItem() { return statusItem_.get(); }
-    AppWindow* onboardingWindow() { return onboarding_.get(); }
+    OnboardingView* onboardingWindow() { return onboarding_.get(); }
     AppWindow* settingsWindow() { return settingsWindow_.get(); }
     AppWindow* aboutWindow() { return aboutWindow_.get(); }
     bool trustTimerRunning() const { return trustTimer_ != nullptr; }
@@ -173,7 +177,7 @@ private:
     AppEnvironment environment_;
     ChangeSignal<> trayHostAppeared_; // the environment's trayHostAppeared
     std::unique_ptr<StatusItem> statusItem_;
-    std::unique_ptr<AppWindow> onboarding_;
+    std::unique_ptr<OnboardingView> onboarding_;
     std::unique_ptr<AppWindow> settingsWindow_;
     std::unique_ptr<AppWindow> aboutWindow_;
     std::unique_ptr<RepeatingTimer> trustTimer_;

@@ -17,6 +17,10 @@ namespace {
 constexpr int kWidth = 470;
 constexpr int kHeight = 320;
 constexpr int kBodyHeight = 176;
+constexpr int kTextWidth = 410;
+// The outcome line sits this far below the body; the buttons keep 12 px below it, so the window
+// grows by exactly the line's height.
+constexpr int kOutcomeGap = 6;
 
 // Frames are laid out from the lower-left corner of the content, as the window was drawn;
 // Qt places widgets from the top left.
@@ -62,6 +66,48 @@ QString OnboardingTexts::quitButton() {
     return QCoreApplication::translate("Onboarding", "Quit");
 }
 
+QString OnboardingTexts::outcome(const AccessResult& result) {
+    const QString detail = QString::fromStdString(result.detail);
+    switch (result.outcome) {
+    case AccessOutcome::waiting:
+        return QCoreApplication::translate("Onboarding",
+                                           "Waiting for an administrator to approve the access…");
+    case AccessOutcome::granted:
+        return QCoreApplication::translate("Onboarding",
+                                           "Access granted. Kivo starts listening in a moment.");
+    case AccessOutcome::dismissed:
+        return QCoreApplication::translate(
+            "Onboarding", "The password dialog was closed before an administrator approved. "
+                          "Choose Grant Access… to ask again.");
+    case AccessOutcome::notAllowed:
+        return QCoreApplication::translate(
+            "Onboarding", "You are not allowed to grant this access: polkit refused it. Ask an "
+                          "administrator to grant it to you (the help page says how).");
+    case AccessOutcome::noAgent:
+        return QCoreApplication::translate(
+            "Onboarding", "No authentication agent could ask for the password: this session runs "
+                          "none. Start your desktop’s polkit agent, or install one (for example "
+                          "lxpolkit), then choose Grant Access… again.");
+    case AccessOutcome::polkitUnreachable:
+        return QCoreApplication::translate(
+            "Onboarding", "Kivo could not reach polkit, the system service that asks for an "
+                          "administrator’s approval. Make sure polkit is installed and running "
+                          "(the package polkitd), then try again.");
+    case AccessOutcome::failed:
+        return QCoreApplication::translate(
+                   "Onboarding",
+                   "The access could not be granted: %1 Try again; the system log has the "
+                   "details.")
+            .arg(detail);
+    case AccessOutcome::helpPageNotOpened:
+        return QCoreApplication::translate(
+                   "Onboarding", "The help page could not be opened (no program to show it was "
+                                 "found). It is at %1.")
+            .arg(detail);
+    }
+    return {};
+}
+
 OnboardingWindow::OnboardingWindow(const OnboardingActions& actions) : dialog_(new QDialog) {
     assertMainThread();
     dialog_->setObjectName(QStringLiteral("onboarding"));
@@ -78,48 +124,83 @@ OnboardingWindow::OnboardingWindow(const OnboardingActions& actions) : dialog_(n
     titleFont.setPixelSize(18);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
-    title->setGeometry(fromLowerLeft(30, 258, 410, 26));
+    title->setGeometry(fromLowerLeft(30, 258, kTextWidth, 26));
 
-    auto* body = new QLabel(OnboardingTexts::body(), dialog_);
-    body->setObjectName(QStringLiteral("body"));
-    body->setWordWrap(true);
-    body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont bodyFont = body->font();
+    body_ = new QLabel(OnboardingTexts::body(), dialog_);
+    body_->setObjectName(QStringLiteral("body"));
+    body_->setWordWrap(true);
+    body_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bodyFont = body_->font();
     bodyFont.setPixelSize(12);
-    body->setFont(bodyFont);
+    body_->setFont(bodyFont);
     // Secondary text: the theme's placeholder colour, which follows light and dark palettes.
-    body->setForegroundRole(QPalette::PlaceholderText);
-    // The texts must never be cut: where the desktop's font sets the body taller than its
-    // frame, the body and the window grow by the difference and the buttons move down with it.
-    const int overflow = std::max(0, body->heightForWidth(410) - kBodyHeight);
-    QRect bodyFrame = fromLowerLeft(30, 72, 410, kBodyHeight);
-    bodyFrame.setHeight(kBodyHeight + overflow);
-    body->setGeometry(bodyFrame);
-    dialog_->setFixedSize(kWidth, kHeight + overflow);
+    body_->setForegroundRole(QPalette::PlaceholderText);
 
-    auto* open = new QPushButton(OnboardingTexts::openButton(), dialog_);
-    open->setObjectName(QStringLiteral("open"));
-    open->setGeometry(below(fromLowerLeft(236, 22, 204, 32), overflow));
-    open->setDefault(true); // Return presses it wherever the focus is
-    QObject::connect(open, &QPushButton::clicked, dialog_, [openSettings = actions.openSettings] {
+    // What became of the grant: the ordinary text colour, so it reads above the body's grey.
+    outcome_ = new QLabel(dialog_);
+    outcome_->setObjectName(QStringLiteral("outcome"));
+    outcome_->setWordWrap(true);
+    outcome_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    outcome_->setTextFormat(Qt::PlainText); // the detail is pkexec's or a path: never markup
+    outcome_->setFont(bodyFont);
+    outcome_->hide();
+
+    open_ = new QPushButton(OnboardingTexts::openButton(), dialog_);
+    open_->setObjectName(QStringLiteral("open"));
+    open_->setDefault(true); // Return presses it wherever the focus is
+    QObject::connect(open_, &QPushButton::clicked, dialog_, [openSettings = actions.openSettings] {
         if (openSettings) {
             openSettings();
         }
     });
 
-    auto* quit = new QPushButton(OnboardingTexts::quitButton(), dialog_);
-    quit->setObjectName(QStringLiteral("quit"));
-    quit->setAutoDefault(false); // a focused Quit must not take Return from the default button
-    quit->setGeometry(below(fromLowerLeft(30, 22, 90, 32), overflow));
-    QObject::connect(quit, &QPushButton::clicked, dialog_, [quitApp = actions.quit] {
+    quit_ = new QPushButton(OnboardingTexts::quitButton(), dialog_);
+    quit_->setObjectName(QStringLiteral("quit"));
+    quit_->setAutoDefault(false); // a focused Quit must not take Return from the default button
+    QObject::connect(quit_, &QPushButton::clicked, dialog_, [quitApp = actions.quit] {
         if (quitApp) {
             quitApp();
         }
     });
 
+    layOut();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         dialog_->move(screen->availableGeometry().center() - dialog_->rect().center());
     }
+}
+
+void OnboardingWindow::layOut() {
+    // The texts must never be cut: where the desktop's font sets the body taller than its
+    // frame, the body and the window grow by the difference and the buttons move down with it;
+    // an outcome line adds its own height below the body.
+    const int overflow = std::max(0, body_->heightForWidth(kTextWidth) - kBodyHeight);
+    QRect bodyFrame = fromLowerLeft(30, 72, kTextWidth, kBodyHeight);
+    bodyFrame.setHeight(kBodyHeight + overflow);
+    body_->setGeometry(bodyFrame);
+    int grown = overflow;
+    if (!outcome_->isHidden()) {
+        const int height = outcome_->heightForWidth(kTextWidth);
+        outcome_->setGeometry(30, bodyFrame.y() + bodyFrame.height() + kOutcomeGap, kTextWidth,
+                              height);
+        grown += height;
+    }
+    dialog_->setFixedSize(kWidth, kHeight + grown);
+    open_->setGeometry(below(fromLowerLeft(236, 22, 204, 32), grown));
+    quit_->setGeometry(below(fromLowerLeft(30, 22, 90, 32), grown));
+}
+
+void OnboardingWindow::showAccessOutcome(const AccessResult& result) {
+    assertMainThread();
+    outcome_->setText(OnboardingTexts::outcome(result));
+    // A refusal or failure stands out; waiting and granted are plain news.
+    QFont font = outcome_->font();
+    font.setWeight(result.outcome == AccessOutcome::waiting ||
+                           result.outcome == AccessOutcome::granted
+                       ? QFont::Normal
+                       : QFont::DemiBold);
+    outcome_->setFont(font);
+    outcome_->show();
+    layOut();
 }
 
 OnboardingWindow::~OnboardingWindow() {
@@ -145,7 +226,7 @@ bool OnboardingWindow::isVisible() const {
     return dialog_->isVisible();
 }
 
-std::unique_ptr<AppWindow> makeOnboardingWindow(const OnboardingActions& actions) {
+std::unique_ptr<OnboardingView> makeOnboardingWindow(const OnboardingActions& actions) {
     return std::make_unique<OnboardingWindow>(actions);
 }
 

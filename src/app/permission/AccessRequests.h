@@ -5,16 +5,26 @@
 //
 // Linux: "Accessibility" = read access to pointing devices and touchpads, "Input Monitoring" =
 // read access to keyboards. A request runs the installed helper through polkit, which asks for
-// an administrator and installs the matching udev rule; its outcome is seen only through later
-// checks of the gate, as with the platform prompts these stand for.
+// an administrator and installs the matching udev rule. The gate's later checks see a grant
+// take effect; the outcome observer hears at once what became of each request (and of a help
+// page that could not be opened), so the window can say it.
 //
-// Threads: main thread only; no call blocks (helpers run as child processes).
+// Threads: main thread only; no call blocks (helpers run as child processes), and the observer
+// is called on the main thread.
+
+#include "app/permission/AccessOutcome.h"
+
+#include <functional>
 
 namespace kivo {
 
 class AccessRequests {
 public:
+    using OutcomeObserver = std::function<void(const AccessResult&)>;
+
     virtual ~AccessRequests() = default;
+    // Told when a request starts (waiting) and how it ended; replaces an earlier observer.
+    virtual void setOutcomeObserver(OutcomeObserver observer) = 0;
     // The pointing-device grant (the prompt of the Accessibility permission).
     virtual void requestPointerAccess() = 0;
     // The keyboard grant (the Input Monitoring request).

@@ -14,8 +14,12 @@
 namespace kivo {
 namespace {
 
-constexpr int kDismissedByUser = 126; // pkexec: the authentication dialog was dismissed
-constexpr int kNotAuthorised = 127;   // pkexec: not authorised, or pkexec itself failed
+// Without it pkexec, finding no desktop agent, asks for the password on the controlling
+// terminal of whoever started Kivo, or fails with a message about /dev/tty.
+constexpr const char* kNoTextAgent = "--disable-internal-agent";
+
+// pkexec's status for every failure of its own (see AccessOutcome.h).
+constexpr int kPkexecFailed = 127;
 
 std::size_t indexOf(PolkitAccessRequests::Grant grant) {
     return grant == PolkitAccessRequests::Grant::pointer ? 0 : 1;
@@ -24,20 +28,6 @@ std::size_t indexOf(PolkitAccessRequests::Grant grant) {
 const char* wordOf(PolkitAccessRequests::Grant grant) {
     return grant == PolkitAccessRequests::Grant::pointer ? input_access::kPointerWord
                                                          : input_access::kKeyboardWord;
-}
-
-// The last non-empty line a child wrote on stderr, kept short for the log.
-QString lastLine(const QByteArray& output) {
-    const QList<QByteArray> lines = output.trimmed().split('\n');
-    QString line = lines.isEmpty() ? QString() : QString::fromUtf8(lines.last()).trimmed();
-    if (line.size() > 300) {
-        line = line.left(300) + QChar(0x2026);
-    }
-    return line;
-}
-
-QString withDetail(const QString& outcome, const QString& detail) {
-    return detail.isEmpty() ? outcome : outcome + ": " + detail;
 }
 
 QString firstExisting(std::initializer_list<QString> candidates) {
@@ -97,17 +87,28 @@ void PolkitAccessRequests::requestKeyboardAccess() {
 
 void PolkitAccessRequests::openAccessibilitySettings() {
     assertMainThread();
-    openHelpPage("pointer");
+    openHelpPage(Grant::pointer);
 }
 
 void PolkitAccessRequests::openInputMonitoringSettings() {
     assertMainThread();
-    openHelpPage("keyboard");
+    openHelpPage(Grant::keyboard);
+}
+
+void PolkitAccessRequests::setOutcomeObserver(OutcomeObserver observer) {
+    assertMainThread();
+    observer_ = std::move(observer);
 }
 
 bool PolkitAccessRequests::isRunning(Grant grant) const {
     assertMainThread();
     return running_[indexOf(grant)] != nullptr;
+}
+
+void PolkitAccessRequests::tell(const AccessResult& result) const {
+    if (observer_) {
+        observer_(result);
+    }
 }
 
 void PolkitAccessRequests::request(Grant grant) {
@@ -118,22 +119,23 @@ void PolkitAccessRequests::request(Grant grant) {
     }
     // Without the helper pkexec would still ask for a password, then fail.
     if (!QFileInfo(paths_.helper).isExecutable()) {
-        finish(grant, paths_.helper + " is not installed", false);
+        finish(grant, AccessOutcome::failed, paths_.helper.toStdString() + " is not installed");
         return;
     }
     auto* process = new QProcess(this);
     running_[indexOf(grant)] = process;
     process->setProgram(paths_.pkexec);
-    process->setArguments({paths_.helper, QString::fromLatin1(word.c_str())});
+    process->setArguments(
+        {QString::fromLatin1(kNoTextAgent), paths_.helper, QString::fromLatin1(word.c_str())});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
 
     connect(process, &QProcess::errorOccurred, this,
             [this, grant, process](QProcess::ProcessError error) {
                 if (error == QProcess::FailedToStart && running_[indexOf(grant)] == process) {
-                    finish(grant,
-                           "could not start " + paths_.pkexec + ": " + process->errorString(),
-                           false);
+                    finish(grant, AccessOutcome::failed,
+                           "could not start " + paths_.pkexec.toStdString() + ": " +
+                               process->errorString().toStdString());
                 }
             });
     connect(process, &QProcess::finished, this,
@@ -141,48 +143,54 @@ void PolkitAccessRequests::request(Grant grant) {
                 if (running_[indexOf(grant)] != process) {
                     return;
                 }
-                const QString detail = lastLine(process->readAllStandardError());
+                const QByteArray err = process->readAllStandardError();
+                const std::string said(err.constData(), static_cast<std::size_t>(err.size()));
                 if (status != QProcess::NormalExit) {
-                    finish(grant, "pkexec ended abnormally", false);
+                    finish(grant, AccessOutcome::failed, "pkexec ended abnormally");
                 } else if (exitCode == input_access::kInstalled) {
-                    finish(grant, "granted", true);
-                } else if (exitCode == kDismissedByUser) {
-                    finish(grant, "dismissed", false);
-                } else if (exitCode == kNotAuthorised) {
-                    finish(grant, withDetail("not authorised", detail), false);
-                } else if (exitCode == input_access::kFailed) {
-                    finish(grant, withDetail("failed", detail), false);
+                    finish(grant, AccessOutcome::granted, {});
                 } else {
-                    finish(grant,
-                           withDetail("refused with status " + QString::number(exitCode), detail),
-                           false);
+                    const AccessOutcome outcome = classifyPkexecFailure(exitCode, said);
+                    std::string detail = oneLine(said);
+                    if (outcome == AccessOutcome::failed && exitCode != input_access::kFailed &&
+                        exitCode != kPkexecFailed) {
+                        // The helper's statuses other than its plain failure are named.
+                        detail = "status " + std::to_string(exitCode) +
+                                 (detail.empty() ? "" : ": " + detail);
+                    }
+                    finish(grant, outcome, detail);
                 }
             });
+    tell({grant, AccessOutcome::waiting, {}});
     process->start();
 }
 
-void PolkitAccessRequests::finish(Grant grant, const QString& outcome, bool granted) {
+void PolkitAccessRequests::finish(Grant grant, AccessOutcome outcome, const std::string& detail) {
     QProcess* process = running_[indexOf(grant)];
     running_[indexOf(grant)] = nullptr;
     if (process != nullptr) {
         process->deleteLater();
     }
     // One sentence: a helper's or pkexec's message may already end in a full stop.
-    const std::string text = outcome.toStdString();
+    const std::string text =
+        std::string(toString(outcome)) + (detail.empty() ? std::string() : ": " + detail);
     log_.write("Input access request (" + std::string(wordOf(grant)) + "): " + text +
-               (text.ends_with('.') ? "" : "."));
-    Q_EMIT requestFinished(grant, granted);
+               (text.ends_with('.') || text.ends_with("\u2026") ? "" : "."));
+    tell({grant, outcome, detail});
+    Q_EMIT requestFinished(grant, outcome == AccessOutcome::granted);
 }
 
-void PolkitAccessRequests::openHelpPage(const char* section) {
+void PolkitAccessRequests::openHelpPage(Grant grant) {
     if (!QFileInfo(paths_.helpPage).isFile()) {
         log_.write("Input access help page missing: " + paths_.helpPage.toStdString());
+        tell({grant, AccessOutcome::helpPageNotOpened, paths_.helpPage.toStdString()});
         return;
     }
     QUrl url = QUrl::fromLocalFile(paths_.helpPage);
-    url.setFragment(QString::fromLatin1(section));
+    url.setFragment(QString::fromLatin1(wordOf(grant)));
     if (!opener_(url)) {
         log_.write("Could not open the input access help page: " + url.toString().toStdString());
+        tell({grant, AccessOutcome::helpPageNotOpened, paths_.helpPage.toStdString()});
     }
 }
 

@@ -13,20 +13,24 @@ class QProcess;
 
 namespace kivo {
 
-// The two input grants through polkit: each request runs `pkexec <helper> pointer|keyboard` as
-// a child process (argv only, no shell) and logs its outcome in one line when it ends; the
-// "settings" openers show the input-access help page at its section.
+// The two input grants through polkit: each request runs
+// `pkexec --disable-internal-agent <helper> pointer|keyboard` as a child process (argv only, no
+// shell) and logs its outcome in one line when it ends, naming the cause pkexec reported
+// (AccessOutcome.h); the "settings" openers show the input-access help page at its section and
+// report a page that could not be shown. pkexec's own text agent is disabled: Kivo has no
+// terminal to ask on (or, started from one, must not ask there), so without a desktop agent the
+// request ends at once with "no authentication agent".
 //
 // A request of a kind already running is not started again (the first prompt is still on
-// screen); the two kinds are independent. Outcomes are seen by the permission gate's next check,
-// as for the system prompts these stand for; `requestFinished` also tells the caller at once.
+// screen); the two kinds are independent. The gate's next check sees a grant take effect; the
+// outcome observer and `requestFinished` tell the caller at once.
 //
 // Threads: main thread only; nothing blocks (QProcess signals arrive on the event loop).
 class PolkitAccessRequests final : public QObject, public AccessRequests {
     Q_OBJECT
 
 public:
-    enum class Grant { pointer, keyboard };
+    using Grant = AccessGrant;
 
     // Opens a URL (QDesktopServices::openUrl in the application); false when nothing opened it.
     using UrlOpener = std::function<bool(const QUrl&)>;
@@ -55,21 +59,24 @@ public:
     void requestKeyboardAccess() override;
     void openAccessibilitySettings() override;
     void openInputMonitoringSettings() override;
+    void setOutcomeObserver(OutcomeObserver observer) override;
 
     bool isRunning(Grant grant) const;
 
 Q_SIGNALS:
     // A request ended; `granted` when the helper installed the rule.
-    void requestFinished(kivo::PolkitAccessRequests::Grant grant, bool granted);
+    void requestFinished(kivo::AccessGrant grant, bool granted);
 
 private:
     void request(Grant grant);
-    void finish(Grant grant, const QString& outcome, bool granted);
-    void openHelpPage(const char* section);
+    void finish(Grant grant, AccessOutcome outcome, const std::string& detail);
+    void tell(const AccessResult& result) const;
+    void openHelpPage(Grant grant);
 
     LogSink& log_;
     Paths paths_;
     UrlOpener opener_;
+    OutcomeObserver observer_;
     std::array<QProcess*, 2> running_{};
 };
 

@@ -456,6 +456,38 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
+    <message>
+        <source>Waiting for an administrator to approve the access…</source>
+        <translation>Warte auf die Zustimmung eines Administrators …</translation>
+    </message>
+    <message>
+        <source>Access granted. Kivo starts listening in a moment.</source>
+        <translation>Zugriff erlaubt. Kivo reagiert gleich auf deine Eingaben.</translation>
+    </message>
+    <message>
+        <source>The password dialog was closed before an administrator approved. Choose Grant Access… to ask again.</source>
+        <translation>Der Passwortdialog wurde geschlossen, bevor ein Administrator zugestimmt hat. Wähle „Zugriff erlauben …“, um erneut zu fragen.</translation>
+    </message>
+    <message>
+        <source>You are not allowed to grant this access: polkit refused it. Ask an administrator to grant it to you (the help page says how).</source>
+        <translation>Du darfst diesen Zugriff nicht erlauben: polkit hat ihn abgelehnt. Bitte einen Administrator, ihn dir zu erlauben (die Hilfeseite erklärt, wie).</translation>
+    </message>
+    <message>
+        <source>No authentication agent could ask for the password: this session runs none. Start your desktop’s polkit agent, or install one (for example lxpolkit), then choose Grant Access… again.</source>
+        <translation>Kein Authentifizierungsagent konnte nach dem Passwort fragen: In dieser Sitzung läuft keiner. Starte den polkit-Agenten deiner Arbeitsumgebung oder installiere einen (zum Beispiel lxpolkit) und wähle dann erneut „Zugriff erlauben …“.</translation>
+    </message>
+    <message>
+        <source>Kivo could not reach polkit, the system service that asks for an administrator’s approval. Make sure polkit is installed and running (the package polkitd), then try again.</source>
+        <translation>Kivo hat polkit nicht erreicht, den Systemdienst, der die Zustimmung eines Administrators einholt. Sorge dafür, dass polkit installiert ist und läuft (das Paket polkitd), und versuche es dann erneut.</translation>
+    </message>
+    <message>
+        <source>The access could not be granted: %1 Try again; the system log has the details.</source>
+        <translation>Der Zugriff konnte nicht erlaubt werden: %1 Versuche es erneut; das Systemprotokoll enthält die Einzelheiten.</translation>
+    </message>
+    <message>
+        <source>The help page could not be opened (no program to show it was found). It is at %1.</source>
+        <translation>Die Hilfeseite konnte nicht geöffnet werden (kein Programm zum Anzeigen gefunden). Sie liegt unter %1.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -6,6 +6,7 @@
 #include "app/AppWindow.h"
 #include "app/delegate/RepeatingTimer.h"
 #include "app/menu/StatusItem.h"
+#include "app/onboarding/OnboardingView.h"
 #include "app/permission/AccessRequests.h"
 #include "core/ports/MainQueue.h"
 #include "core/ports/PermissionGate.h"
@@ -31,6 +32,7 @@ public:
     void requestKeyboardAccess() override { calls.push_back(Call::keyboard); }
     void openAccessibilitySettings() override { calls.push_back(Call::accessibilitySettings); }
     void openInputMonitoringSettings() override { calls.push_back(Call::inputMonitoringSettings); }
+    void setOutcomeObserver(OutcomeObserver o) override { observer = std::move(o); }
     int count(Call call) const {
         int n = 0;
         for (Call c : calls) {
@@ -39,6 +41,7 @@ public:
         return n;
     }
     std::vector<Call> calls;
+    OutcomeObserver observer; // the delegate's; tests report outcomes through it
 };
 
 class RecordingStatusItem final : public StatusItem {
@@ -58,6 +61,7 @@ struct WindowRecord {
     int closes = 0;
     bool visible = false;
     bool destroyed = false;
+    std::vector<AccessResult> outcomes; // what the window was told to say (welcome window)
 };
 
 class RecordingWindow final : public AppWindow {
@@ -73,8 +77,26 @@ public:
         record_->visible = false;
     }
     bool isVisible() const override { return record_->visible; }
+    const std::shared_ptr<WindowRecord>& record() const { return record_; }
 
 private:
+    std::shared_ptr<WindowRecord> record_;
+};
+
+// The welcome window: a recording window that also records the outcomes it is told.
+class RecordingOnboarding final : public OnboardingView {
+public:
+    explicit RecordingOnboarding(std::shared_ptr<WindowRecord> record)
+        : window_(std::move(record)), record_(window_.record()) {}
+    void show() override { window_.show(); }
+    void close() override { window_.close(); }
+    bool isVisible() const override { return window_.isVisible(); }
+    void showAccessOutcome(const AccessResult& result) override {
+        record_->outcomes.push_back(result);
+    }
+
+private:
+    RecordingWindow window_;
     std::shared_ptr<WindowRecord> record_;
 };
 

@@ -75,7 +75,8 @@ protected:
             .makeOnboardingWindow =
                 [this](OnboardingActions actions) {
                     onboardingActions = std::move(actions);
-                    return window(onboardingWindows);
+                    onboardingWindows.push_back(std::make_shared<test::WindowRecord>());
+                    return std::make_unique<test::RecordingOnboarding>(onboardingWindows.back());
                 },
             .makeUpdater = updaterFactory,
         };
@@ -243,6 +244,33 @@ TEST_F(DelegateTest, OnboardingButtonsRunTheGrantThenTheHelpPageAndQuit) {
     requests.calls.clear();
     statusItem->actions.openAccessibility();
     EXPECT_EQ(requests.calls, (std::vector<Call>{Call::pointer, Call::accessibilitySettings}));
+}
+
+// What became of the pointer grant shows in the welcome window; a failure brings back a window
+// the user had closed (the grant was asked for from the menu's warning), and the keyboard
+// grant's outcome is not the welcome window's.
+TEST_F(DelegateTest, GrantOutcomesShowInTheWelcomeWindowAndAFailureBringsItBack) {
+    launch(false);
+    ASSERT_TRUE(requests.observer);
+    auto& window = *onboardingWindows[0];
+    ASSERT_EQ(window.shows, 1);
+    requests.observer({AccessGrant::pointer, AccessOutcome::waiting, {}});
+    window.visible = false; // closed by the user while polkit asks
+    requests.observer({AccessGrant::keyboard, AccessOutcome::noAgent, {}});
+    EXPECT_EQ(window.outcomes.size(), 1U);
+    EXPECT_EQ(window.shows, 1);
+    requests.observer({AccessGrant::pointer, AccessOutcome::noAgent, {}});
+    ASSERT_EQ(window.outcomes.size(), 2U);
+    EXPECT_EQ(window.outcomes[1].outcome, AccessOutcome::noAgent);
+    EXPECT_EQ(window.shows, 2);
+    EXPECT_TRUE(window.visible);
+
+    // Once listening, no window remains to tell: an outcome then changes nothing.
+    gate.trusted = true;
+    runUntil(1.5);
+    ASSERT_TRUE(window.destroyed);
+    requests.observer({AccessGrant::pointer, AccessOutcome::granted, {}});
+    EXPECT_EQ(window.outcomes.size(), 2U);
 }
 
 struct KeyboardCase {

@@ -1,6 +1,7 @@
 // Guards the first window a user without input access meets: its texts, layout and fonts on a
-// real X server, Return running the grant and then the help page, the poll closing the window
-// at the first tick after the grant, and Quit ending through the application's normal path.
+// real X server, what it says about each outcome of the grant (the window grows by that line),
+// Return running the grant and then the help page, the poll closing the window at the first
+// tick after the grant, and Quit ending through the application's normal path.
 #include "DelegateFakes.h"
 #include "OnboardingRig.h"
 #include "app/delegate/QtRepeatingTimer.h"
@@ -33,7 +34,9 @@ public:
     void requestKeyboardAccess() override { calls.push_back(Call::keyboard); }
     void openAccessibilitySettings() override { calls.push_back(Call::accessibilitySettings); }
     void openInputMonitoringSettings() override { calls.push_back(Call::inputMonitoringSettings); }
+    void setOutcomeObserver(OutcomeObserver o) override { observer = std::move(o); }
     std::vector<Call> calls;
+    OutcomeObserver observer;
     const int* ticks = nullptr;
     int ticksAtGrant = -1;
 
@@ -115,6 +118,52 @@ TEST_F(OnboardingWindowTest, ShowsItsTextsAtTheirFramesAndFonts) {
 
     if (const char* dir = std::getenv("KIVO_SCREENSHOT_DIR")) {
         dialog->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/onboarding.png"));
+    }
+}
+
+// Every outcome of the grant is said under the body, in words that tell the causes apart and say
+// what to do; the buttons move down by that line and nothing is cut.
+TEST_F(OnboardingWindowTest, EachGrantOutcomeIsSaidUnderTheBody) {
+    ASSERT_TRUE(requests.observer);
+    const int overflow = std::max(0, child<QLabel>("body")->heightForWidth(410) - 176);
+    EXPECT_EQ(child<QLabel>("outcome")->isVisible(), false); // nothing asked yet
+    struct Case {
+        AccessOutcome outcome;
+        std::string detail;
+        const char* says; // a phrase that tells this outcome apart
+    };
+    const std::vector<Case> cases{
+        {AccessOutcome::waiting, "", "Waiting for an administrator"},
+        {AccessOutcome::dismissed, "", "closed before an administrator approved"},
+        {AccessOutcome::notAllowed, "", "not allowed"},
+        {AccessOutcome::noAgent, "", "No authentication agent"},
+        {AccessOutcome::polkitUnreachable, "", "could not reach polkit"},
+        {AccessOutcome::failed, "kivo-input-access: cannot write the rule: Read-only file system.",
+         "cannot write the rule: Read-only file system"},
+        {AccessOutcome::helpPageNotOpened, "/usr/share/kivo/help/input-access.html",
+         "/usr/share/kivo/help/input-access.html"},
+        {AccessOutcome::granted, "", "Access granted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        requests.observer({AccessGrant::pointer, c.outcome, c.detail});
+        const auto* line = child<QLabel>("outcome");
+        ASSERT_TRUE(line->isVisible());
+        EXPECT_EQ(line->text(),
+                  OnboardingTexts::outcome({AccessGrant::pointer, c.outcome, c.detail}));
+        EXPECT_TRUE(line->text().contains(QString::fromUtf8(c.says))) << line->text().toStdString();
+        const int height = line->heightForWidth(410);
+        EXPECT_EQ(line->geometry(), QRect(30, 254 + overflow, 410, height));
+        EXPECT_EQ(dialog->size(), QSize(470, 320 + overflow + height));
+        EXPECT_EQ(child<QPushButton>("open")->geometry(),
+                  QRect(236, 266 + overflow + height, 204, 32));
+        EXPECT_EQ(child<QPushButton>("quit")->geometry().y(), 266 + overflow + height);
+        if (c.outcome == AccessOutcome::noAgent) {
+            if (const char* dir = std::getenv("KIVO_SCREENSHOT_DIR")) {
+                dialog->grab().save(QString::fromLocal8Bit(dir) +
+                                    QStringLiteral("/onboarding-no-agent.png"));
+            }
+        }
     }
 }
 

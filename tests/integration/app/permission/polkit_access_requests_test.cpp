@@ -1,6 +1,8 @@
-// Guards the two input-grant requests: pkexec gets the helper and exactly one word, no request
-// blocks the main thread or starts twice while its prompt is open, every outcome is logged in
-// one line, and the help page opens at the right section, with a missing page opening nothing.
+// Guards the two input-grant requests: pkexec gets its no-text-agent option, the helper and
+// exactly one word; no request blocks the main thread or starts twice while its prompt is open;
+// every outcome is told apart from pkexec's status and messages (dismissed, not authorised, no
+// agent, polkit unreachable, failed), logged in one line with the cause and reported to the
+// observer; the help page opens at the right section, and one that cannot be shown is reported.
 
 #include "app/permission/InputAccessProtocol.h"
 #include "app/permission/PolkitAccessRequests.h"
@@ -59,6 +61,7 @@ protected:
                          [this](Grant grant, bool granted) {
                              finished.push_back({grant, granted});
                          });
+        requests.setOutcomeObserver([this](const AccessResult& r) { outcomes.push_back(r); });
     }
 
     void answer(const std::string& file, const std::string& text) {
@@ -95,6 +98,7 @@ protected:
             return openerSucceeds;
         }};
     std::vector<std::pair<Grant, bool>> finished;
+    std::vector<AccessResult> outcomes;
 };
 
 TEST_F(AccessRequests, RunPkexecWithTheHelperAndTheOneWordOfEachGrant) {
@@ -103,20 +107,26 @@ TEST_F(AccessRequests, RunPkexecWithTheHelperAndTheOneWordOfEachGrant) {
     requests.requestKeyboardAccess();
     waitForFinished(2);
 
-    EXPECT_EQ(calls(),
-              (std::vector<std::vector<std::string>>{{helperPath.toStdString(), "pointer"},
-                                                     {helperPath.toStdString(), "keyboard"}}));
+    const std::string noTextAgent = "--disable-internal-agent";
+    EXPECT_EQ(calls(), (std::vector<std::vector<std::string>>{
+                           {noTextAgent, helperPath.toStdString(), "pointer"},
+                           {noTextAgent, helperPath.toStdString(), "keyboard"}}));
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"[Purlo] Input access request (pointer): granted.",
                                         "[Purlo] Input access request (keyboard): granted."}));
     EXPECT_EQ(finished, (std::vector<std::pair<Grant, bool>>{{Grant::pointer, true},
                                                              {Grant::keyboard, true}}));
+    ASSERT_EQ(outcomes.size(), 4U); // each: waiting while polkit asks, then granted
+    EXPECT_EQ(outcomes[0].outcome, AccessOutcome::waiting);
+    EXPECT_EQ(outcomes[1].outcome, AccessOutcome::granted);
+    EXPECT_EQ(outcomes[3].grant, Grant::keyboard);
 }
 
 struct OutcomeCase {
     const char* name;
     int status;
     const char* stderrText;
+    AccessOutcome outcome;
     const char* expectedLine;
 };
 
@@ -137,27 +147,69 @@ TEST_P(AccessRequestOutcome, IsLoggedInOneLine) {
     EXPECT_EQ(log.lines(), std::vector<std::string>{GetParam().expectedLine});
     EXPECT_EQ(finished, (std::vector<std::pair<Grant, bool>>{{Grant::keyboard, false}}));
     EXPECT_FALSE(requests.isRunning(Grant::keyboard));
+    ASSERT_EQ(outcomes.size(), 2U);
+    EXPECT_EQ(outcomes[0].outcome, AccessOutcome::waiting);
+    EXPECT_EQ(outcomes[1].grant, Grant::keyboard);
+    EXPECT_EQ(outcomes[1].outcome, GetParam().outcome) << toString(outcomes[1].outcome);
 }
 
+// pkexec's own words for each cause (polkit 122, pkexec(1)); the log keeps every line, so the
+// one that says what happened is never the one dropped.
 INSTANTIATE_TEST_SUITE_P(
     ExitStatuses, AccessRequestOutcome,
     testing::Values(
-        OutcomeCase{"Dismissed", 126, "", "[Purlo] Input access request (keyboard): dismissed."},
+        OutcomeCase{
+            "Dismissed", 126, "Error executing command as another user: Request dismissed\n",
+            AccessOutcome::dismissed,
+            "[Purlo] Input access request (keyboard): dismissed: Error executing command as "
+            "another user: Request dismissed."},
         OutcomeCase{"NotAuthorised", 127,
                     "Error executing command as another user: Not authorized\n\nThis incident "
                     "has been reported.\n",
-                    "[Purlo] Input access request (keyboard): not authorised: This incident has "
-                    "been reported."},
+                    AccessOutcome::notAllowed,
+                    "[Purlo] Input access request (keyboard): not authorised: Error executing "
+                    "command as another user: Not authorized. This incident has been reported."},
         OutcomeCase{"NoAgent", 127,
                     "Error executing command as another user: No authentication agent found.\n",
-                    "[Purlo] Input access request (keyboard): not authorised: Error executing "
-                    "command as another user: No authentication agent found."},
+                    AccessOutcome::noAgent,
+                    "[Purlo] Input access request (keyboard): no authentication agent: Error "
+                    "executing command as another user: No authentication agent found."},
+        OutcomeCase{"NoTerminalForTextAgent", 127,
+                    "Error creating textual authentication agent: Error opening current "
+                    "controlling terminal for the process (`/dev/tty'): No such device or "
+                    "address\n",
+                    AccessOutcome::noAgent,
+                    "[Purlo] Input access request (keyboard): no authentication agent: Error "
+                    "creating textual authentication agent: Error opening current controlling "
+                    "terminal for the process (`/dev/tty'): No such device or address."},
+        OutcomeCase{"PolkitUnreachable", 127,
+                    "Error getting authority: Error initializing authority: Could not connect: "
+                    "No such file or directory\n",
+                    AccessOutcome::polkitUnreachable,
+                    "[Purlo] Input access request (keyboard): polkit unreachable: Error getting "
+                    "authority: Error initializing authority: Could not connect: No such file or "
+                    "directory."},
+        OutcomeCase{"PolkitGone", 127,
+                    "Error checking for authorization io.kivo.Kivo.input-access.keyboard: "
+                    "GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown: The name "
+                    "org.freedesktop.PolicyKit1 was not provided by any .service files\n",
+                    AccessOutcome::polkitUnreachable,
+                    "[Purlo] Input access request (keyboard): polkit unreachable: Error checking "
+                    "for authorization io.kivo.Kivo.input-access.keyboard: "
+                    "GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown: The name "
+                    "org.freedesktop.PolicyKit1 was not provided by any .service files."},
+        OutcomeCase{"PkexecFailed", 127, "Refusing to render service to dead parents.\n",
+                    AccessOutcome::failed,
+                    "[Purlo] Input access request (keyboard): failed: Refusing to render service "
+                    "to dead parents."},
         OutcomeCase{"HelperFailed", 1,
                     "kivo-input-access: cannot open /etc/udev/rules.d: Read-only file system\n",
+                    AccessOutcome::failed,
                     "[Purlo] Input access request (keyboard): failed: kivo-input-access: cannot "
                     "open /etc/udev/rules.d: Read-only file system."},
         OutcomeCase{"HelperRefused", 3, "kivo-input-access: must run as root, through pkexec\n",
-                    "[Purlo] Input access request (keyboard): refused with status 3: "
+                    AccessOutcome::failed,
+                    "[Purlo] Input access request (keyboard): failed: status 3: "
                     "kivo-input-access: must run as root, through pkexec."}),
     [](const testing::TestParamInfo<OutcomeCase>& param) { return std::string(param.param.name); });
 
@@ -205,27 +257,27 @@ TEST_F(AccessRequests, AMissingHelperAsksForNoPassword) {
     EXPECT_FALSE(granted);
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"[Purlo] Input access request (pointer): "
+              std::vector<std::string>{"[Purlo] Input access request (pointer): failed: "
                                        "/nonexistent/kivo-input-access is not installed."});
     EXPECT_FALSE(missing.isRunning(Grant::pointer));
 }
 
 TEST_F(AccessRequests, APkexecThatCannotStartIsLoggedAndTheGrantCanBeAskedAgain) {
     PolkitAccessRequests broken(log, {"/nonexistent/pkexec", helperPath, kHelpPage}, {});
-    std::vector<bool> outcomes;
+    std::vector<bool> grants;
     QObject::connect(&broken, &PolkitAccessRequests::requestFinished,
-                     [&](Grant, bool granted) { outcomes.push_back(granted); });
+                     [&](Grant, bool granted) { grants.push_back(granted); });
 
     broken.requestPointerAccess();
-    ASSERT_TRUE(spinUntil([&] { return !outcomes.empty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !grants.empty(); }));
     broken.requestPointerAccess();
-    ASSERT_TRUE(spinUntil([&] { return outcomes.size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return grants.size() == 2; }));
 
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_TRUE(log.lines()[0].starts_with(
-        "[Purlo] Input access request (pointer): could not start /nonexistent/pkexec: "))
+        "[Purlo] Input access request (pointer): failed: could not start /nonexistent/pkexec: "))
         << log.lines()[0];
-    EXPECT_EQ(outcomes, (std::vector<bool>{false, false}));
+    EXPECT_EQ(grants, (std::vector<bool>{false, false}));
 }
 
 // The request and the helper's test build together, with a stand-in pkexec that authorises the
@@ -270,12 +322,13 @@ TEST_F(AccessRequests, OpenTheHelpPageAtTheSectionOfEachGrant) {
     }
 }
 
-TEST_F(AccessRequests, AMissingPageOpensNothingAndAFailedOpenIsLogged) {
+TEST_F(AccessRequests, AMissingPageOpensNothingAndAFailedOpenIsLoggedAndReported) {
     PolkitAccessRequests missing(log, {KIVO_FAKE_PKEXEC, helperPath, "/nonexistent/help.html"},
                                  [this](const QUrl& url) {
                                      opened.push_back(url);
                                      return true;
                                  });
+    missing.setOutcomeObserver([this](const AccessResult& r) { outcomes.push_back(r); });
     missing.openAccessibilitySettings();
     EXPECT_TRUE(opened.empty());
 
@@ -287,6 +340,12 @@ TEST_F(AccessRequests, AMissingPageOpensNothingAndAFailedOpenIsLogged) {
                   "[Purlo] Input access help page missing: /nonexistent/help.html",
                   "[Purlo] Could not open the input access help page: " +
                       QUrl::fromLocalFile(kHelpPage).toString().toStdString() + "#keyboard"}));
+    ASSERT_EQ(outcomes.size(), 2U);
+    EXPECT_EQ(outcomes[0].outcome, AccessOutcome::helpPageNotOpened);
+    EXPECT_EQ(outcomes[0].grant, Grant::pointer);
+    EXPECT_EQ(outcomes[0].detail, "/nonexistent/help.html");
+    EXPECT_EQ(outcomes[1].outcome, AccessOutcome::helpPageNotOpened);
+    EXPECT_EQ(outcomes[1].detail, kHelpPage.toStdString());
 }
 
 TEST(AccessRequestPaths, TheHelperBesideTheExecutableWinsOverTheBuildTreesOne) {
