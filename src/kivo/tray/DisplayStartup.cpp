@@ -3,6 +3,7 @@
 #include "core/util/MainThread.h"
 #include "kivo/Context.h"
 
+#include <syslog.h>
 #include <unistd.h>
 
 #include <QString>
@@ -20,10 +21,14 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const QString reason = gFirstQtComplaint.isEmpty() ? message : gFirstQtComplaint;
-        std::fprintf(stderr, "kivo: cannot open the display (DISPLAY=%s, WAYLAND_DISPLAY=%s): %s\n",
-                     display != nullptr ? display : "", wayland != nullptr ? wayland : "",
-                     qPrintable(reason.trimmed()));
+        const QString line =
+            QStringLiteral("cannot open the display (DISPLAY=%1, WAYLAND_DISPLAY=%2): %3")
+                .arg(QString::fromLocal8Bit(display != nullptr ? display : ""),
+                     QString::fromLocal8Bit(wayland != nullptr ? wayland : ""), reason.trimmed());
+        std::fprintf(stderr, "kivo: %s\n", qPrintable(line));
         std::fflush(stderr);
+        // A Kivo started detached (`kivo settings`, the autostart entry) has only the log.
+        syslog(LOG_USER | LOG_ERR, "%s", qPrintable(line));
         _exit(kExitFailure);
     }
     if (gFirstQtComplaint.isEmpty() && type != QtDebugMsg && type != QtInfoMsg) {

@@ -16,24 +16,38 @@
 #include "platform/linux/system/ProcessMemory.h"
 #include "settings_ui/Translation.h"
 
+#include <syslog.h>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace kivo::cli {
+
+namespace {
+
+// A line that ends the start, on stderr and in the system log: a Kivo started detached (`kivo
+// settings`, the autostart entry) has no terminal, only the log.
+void startFailed(const Context& context, const std::string& line) {
+    context.err << "kivo: " << line << "\n";
+    syslog(LOG_USER | LOG_ERR, "%s", line.c_str());
+}
+
+} // namespace
 
 int runTrayApplication(int argc, char** argv, const Context& context, TrayOptions options) {
     // Before any thread exists: the allocator's arenas are fixed at their first use.
     boundAllocator();
     if (!displayConfigured()) {
-        context.err << "kivo: no display to put the tray icon on (neither DISPLAY nor "
-                       "WAYLAND_DISPLAY is set); 'kivo demo' plays without one\n";
+        startFailed(context, "no display to put the tray icon on (neither DISPLAY nor "
+                             "WAYLAND_DISPLAY is set); 'kivo demo' plays without one");
         return kExitFailure;
     }
     const auto resources = findResourceDirectory(context.executable, std::nullopt);
     if (!resources) {
-        context.err << "kivo: " << resources.error() << "\n";
+        startFailed(context, resources.error());
         return kExitFailure;
     }
 
@@ -65,7 +79,7 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
                     << " is held)" << std::endl;
         return kExitOk;
     case SingleInstance::Role::failed:
-        context.err << "kivo: " << instance.error().toStdString() << "\n";
+        startFailed(context, instance.error().toStdString());
         return kExitFailure;
     }
 

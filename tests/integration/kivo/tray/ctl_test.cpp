@@ -12,6 +12,7 @@
 #include "unit/core/soundpack/PackFixtures.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -563,21 +564,65 @@ TEST_F(KivoCtl, IntrospectionIsTheInstalledInterfaceFile) {
     EXPECT_TRUE(squeeze(live).contains(interface)) << live.toStdString();
 }
 
-TEST_F(KivoCtl, SettingsStartsKivoWithItsSettingsOpenAndThenShowsTheSameWindow) {
+// `kivo settings` with no Kivo running starts one detached from the terminal (a session of its
+// own, stdio on /dev/null) and returns once it is on the bus with its settings window asked
+// for; a second `kivo settings` asks the running one and opens no second window.
+TEST_F(KivoCtl, SettingsStartsKivoDetachedAndReturnsThenShowsTheSameWindow) {
     X11Windows x11(desktop.display());
     ASSERT_TRUE(x11.connected());
-    kivo = std::make_unique<ChildProcess>(std::vector<std::string>{KIVO_EXECUTABLE, "settings"},
-                                          environmentWith(desktop.sessionEnvironment()),
-                                          desktop.root() / "kivo.log");
-    ASSERT_TRUE(waitUntil([&] { return x11.mapped("Kivo").size() == 1 || !kivo->running(); }, 20s))
-        << kivoLog();
-    ASSERT_TRUE(kivo->running()) << kivoLog();
-    EXPECT_TRUE(bus->interface()->isServiceRegistered(QStringLiteral("io.kivo.Kivo")));
-    // A second `kivo settings` asks the running one and ends.
+    const auto started = run({"settings"});
+    ASSERT_EQ(started.status, std::optional<int>(0)) << started.err;
+    EXPECT_EQ(started.err, "");
+    const QRegularExpression line(
+        QStringLiteral("^kivo: started Kivo in the background \\(pid (\\d+)\\)\\n$"));
+    const auto match = line.match(QString::fromStdString(started.out));
+    ASSERT_TRUE(match.hasMatch()) << started.out;
+    const pid_t pid = match.captured(1).toInt();
+    EXPECT_TRUE(bus->interface()->isServiceRegistered(QStringLiteral("io.kivo.Kivo")).value());
+    EXPECT_EQ(bus->interface()->servicePid(QStringLiteral("io.kivo.Kivo")).value(),
+              static_cast<uint>(pid));
+    EXPECT_EQ(getsid(pid), pid) << "not the leader of a session of its own";
+    for (const char* fd : {"0", "1", "2"}) {
+        std::error_code error;
+        EXPECT_EQ(std::filesystem::read_symlink(
+                      std::filesystem::path("/proc") / std::to_string(pid) / "fd" / fd, error),
+                  "/dev/null")
+            << "fd " << fd;
+    }
+    EXPECT_TRUE(waitUntil([&] { return x11.mapped("Kivo").size() == 1; }, 20s));
+
     const auto again = run({"settings"});
     EXPECT_EQ(again.status, std::optional<int>(0)) << again.err;
+    EXPECT_EQ(again.out, "");
     EXPECT_FALSE(waitUntil([&] { return x11.mapped("Kivo").size() > 1; }, 1s));
-    EXPECT_TRUE(kivo->running());
+
+    const auto quit = ctl({"quit"});
+    EXPECT_EQ(quit.status, std::optional<int>(0)) << quit.err;
+    // Not this test's child: gone, or a zombie its new parent has yet to reap.
+    const auto stat = std::filesystem::path("/proc") / std::to_string(pid) / "stat";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::string text = readAll(stat);
+            const auto state = text.rfind(')');
+            return text.empty() || (state != std::string::npos && text.substr(state, 4) == ") Z ");
+        },
+        5s))
+        << "Kivo still runs after kivo ctl quit";
+}
+
+// A Kivo that cannot start (here: no such display platform) is reported by `kivo settings`, which
+// says where its lines went, since a detached Kivo has no terminal.
+TEST_F(KivoCtl, SettingsSaysSoWhenTheKivoItStartedEndsAtOnce) {
+    auto env = desktop.sessionEnvironment();
+    env["QT_QPA_PLATFORM"] = "no-such-platform";
+    const auto out = desktop.root() / "settings.out";
+    const auto err = desktop.root() / "settings.err";
+    ChildProcess settings({KIVO_EXECUTABLE, "settings"}, environmentWith(env), out, err);
+    EXPECT_TRUE(waitUntil([&] { return !settings.running(); }, 30s));
+    EXPECT_EQ(settings.waitForExit(0ms), std::optional<int>(1));
+    EXPECT_EQ(readAll(err), "kivo: Kivo ended as it started (exit status 1); its messages are in "
+                            "the system log (journalctl --user -t kivo)\n");
+    EXPECT_FALSE(bus->interface()->isServiceRegistered(QStringLiteral("io.kivo.Kivo")).value());
 }
 
 } // namespace
