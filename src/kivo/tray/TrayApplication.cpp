@@ -1,6 +1,7 @@
 // The composition root of the tray application: the real adapters behind every port
-// (TrayAdapters), the delegate over them (TrayDelegate), and the Qt signals that drive its
-// lifecycle (TrayLifecycle), in that order, then the event loop.
+// (TrayAdapters), the delegate over them (TrayDelegate), the Qt signals that drive its
+// lifecycle (TrayLifecycle) and the watchers that make it quiet when it should be
+// (QuietWatchers), in that order, then the event loop.
 #include "kivo/tray/TrayApplication.h"
 
 #include "app/delegate/AppDelegate.h"
@@ -9,6 +10,7 @@
 #include "app/packs/PackLibrary.h"
 #include "kivo/ResourceDirectory.h"
 #include "kivo/tray/DisplayStartup.h"
+#include "kivo/tray/QuietWatchers.h"
 #include "kivo/tray/TrayAdapters.h"
 #include "kivo/tray/TrayDelegate.h"
 #include "kivo/tray/TrayLifecycle.h"
@@ -97,6 +99,9 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
     followDesktopWidth(*app, delegate.detector());
     delegate.launch();
     TrayLifecycle lifecycle(*app, delegate, instance, packs);
+    // The system bus is the sleep watcher's connection too (one connection per process).
+    QuietWatchers quiet(delegate, QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
+                        adapters.log);
     if (options.openSettings) {
         delegate.openSettingsWindow();
     }

@@ -19,8 +19,8 @@ constexpr const char* sessionInterface = "org.freedesktop.login1.Session";
 
 } // namespace
 
-FakeLogind::FakeLogind(const std::string& address, Knows knows, bool active)
-    : knows_(knows), active_(active) {
+FakeLogind::FakeLogind(const std::string& address, Knows knows, bool active, bool locked)
+    : knows_(knows), active_(active), locked_(locked) {
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     thread_ = std::thread([this, address] { run(address); });
     std::unique_lock guard(readyLock_);
@@ -35,11 +35,20 @@ FakeLogind::~FakeLogind() {
     ::close(wakeFd_);
 }
 
-void FakeLogind::setActive(bool active, Announce announce) {
+void FakeLogind::setActive(bool active, Announce how) {
     active_.store(active);
+    announce("Active", how);
+}
+
+void FakeLogind::setLocked(bool locked, Announce how) {
+    locked_.store(locked);
+    announce("LockedHint", how);
+}
+
+void FakeLogind::announce(const char* property, Announce how) {
     {
         std::lock_guard guard(lock_);
-        pending_ = announce == Announce::withValue ? 1 : 2;
+        pending_.push_back({property, how});
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof(one));
@@ -50,6 +59,7 @@ namespace {
 struct Service {
     FakeLogind::Knows knows;
     const std::atomic<bool>* active;
+    const std::atomic<bool>* locked;
 };
 
 int replyVariant(sd_bus_message* call, const char* type, const void* a, const void* b) {
@@ -85,10 +95,23 @@ int handle(sd_bus_message* m, void* user, sd_bus_error* error) {
             return replyVariant(m, "(so)", "7", FakeLogind::sessionPath);
         }
         if (std::strcmp(path, FakeLogind::sessionPath) == 0 &&
-            std::strcmp(interface, sessionInterface) == 0 && std::strcmp(name, "Active") == 0) {
-            const int value = service.active->load() ? 1 : 0;
+            std::strcmp(interface, sessionInterface) == 0 &&
+            (std::strcmp(name, "Active") == 0 || std::strcmp(name, "LockedHint") == 0)) {
+            const int value =
+                (std::strcmp(name, "Active") == 0 ? service.active : service.locked)->load() ? 1
+                                                                                             : 0;
             return replyVariant(m, "b", &value, nullptr);
         }
+    }
+    if (sd_bus_message_is_method_call(m, properties, "GetAll") &&
+        std::strcmp(path, FakeLogind::sessionPath) == 0) {
+        sd_bus_message* reply = nullptr;
+        sd_bus_message_new_method_return(m, &reply);
+        sd_bus_message_append(reply, "a{sv}", 2, "Active", "b", service.active->load() ? 1 : 0,
+                              "LockedHint", "b", service.locked->load() ? 1 : 0);
+        sd_bus_send(nullptr, reply, nullptr);
+        sd_bus_message_unref(reply);
+        return 1;
     }
     return 0;
 }
@@ -97,7 +120,7 @@ int handle(sd_bus_message* m, void* user, sd_bus_error* error) {
 
 void FakeLogind::run(const std::string& address) {
     sd_bus* bus = nullptr;
-    Service service{knows_, &active_};
+    Service service{knows_, &active_, &locked_};
     sd_bus_slot* slot = nullptr;
     const bool started =
         sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address.c_str()) >= 0 &&
@@ -112,17 +135,20 @@ void FakeLogind::run(const std::string& address) {
     while (started && !stop_.load()) {
         while (sd_bus_process(bus, nullptr) > 0) {
         }
-        int announce = 0;
+        std::vector<Pending> due;
         {
             std::lock_guard guard(lock_);
-            std::swap(announce, pending_);
+            std::swap(due, pending_);
         }
-        if (announce == 1) {
-            sd_bus_emit_signal(bus, sessionPath, properties, "PropertiesChanged", "sa{sv}as",
-                               sessionInterface, 1, "Active", "b", active_.load() ? 1 : 0, 0);
-        } else if (announce == 2) {
-            sd_bus_emit_signal(bus, sessionPath, properties, "PropertiesChanged", "sa{sv}as",
-                               sessionInterface, 0, 1, "Active");
+        for (const Pending& p : due) {
+            const bool value = (std::strcmp(p.property, "Active") == 0 ? active_ : locked_).load();
+            if (p.announce == Announce::withValue) {
+                sd_bus_emit_signal(bus, sessionPath, properties, "PropertiesChanged", "sa{sv}as",
+                                   sessionInterface, 1, p.property, "b", value ? 1 : 0, 0);
+            } else {
+                sd_bus_emit_signal(bus, sessionPath, properties, "PropertiesChanged", "sa{sv}as",
+                                   sessionInterface, 0, 1, p.property);
+            }
         }
         sd_bus_flush(bus);
         pollfd fds[2] = {{sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0},

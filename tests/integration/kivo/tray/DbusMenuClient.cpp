@@ -66,6 +66,10 @@ bool MenuNode::checked() const {
     return properties.value(QStringLiteral("toggle-state")).toInt() == 1;
 }
 
+bool MenuNode::enabled() const {
+    return properties.value(QStringLiteral("enabled"), true).toBool();
+}
+
 bool MenuNode::hasSubmenu() const {
     return properties.value(QStringLiteral("children-display")).toString() ==
            QLatin1String("submenu");

@@ -24,6 +24,7 @@ struct MenuNode {
     bool isRadio() const;         // toggle-type "radio"
     bool checked() const;         // toggle-state 1
     bool hasSubmenu() const;      // children-display "submenu"
+    bool enabled() const;         // "enabled", true where absent (the protocol's default)
     QStringList shortcut() const; // e.g. {"Control", "T"}; empty when none
     // The child with this label; null when there is none.
     const MenuNode* child(const QString& label) const;

@@ -1,0 +1,229 @@
+// Guards the quiet reasons as a user meets them in the real kivo under Xvfb, with sound on a
+// null sink's monitor: keys typed with XTest are heard, silent while the test's own logind (on a
+// private system bus) says the session is locked or not in front, and heard again on the first
+// press after; meanwhile the tray menu starts with the reason's disabled line, the bus's
+// QuietReasons holds it (announced by PropertiesChanged) and `kivo ctl status` prints it. With
+// "Quiet while a game runs" on, a GameMode of the test's own on the session bus does the same
+// while a game is registered, and switching the setting off ends the quiet at once.
+
+#include "FakeGameMode.h"
+#include "FakeLogind.h"
+#include "TrayTestRig.h"
+#include "XTestInjector.h"
+
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QObject>
+#include <QSettings>
+#include <QStringList>
+#include <thread>
+
+namespace kivo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every QuietReasons value announced by PropertiesChanged, in order.
+class ReasonsAnnouncements final : public QObject {
+    Q_OBJECT
+public:
+    explicit ReasonsAnnouncements(QDBusConnection& bus) {
+        bus.connect(QStringLiteral("io.kivo.Kivo"), QStringLiteral("/io/kivo/Kivo"),
+                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                    QStringLiteral("PropertiesChanged"), this,
+                    SLOT(changed(QString, QVariantMap, QStringList)));
+    }
+    std::vector<QStringList> seen;
+
+public slots:
+    void changed(const QString&, const QVariantMap& values, const QStringList&) {
+        if (values.contains(QStringLiteral("QuietReasons"))) {
+            seen.push_back(values.value(QStringLiteral("QuietReasons")).toStringList());
+        }
+    }
+};
+
+class KivoQuiet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(desktop.error(), "") << desktop.logs();
+        ASSERT_TRUE(systemBus.running());
+        ASSERT_TRUE(desktop.startRecording()) << desktop.logs();
+        bus = connectToDesktopBus(desktop, QStringLiteral("quiet-test"));
+        ASSERT_TRUE(bus->isConnected()) << bus->lastError().message().toStdString();
+        watcher = std::make_unique<StatusNotifierWatcher>(*bus);
+        ASSERT_TRUE(watcher->registered());
+        announcements = std::make_unique<ReasonsAnnouncements>(*bus);
+        markLoginItemSetUp(desktop);
+    }
+
+    void TearDown() override {
+        kivo.reset();
+        announcements.reset();
+        watcher.reset();
+        bus.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("quiet-test"));
+    }
+
+    std::map<std::string, std::string> environment() const {
+        auto env = desktop.sessionEnvironment();
+        env["DBUS_SYSTEM_BUS_ADDRESS"] = systemBus.address();
+        return env;
+    }
+    std::string kivoLog() const { return readAll(desktop.root() / "kivo.log"); }
+
+    void startKivo() {
+        kivo = std::make_unique<ChildProcess>(std::vector<std::string>{KIVO_EXECUTABLE},
+                                              environmentWith(environment()),
+                                              desktop.root() / "kivo.log");
+        ASSERT_TRUE(waitForStatusItemOrExit(*watcher, *kivo)) << kivoLog();
+        ASSERT_TRUE(kivo->running()) << kivoLog();
+    }
+
+    // QuietReasons as a D-Bus client reads it.
+    QStringList reasons() {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("io.kivo.Kivo"), QStringLiteral("/io/kivo/Kivo"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        call << QStringLiteral("io.kivo.Kivo") << QStringLiteral("QuietReasons");
+        const QDBusMessage reply = bus->call(call, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            return {QStringLiteral("<no answer: %1>").arg(reply.errorMessage())};
+        }
+        return reply.arguments().first().value<QDBusVariant>().variant().toStringList();
+    }
+    bool waitForReasons(const QStringList& expected) {
+        return waitUntil([&] { return reasons() == expected; }, 10s);
+    }
+
+    // `kivo ctl ARGS...` in this desktop's session: its exit status and what it printed.
+    std::pair<std::optional<int>, std::string> ctl(const std::vector<std::string>& args) {
+        const auto out = desktop.root() / "ctl.out";
+        std::vector<std::string> argv{KIVO_EXECUTABLE, "ctl"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildProcess child(argv, environmentWith(environment()), out, desktop.root() / "ctl.err");
+        waitUntil([&] { return !child.running(); }, 10s);
+        return {child.waitForExit(1ms), readAll(out)};
+    }
+    std::pair<std::optional<int>, std::string> ctlStatus() { return ctl({"status"}); }
+
+    // Types a few keys and returns the loudest sample the monitor carried for them.
+    double typeAndListen(XTestInjector& keys) {
+        EXPECT_TRUE(desktop.waitForSilence(kHeard, 300ms));
+        const auto mark = desktop.recordedFrames();
+        for (unsigned code : {KEY_A, KEY_S, KEY_D}) {
+            keys.key(code, true);
+            keys.key(code, false);
+            std::this_thread::sleep_for(120ms);
+        }
+        return desktop.peakAfter(mark, kHeard, 1500ms);
+    }
+
+    PrivateDesktop desktop;
+    PrivateBus systemBus{desktop.root() / "system-dbus.log"};
+    std::unique_ptr<QDBusConnection> bus;
+    std::unique_ptr<StatusNotifierWatcher> watcher;
+    std::unique_ptr<ReasonsAnnouncements> announcements;
+    std::unique_ptr<ChildProcess> kivo;
+};
+
+TEST_F(KivoQuiet, TypingIsSilentWhileTheSessionIsLockedOrElsewhereAndHeardAfter) {
+    FakeLogind logind(systemBus.address(), FakeLogind::Knows::process);
+    ASSERT_TRUE(logind.ready());
+    startKivo();
+    XTestInjector keys(desktop.display());
+    ASSERT_TRUE(keys.connected());
+    // Heard before anything is quiet (the first press may come before input is listened to).
+    ASSERT_TRUE(waitUntil([&] { return typeAndListen(keys) >= kHeard; }, 15s)) << kivoLog();
+    EXPECT_EQ(reasons(), QStringList());
+    EXPECT_EQ(ctlStatus(), std::make_pair(std::optional<int>(0), std::string()));
+
+    const QString locked = QStringLiteral("Quiet \u2014 screen locked");
+    logind.setLocked(true);
+    ASSERT_TRUE(waitForReasons({locked})) << reasons().join(u',').toStdString() << kivoLog();
+    EXPECT_LT(typeAndListen(keys), kHeard) << "typing on the lock screen was heard";
+    EXPECT_EQ(ctlStatus(),
+              std::make_pair(std::optional<int>(0), std::string("Quiet \u2014 screen locked\n")));
+    DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
+    ASSERT_TRUE(client.menuPath().has_value()) << client.lastError().toStdString();
+    MenuNode root = openMenu(client);
+    ASSERT_FALSE(root.children.empty());
+    EXPECT_EQ(root.children[0].label(), locked);
+    EXPECT_FALSE(root.children[0].enabled());
+    EXPECT_TRUE(root.children[1].isSeparator());
+
+    logind.setLocked(false);
+    ASSERT_TRUE(waitForReasons({}));
+    EXPECT_GE(typeAndListen(keys), kHeard) << "the first keys after unlocking were silent";
+
+    // Another session in front (a second user, the greeter): quiet the same way.
+    logind.setActive(false);
+    ASSERT_TRUE(waitForReasons({QStringLiteral("Quiet \u2014 another session is active")}));
+    EXPECT_LT(typeAndListen(keys), kHeard);
+    logind.setActive(true);
+    ASSERT_TRUE(waitForReasons({}));
+    EXPECT_GE(typeAndListen(keys), kHeard);
+
+    // Each change was announced, in order.
+    const std::vector<QStringList> expected = {
+        {locked}, {}, {QStringLiteral("Quiet \u2014 another session is active")}, {}};
+    EXPECT_TRUE(waitUntil([&] { return announcements->seen.size() >= expected.size(); }, 5s));
+    EXPECT_EQ(announcements->seen, expected);
+}
+
+TEST_F(KivoQuiet, WithoutLogindOneLineAndTypingSoundsAsBefore) {
+    startKivo(); // nothing owns org.freedesktop.login1 on this system bus
+    XTestInjector keys(desktop.display());
+    ASSERT_TRUE(keys.connected());
+    ASSERT_TRUE(waitUntil([&] { return typeAndListen(keys) >= kHeard; }, 15s)) << kivoLog();
+    const std::string log = kivoLog();
+    const std::string line = "Lock screen: logind not followed (";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "one line, not more";
+    EXPECT_EQ(reasons(), QStringList());
+}
+
+TEST_F(KivoQuiet, TypingIsSilentWhileAGameRunsWithTheSettingOn) {
+    {
+        QSettings file(QString::fromStdString(kivoSettingsPath(desktop).string()),
+                       QSettings::IniFormat);
+        file.setValue(QStringLiteral("quietInGames"), true);
+    }
+    FakeGameMode gamemode(desktop.busAddress(), QStringLiteral("gamemode"));
+    ASSERT_TRUE(gamemode.registered());
+    startKivo();
+    XTestInjector keys(desktop.display());
+    ASSERT_TRUE(keys.connected());
+    ASSERT_TRUE(waitUntil([&] { return typeAndListen(keys) >= kHeard; }, 15s)) << kivoLog();
+
+    const QString game = QStringLiteral("Quiet \u2014 game running");
+    gamemode.setClients(1); // a game asked for its mode
+    ASSERT_TRUE(waitForReasons({game})) << reasons().join(u',').toStdString() << kivoLog();
+    EXPECT_LT(typeAndListen(keys), kHeard) << "typing during the game was heard";
+
+    // The setting switched off while the game runs: sound at once.
+    EXPECT_EQ(ctl({"set", "quietInGames", "false"}).first, std::optional<int>(0));
+    ASSERT_TRUE(waitForReasons({}));
+    EXPECT_GE(typeAndListen(keys), kHeard);
+    EXPECT_EQ(ctl({"set", "quietInGames", "true"}).first, std::optional<int>(0));
+    ASSERT_TRUE(waitForReasons({game})) << "the game still runs";
+
+    gamemode.setClients(0); // it ended
+    ASSERT_TRUE(waitForReasons({}));
+    EXPECT_GE(typeAndListen(keys), kHeard);
+}
+
+} // namespace
+} // namespace kivo::test
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#include "quiet_test.moc"
