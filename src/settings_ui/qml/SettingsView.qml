@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -24,6 +25,20 @@ Item {
         { title: qsTr("Gestures"), iconName: "input-tablet", fallback: "../icons/gestures.svg" },
         { title: qsTr("Quiet"), iconName: "audio-volume-muted", fallback: "../icons/quiet.svg" }
     ]
+
+    // Each tab is as wide as its label needs, and the width left over is shared out equally:
+    // equal fifths cut the longer labels ("Maus & Zieh…") while the short ones had room to
+    // spare. Where even the needs do not fit, the bar scrolls rather than cutting a label.
+    readonly property real tabPadding: 4
+    readonly property var tabNeeds: tabs.map(tab => Math.ceil(Math.max(
+        tabMetrics.advanceWidth(tab.title), 22)) + 2 * tabPadding)
+    readonly property real tabSlack: Math.max(0, (tabBar.availableWidth - tabNeeds.reduce(
+        (sum, need) => sum + need, 0) - tabBar.spacing * (tabs.length - 1)) / tabs.length)
+
+    FontMetrics {
+        id: tabMetrics
+        font.pointSize: Application.font.pointSize - 1
+    }
 
     function step(delta: int) {
         tabBar.currentIndex = (tabBar.currentIndex + delta + tabBar.count) % tabBar.count;
@@ -59,10 +74,11 @@ Item {
                     // A lone "&" would mark a mnemonic ("Mouse & Drag").
                     text: modelData.title.replace("&", "&&")
                     display: AbstractButton.TextUnderIcon
-                    leftPadding: 2
-                    rightPadding: 2
-                    // Icon-over-label tabs: a point smaller, so "Mouse & Drag" fits its fifth.
-                    font.pointSize: Application.font.pointSize - 1
+                    width: view.tabNeeds[index] + view.tabSlack
+                    leftPadding: view.tabPadding
+                    rightPadding: view.tabPadding
+                    // Icon-over-label tabs: the label a point smaller than the window's text.
+                    font: tabMetrics.font
                     icon.name: themed ? modelData.iconName : ""
                     icon.source: themed ? "" : Qt.resolvedUrl(modelData.fallback)
                     icon.color: themed ? "transparent" : palette.buttonText

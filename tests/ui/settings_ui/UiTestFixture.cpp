@@ -1,6 +1,8 @@
 #include "UiTestFixture.h"
 
+#include "ItemChecks.h"
 #include "settings_ui/EngineContext.h"
+#include "settings_ui/QmlWindow.h"
 #include "settings_ui/SettingsBinding.h"
 #include "settings_ui/SettingsUiWindows.h"
 #include "settings_ui/Translation.h"
@@ -10,6 +12,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QWindow>
 #include <filesystem>
@@ -292,6 +295,39 @@ void Harness::moveWindow(const QString& title, int x, int y) {
     if (QWindow* window = findWindow(title)) {
         window->setPosition(x, y);
     }
+}
+
+namespace {
+
+QQuickWindow* quickWindowOf(const std::unique_ptr<AppWindow>& window) {
+    const auto* qml = dynamic_cast<const QmlWindow*>(window.get());
+    return qml != nullptr ? qml->window() : nullptr;
+}
+
+} // namespace
+
+QQuickItem* Harness::settingsWindowContent() const {
+    QQuickWindow* window = quickWindowOf(fixture_.settingsWindow);
+    return window != nullptr ? window->contentItem() : nullptr;
+}
+
+QObject* Harness::settingsWindowView() const {
+    QQuickWindow* window = quickWindowOf(fixture_.settingsWindow);
+    return window != nullptr ? window->property("view").value<QObject*>() : nullptr;
+}
+
+QQuickItem* Harness::aboutWindowContent() const {
+    QQuickWindow* window = quickWindowOf(fixture_.aboutWindow);
+    return window != nullptr ? window->contentItem() : nullptr;
+}
+
+void Harness::dropWindows() {
+    fixture_.settingsWindow.reset();
+    fixture_.aboutWindow.reset();
+}
+
+QStringList Harness::layoutProblems(QQuickItem* root) const {
+    return kivo::test::layoutProblems(root);
 }
 
 UiTestFixture::UiTestFixture(QQmlEngine& testEngine)

@@ -33,6 +33,7 @@
 #include <vector>
 
 class QQmlEngine;
+class QQuickItem;
 
 namespace kivo::test {
 
@@ -122,6 +123,16 @@ public:
     // maximumWidth, minimumHeight, maximumHeight, x, y}.
     Q_INVOKABLE QVariantMap windowFacts(const QString& title) const;
     Q_INVOKABLE void moveWindow(const QString& title, int x, int y);
+    // The product's windows' content (null before their first opening) and the settings
+    // window's view (its `currentIndex` picks the tab).
+    Q_INVOKABLE QQuickItem* settingsWindowContent() const;
+    Q_INVOKABLE QObject* settingsWindowView() const;
+    Q_INVOKABLE QQuickItem* aboutWindowContent() const;
+    // Destroys the product's windows (and with the last one their engine): the next opening
+    // loads them afresh, in the language installed then.
+    Q_INVOKABLE void dropWindows();
+    // ItemChecks.h over `root`.
+    Q_INVOKABLE QStringList layoutProblems(QQuickItem* root) const;
 
     void record(QVariantMap call) { calls_.append(std::move(call)); }
     void recordOpened(const QString& address) { openedLinks_.append(address); }

@@ -10,7 +10,9 @@ import QtQuick.Layouts
 //   PickerRow { title: qsTr("Voice"); options: KivoSettings.voiceOptions
 //               value: KivoSettings.voice
 //               onPicked: (v) => { KivoSettings.voice = v; KivoSettings.previewVoice(v) } }
-RowLayout {
+//
+// Anchored, not a RowLayout, for the reason ToggleRow gives.
+Item {
     id: row
 
     property string title
@@ -31,10 +33,15 @@ RowLayout {
     }
 
     Layout.fillWidth: true
-    spacing: 12
+    implicitWidth: label.implicitWidth + label.anchors.rightMargin + combo.width
+    implicitHeight: Math.max(label.implicitHeight, combo.implicitHeight)
 
     Label {
-        Layout.fillWidth: true
+        id: label
+        anchors.left: parent.left
+        anchors.right: combo.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
         text: row.title
         wrapMode: Text.Wrap
     }
@@ -57,9 +64,11 @@ RowLayout {
         model: row.options
         textRole: "text"
         valueRole: "value"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         currentIndex: row.selectedIndex
-        Layout.preferredWidth: Math.ceil(row.widestText()) + implicitIndicatorWidth + leftPadding
-                               + rightPadding + 16
+        width: Math.ceil(row.widestText()) + implicitIndicatorWidth + leftPadding + rightPadding
+               + 16
         Accessible.name: row.title
         onActivated: (index) => {
             const chosen = row.options[index].value;

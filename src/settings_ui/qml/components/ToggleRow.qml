@@ -6,7 +6,12 @@ import QtQuick.Layouts
 // toggled(). Clicking the title flips it too. Usage:
 //   ToggleRow { title: qsTr("Scroll sounds"); checked: KivoSettings.scrollEnabled
 //               onToggled: (on) => KivoSettings.scrollEnabled = on }
-RowLayout {
+//
+// Anchored, not a RowLayout: a row layout inside the section's column layout is not arranged
+// again when its wrapping title grows shorter as the window hands out its width (Qt 6.4), so
+// the switch stayed where the first, zero-width pass had put it, below its row (the German
+// General tab opened with its master switches beside the next section's header).
+Item {
     id: row
 
     property string title
@@ -16,10 +21,15 @@ RowLayout {
     signal toggled(bool checked)
 
     Layout.fillWidth: true
-    spacing: 12
+    implicitWidth: label.implicitWidth + label.anchors.rightMargin + toggle.implicitWidth
+    implicitHeight: Math.max(label.implicitHeight, toggle.implicitHeight)
 
     Label {
-        Layout.fillWidth: true
+        id: label
+        anchors.left: parent.left
+        anchors.right: toggle.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
         text: row.title
         wrapMode: Text.Wrap
         TapHandler {
@@ -33,6 +43,8 @@ RowLayout {
 
     Switch {
         id: toggle
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         checked: row.checked
         Accessible.name: row.title
         onToggled: row.toggled(checked)
