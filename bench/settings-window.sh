@@ -38,7 +38,7 @@ echo "tray only: $(rss_mb)"
 dbus-send --session --type=method_call --dest=io.kivo.Kivo /io/kivo/Kivo io.kivo.Kivo.OpenSettings
 window=""
 for i in $(seq 1 500); do
-    window="$(xdotool search --onlyvisible --name '^Kivo$' 2>/dev/null | head -1 || true)"
+    window="$(xdotool search --onlyvisible --name '^Kivo Settings$' 2>/dev/null | head -1 || true)"
     [ -n "$window" ] && break
     sleep 0.01
 done
@@ -47,10 +47,10 @@ sleep 2
 echo "settings window open: $(rss_mb)"
 xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+w
 for i in $(seq 1 300); do
-    [ -z "$(xdotool search --onlyvisible --name '^Kivo$' 2>/dev/null || true)" ] && break
+    [ -z "$(xdotool search --onlyvisible --name '^Kivo Settings$' 2>/dev/null || true)" ] && break
     sleep 0.01
 done
-[ -z "$(xdotool search --onlyvisible --name '^Kivo$' 2>/dev/null || true)" ] ||
+[ -z "$(xdotool search --onlyvisible --name '^Kivo Settings$' 2>/dev/null || true)" ] ||
     { echo "Ctrl+W did not close the settings window" >&2; exit 1; }
 sleep 3
 echo "after closing it: $(rss_mb)"

@@ -145,13 +145,19 @@ PA
     }
     check "the tray app registers its status item" registered_item
 
-    # A window titled TITLE is mapped and viewable within 10 s of `kivo ctl COMMAND`; otherwise
-    # what kivo logged since the command says why.
+    # A window titled TITLE is mapped and viewable within 10 s of `kivo ctl COMMAND`, and it is
+    # the window itself, not the message titled like it that says why it cannot be shown;
+    # otherwise what kivo logged since the command says why.
     window_maps() { # window_maps COMMAND TITLE
         local lines id
         lines=$(wc -l <"$t/kivo.log")
         as_user kivo ctl "$1" || return 1
         for _ in $(seq 1 200); do
+            if tail -n +"$((lines + 1))" "$t/kivo.log" | grep -q 'could not be loaded'; then
+                echo "fresh-root: \"$2\" shows why it cannot be shown instead; kivo logged:"
+                tail -n +"$((lines + 1))" "$t/kivo.log" | sed 's/^/kivo> /'
+                return 1
+            fi
             for id in $(as_user xwininfo -root -tree | awk -v title="\"$2\":" \
                 'index($0, title) { print $1 }'); do
                 if as_user xwininfo -id "$id" | grep 'Map State: IsViewable' >/dev/null; then
@@ -166,7 +172,7 @@ PA
         tail -n +"$((lines + 1))" "$t/kivo.log" | sed 's/^/kivo> /'
         return 1
     }
-    check "Settings opens (its window maps)" window_maps open-settings "Kivo"
+    check "Settings opens (its window maps)" window_maps open-settings "Kivo Settings"
     check "About opens (its window maps)" window_maps open-about "About Kivo"
 
     ctl_list() {

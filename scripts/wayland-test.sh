@@ -64,12 +64,12 @@ shown_as_kivo() { # shown_as_kivo TITLE: a toplevel TITLE with Kivo's app id
     return 1
 }
 check "the welcome window is an xdg-toplevel io.kivo.Kivo" shown_as_kivo "Welcome to Kivo"
-check "Settings opens at launch without a tray, as io.kivo.Kivo" shown_as_kivo "Kivo"
+check "Settings opens at launch without a tray, as io.kivo.Kivo" shown_as_kivo "Kivo Settings"
 
 no_tray_notice() {
     local _
     for _ in $(seq 1 100); do
-        wl_texts "Kivo" >"$WL_SESSION_DIR/settings.txt" 2>/dev/null &&
+        wl_texts "Kivo Settings" >"$WL_SESSION_DIR/settings.txt" 2>/dev/null &&
             grep -qF "This desktop shows no tray" "$WL_SESSION_DIR/settings.txt" && {
             echo "wayland: Settings says: $(grep -F -A1 'This desktop shows no tray' "$WL_SESSION_DIR/settings.txt" | tail -1 | cut -c1-100)…"
             return 0
@@ -106,7 +106,7 @@ fi
 # to say.
 notice_gone() { # notice_gone: Settings no longer says that the desktop shows no tray
     for _ in $(seq 1 100); do
-        wl_texts "Kivo" >"$WL_SESSION_DIR/settings.txt" 2>/dev/null &&
+        wl_texts "Kivo Settings" >"$WL_SESSION_DIR/settings.txt" 2>/dev/null &&
             ! grep -qF "This desktop shows no tray" "$WL_SESSION_DIR/settings.txt" && return 0
         sleep 0.1
     done
@@ -156,11 +156,11 @@ quit_from_notice() {
     wl_user_command "$kivo"
     "${WL_COMMAND[@]}" >"$WL_SESSION_DIR/kivo2.out" 2>"$WL_SESSION_DIR/kivo2.log" &
     kivo_pid=$!
-    shown_as_kivo "Kivo" >/dev/null || return 1
+    shown_as_kivo "Kivo Settings" >/dev/null || return 1
     no_tray_notice >/dev/null || return 1
     local pressed=no
     for _ in $(seq 1 50); do
-        if wl_press "Kivo" "Quit Kivo" 2>/dev/null; then pressed=yes; break; fi
+        if wl_press "Kivo Settings" "Quit Kivo" 2>/dev/null; then pressed=yes; break; fi
         sleep 0.1
     done
     [ "$pressed" = yes ] || { echo "wayland: no Quit Kivo button to press in the notice"; return 1; }

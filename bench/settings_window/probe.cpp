@@ -49,7 +49,7 @@ long residentKb() {
 
 QWindow* settingsWindow() {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->title() == QLatin1String("Kivo")) {
+        if (window->title() == QLatin1String("Kivo Settings")) {
             return window;
         }
     }

@@ -40,6 +40,11 @@ struct AppEnvironment {
     // trayHostAppeared (owned by the delegate; null: never) is emitted.
     bool trayHostMissing = false;
     ChangeSignal<>* trayHostAppeared = nullptr;
+    // What the settings window says about this machine beside the switches concerned, asked
+    // again whenever it is shown or activated: a haptic touchpad is there to pulse on; the
+    // keyboards can be read (typing sounds). Empty: taken as yes, and nothing is said.
+    std::function<bool()> hapticTouchpadPresent;
+    std::function<bool()> keyboardReadable;
 
     // The invokers: each calls its callback when present and does nothing otherwise.
     void invokePreviewVoice(Voice voice) const;

@@ -9,11 +9,13 @@
 #include "core/soundpack/PackModel.h"
 #include "core/util/MainThread.h"
 #include "settings_ui/EngineContext.h"
+#include "settings_ui/FileChooser.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QVariantMap>
+#include <QWindow>
 #include <array>
 #include <string>
 #include <string_view>
@@ -162,6 +164,7 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
         subscriptions_->list.push_back(
             environment_.trayHostAppeared->subscribe([this] { setTrayNoticeVisible(false); }));
     }
+    refreshMachineFacts();
     // Every assignment, from anywhere, reaches the controls: the streams deliver after the
     // store holds the new value. (They also deliver the current value at once, before anything
     // is connected, which notifies no one.)
@@ -249,6 +252,31 @@ bool SettingsBinding::importPack(const QUrl& location) {
                                                       : location.toString().toStdString());
 }
 
+void SettingsBinding::chooseAndImportPack(QObject* window) {
+    assertMainThread();
+    const bool asked =
+        fileChooser_ != nullptr &&
+        fileChooser_->chooseFile(
+            qobject_cast<QWindow*>(window),
+            QCoreApplication::translate("SettingsBinding", "Import Sound Pack"),
+            {QCoreApplication::translate("SettingsBinding",
+                                         "Sound packs (*.zip config.json profile.yaml *.wav)")},
+            [this](const QUrl& file) {
+                if (!importPack(file)) {
+                    Q_EMIT packImportFinished(
+                        packs_ == nullptr
+                            ? QCoreApplication::translate("SettingsBinding",
+                                                          "there is no folder for the packs")
+                            : QCoreApplication::translate("SettingsBinding",
+                                                          "another import is still running"));
+                }
+            });
+    if (!asked) {
+        Q_EMIT packImportFinished(
+            QCoreApplication::translate("SettingsBinding", "no file dialog could be opened"));
+    }
+}
+
 void SettingsBinding::finishImport(const QString& packId, const QString& refusal) {
     if (!packId.isEmpty()) {
         settings_.typingPack(packId.toStdString()); // an imported pack is the one selected
@@ -314,6 +342,19 @@ void SettingsBinding::notify(SettingId id) {
         KIVO_SETTINGS_TABLE(KIVO_UI_NOTIFY)
 #undef KIVO_UI_NOTIFY
     }
+}
+
+void SettingsBinding::refreshMachineFacts() {
+    assertMainThread();
+    const bool hapticMissing =
+        environment_.hapticTouchpadPresent && !environment_.hapticTouchpadPresent();
+    const bool keyboardMissing = environment_.keyboardReadable && !environment_.keyboardReadable();
+    if (hapticMissing == hapticTouchpadMissing_ && keyboardMissing == keyboardAccessMissing_) {
+        return;
+    }
+    hapticTouchpadMissing_ = hapticMissing;
+    keyboardAccessMissing_ = keyboardMissing;
+    Q_EMIT machineFactsChanged();
 }
 
 void SettingsBinding::setTrayNoticeVisible(bool visible) {

@@ -53,6 +53,7 @@ class QQmlEngine;
 namespace kivo {
 
 class AppSettings;
+class FileChooser;
 class LogSink;
 class PackLibrary;
 
@@ -116,6 +117,14 @@ class SettingsBinding : public QObject {
     // the environment's trayHostMissing at creation until dismissed, the window is closed, or a
     // tray appears (the environment's trayHostAppeared).
     Q_PROPERTY(bool trayNoticeVisible READ trayNoticeVisible NOTIFY trayNoticeVisibleChanged FINAL)
+    // What the window says about this machine (AppEnvironment's hapticTouchpadPresent and
+    // keyboardReadable), as of the last refreshMachineFacts(): no haptic touchpad was found
+    // (the haptic switches have nothing to pulse); the keyboards cannot be read (typing sounds
+    // need the keyboard grant). False where the environment cannot tell.
+    Q_PROPERTY(
+        bool hapticTouchpadMissing READ hapticTouchpadMissing NOTIFY machineFactsChanged FINAL)
+    Q_PROPERTY(
+        bool keyboardAccessMissing READ keyboardAccessMissing NOTIFY machineFactsChanged FINAL)
 
 public:
     SettingsBinding(AppSettings& settings, const AppEnvironment& environment,
@@ -168,6 +177,19 @@ public:
     }
     // Shows or hides the no-tray notice (the delegate's launch decides; tests).
     void setTrayNoticeVisible(bool visible);
+    bool hapticTouchpadMissing() const {
+        return hapticTouchpadMissing_;
+    }
+    bool keyboardAccessMissing() const {
+        return keyboardAccessMissing_;
+    }
+    // Asks the environment again (the window's owner calls it when a window is shown or
+    // activated); notifies when an answer changed.
+    void refreshMachineFacts();
+    // The dialog "Import…" asks with; without one, importing by dialog says it cannot.
+    void setFileChooser(FileChooser* chooser) {
+        fileChooser_ = chooser;
+    }
     // Replaces the build's version values (tests; the About content keeps its own copy).
     void setBuildVersion(std::optional<std::string> shortVersion,
                          std::optional<std::string> buildNumber);
@@ -198,6 +220,10 @@ public:
     // always later, from the event loop. False, and nothing started, while an earlier import
     // still runs or when the environment has no pack library.
     Q_INVOKABLE bool importPack(const QUrl& location);
+    // "Import…": asks for a pack (a .zip or a pack's config.json) with the file chooser over
+    // `window` (the asking QML window) and imports what the user picks; nothing when they
+    // cancel. Without a chooser, or where it cannot show a dialog, packImportFinished says so.
+    Q_INVOKABLE void chooseAndImportPack(QObject* window);
     // Removes the imported pack `packId`; the built-in profile is selected when it was the
     // selected one. "" when done, else why not.
     Q_INVOKABLE QString removePack(const QString& packId);
@@ -222,6 +248,7 @@ Q_SIGNALS:
     void packImportFinished(const QString& refusal);
     void saveProblemChanged();
     void quietReasonsChanged();
+    void machineFactsChanged();
     // The option lists' texts were built again for a new language.
     void optionsChanged();
 
@@ -232,6 +259,9 @@ protected:
 private:
     void buildOptions();
     bool trayNoticeVisible_ = false;
+    bool hapticTouchpadMissing_ = false;
+    bool keyboardAccessMissing_ = false;
+    FileChooser* fileChooser_ = nullptr;
     void assign(SettingId id, const SettingValue& value);
     void notify(SettingId id);
 

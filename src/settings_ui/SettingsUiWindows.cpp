@@ -3,6 +3,7 @@
 #include "core/util/MainThread.h"
 #include "settings_ui/AboutContent.h"
 #include "settings_ui/EngineContext.h"
+#include "settings_ui/FileChooser.h"
 #include "settings_ui/QmlWindow.h"
 #include "settings_ui/SettingsBinding.h"
 #include "settings_ui/Translation.h"
@@ -24,7 +25,8 @@ struct UiRuntime {
               OpenInputMonitoringSettings openInputMonitoring, LogSink& log)
         : store(&settings), binding(settings, environment, std::move(openInputMonitoring), log,
                                     BuildInfo::fromBuild()),
-          about(BuildInfo::fromBuild()) {
+          about(BuildInfo::fromBuild()), files(makeDesktopFileChooser(log)) {
+        binding.setFileChooser(files.get());
         prepareSettingsUiEngine(engine);
         attachToEngine(engine, &binding, &about);
     }
@@ -32,8 +34,23 @@ struct UiRuntime {
     AppSettings* store;
     SettingsBinding binding;
     AboutContent about;
+    std::unique_ptr<FileChooser> files;
     QQmlEngine engine;
 };
+
+// Fusion draws with the desktop's palette (light or dark) and looks at home on every desktop.
+// A style the user names (QT_QUICK_CONTROLS_STYLE, qtquickcontrols2.conf) is kept where it
+// draws with the palette too (org.kde.desktop on Plasma, Basic, Imagine); Material and
+// Universal bring colours of their own that fight the palette every other colour of the
+// windows comes from (their light text vanished on the palette's light boxes), so Fusion
+// stands in for them.
+void chooseStyle() {
+    const QString named = QQuickStyle::name().section(QLatin1Char('.'), -1);
+    if (named.isEmpty() || named.compare(QLatin1String("Material"), Qt::CaseInsensitive) == 0 ||
+        named.compare(QLatin1String("Universal"), Qt::CaseInsensitive) == 0) {
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    }
+}
 
 // The windows are static forms: Qt Quick's software renderer draws them at the screen's pixel
 // ratio without loading a GL driver, which keeps the tray application's memory and the first
@@ -59,11 +76,7 @@ std::shared_ptr<UiRuntime> runtimeFor(AppSettings& settings, const AppEnvironmen
         return existing;
     }
     useSoftwareRendering();
-    // Fusion follows the desktop's palette (light or dark) and looks at home on every desktop;
-    // an explicit QT_QUICK_CONTROLS_STYLE still wins.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE") && QQuickStyle::name().isEmpty()) {
-        QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    }
+    chooseStyle();
     if (QCoreApplication::instance() != nullptr &&
         QCoreApplication::instance()->findChild<QTranslator*>(
             QStringLiteral("kivoTranslator"), Qt::FindDirectChildrenOnly) == nullptr) {
@@ -75,13 +88,13 @@ std::shared_ptr<UiRuntime> runtimeFor(AppSettings& settings, const AppEnvironmen
     return runtime;
 }
 
-std::unique_ptr<AppWindow> makeWindow(const QString& fileName, AppSettings& settings,
-                                      const AppEnvironment& environment,
+std::unique_ptr<AppWindow> makeWindow(const QString& fileName, const QString& title,
+                                      AppSettings& settings, const AppEnvironment& environment,
                                       OpenInputMonitoringSettings openInputMonitoring,
                                       LogSink& log) {
     auto runtime = runtimeFor(settings, environment, std::move(openInputMonitoring), log);
     QQmlEngine& engine = runtime->engine;
-    return std::make_unique<QmlWindow>(std::move(runtime), engine, fileName, log);
+    return std::make_unique<QmlWindow>(std::move(runtime), engine, fileName, title, log);
 }
 
 } // namespace
@@ -91,16 +104,18 @@ std::unique_ptr<AppWindow> makeSettingsWindow(AppSettings& settings,
                                               OpenInputMonitoringSettings openInputMonitoring,
                                               LogSink& log) {
     assertMainThread();
-    return makeWindow(QStringLiteral("SettingsWindow.qml"), settings, environment,
-                      std::move(openInputMonitoring), log);
+    return makeWindow(QStringLiteral("SettingsWindow.qml"),
+                      QCoreApplication::translate("SettingsUiWindows", "Kivo Settings"), settings,
+                      environment, std::move(openInputMonitoring), log);
 }
 
 std::unique_ptr<AppWindow> makeAboutWindow(AppSettings& settings, const AppEnvironment& environment,
                                            OpenInputMonitoringSettings openInputMonitoring,
                                            LogSink& log) {
     assertMainThread();
-    return makeWindow(QStringLiteral("AboutWindow.qml"), settings, environment,
-                      std::move(openInputMonitoring), log);
+    return makeWindow(QStringLiteral("AboutWindow.qml"),
+                      QCoreApplication::translate("SettingsUiWindows", "About Kivo"), settings,
+                      environment, std::move(openInputMonitoring), log);
 }
 
 } // namespace kivo

@@ -2,7 +2,9 @@
 
 // Loads the translation of Kivo's windows for a locale and installs it in the application.
 // The catalogues are compiled into the binary (:/i18n/kivo_<language>.qm); a locale without one
-// keeps the English source texts. Calling it again replaces the earlier catalogue.
+// keeps the English source texts. Qt's own catalogue for the locale (qtbase_<language>.qm, for
+// the texts of Qt's dialogs) is installed beside it where the system has one. Calling it again
+// replaces the earlier catalogues.
 //
 // Threads: main thread, after the QCoreApplication exists.
 

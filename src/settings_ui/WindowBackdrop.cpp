@@ -24,20 +24,13 @@ Backdrop prepareBackdrop(QWindow& window) {
     assertMainThread();
     Backdrop backdrop;
     void* display = x11Display();
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        backdrop.translucent = true;
-    } else if (display != nullptr) {
-        backdrop.translucent = x11::compositorRunning(display);
-    }
-    if (!backdrop.translucent) {
+    if (display == nullptr || !x11::compositorRunning(display) || !x11::blurAnnounced(display)) {
         return backdrop;
     }
     QSurfaceFormat format = window.requestedFormat();
     format.setAlphaBufferSize(8);
     window.setFormat(format);
-    if (display != nullptr) {
-        backdrop.blurred = x11::requestBlurBehind(display, window.winId());
-    }
+    backdrop.translucent = x11::requestBlurBehind(display, window.winId());
     return backdrop;
 }
 

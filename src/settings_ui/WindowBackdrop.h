@@ -1,11 +1,12 @@
 #pragma once
 
-// The translucent background of the settings and About windows. A window is translucent only
-// where a compositor blends it with what lies behind: under Wayland always, under X11 when a
-// compositing manager holds the _NET_WM_CM_S<screen> selection; elsewhere (no compositor, the
-// offscreen platform) it is drawn with the opaque window colour. Under KWin on X11 the window
-// also asks for blur behind it (_KDE_NET_WM_BLUR_BEHIND_REGION), which lets the background be
-// more transparent without hurting legibility.
+// The background of the settings and About windows: see-through only where the compositor
+// blurs what lies behind it. Without blur, whatever is behind shows through sharp and competes
+// with the window's own text (on sway the settings window could be read through About), so
+// the window is opaque: without a compositor, with one that does not blur (most X11
+// compositing managers, and every Wayland compositor, since the windows use no blur protocol
+// there), and on the offscreen platform. KWin on X11 announces its blur effect; there the
+// window gets an alpha channel and asks for blur behind it (_KDE_NET_WM_BLUR_BEHIND_REGION).
 //
 // Threads: main thread only.
 
@@ -14,8 +15,7 @@ class QWindow;
 namespace kivo {
 
 struct Backdrop {
-    bool translucent = false; // a compositor blends the window with what is behind it
-    bool blurred = false;     // ... and blurs it
+    bool translucent = false; // the compositor blends the window with a blur of what is behind
 };
 
 // Decides for `window`; call before it is first shown (the alpha channel must be requested

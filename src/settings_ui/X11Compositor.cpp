@@ -14,10 +14,22 @@ bool compositorRunning(void* display) {
     return XGetSelectionOwner(x, atom) != None;
 }
 
+namespace {
+
+// KWin creates this atom when its blur effect is loaded; no atom, no blur.
+Atom blurAtom(Display* x) {
+    return XInternAtom(x, "_KDE_NET_WM_BLUR_BEHIND_REGION", True);
+}
+
+} // namespace
+
+bool blurAnnounced(void* display) {
+    return blurAtom(static_cast<Display*>(display)) != None;
+}
+
 bool requestBlurBehind(void* display, unsigned long window) {
     auto* x = static_cast<Display*>(display);
-    // KWin creates this atom when its blur effect is loaded; no atom, no blur.
-    const Atom blur = XInternAtom(x, "_KDE_NET_WM_BLUR_BEHIND_REGION", True);
+    const Atom blur = blurAtom(x);
     if (blur == None) {
         return false;
     }

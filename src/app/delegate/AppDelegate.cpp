@@ -157,6 +157,8 @@ void AppDelegate::installEnvironment() {
     environment_.trayHostAppeared = &trayHostAppeared_;
     environment_.packs = setup_.packs;
     environment_.quiet = &pipeline_->quiet();
+    environment_.hapticTouchpadPresent = setup_.hapticTouchpadPresent;
+    environment_.keyboardReadable = [&gate = setup_.permissions] { return gate.canMonitorInput(); };
 }
 
 void AppDelegate::trayHostAppeared() {

@@ -93,6 +93,9 @@ struct AppDelegateSetup {
     UpdaterFactory makeUpdater;                   // empty: an updater whose feed is not configured
     // Hands the process's free memory back to the system (SamplePlayerSetup); empty: none.
     std::function<void()> returnFreeMemory = {};
+    // Whether a haptic touchpad is present now (the settings window says so when not); empty:
+    // taken as present.
+    std::function<bool()> hapticTouchpadPresent = {};
 };
 
 class AppDelegate {

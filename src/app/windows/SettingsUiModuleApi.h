@@ -23,7 +23,7 @@ class LogSink;
 using OpenInputMonitoringSettings = std::function<void()>;
 
 // Raised whenever a type or function below changes shape.
-inline constexpr int kSettingsUiModuleAbi = 2;
+inline constexpr int kSettingsUiModuleAbi = 3;
 
 using MakeUiWindow = std::unique_ptr<AppWindow> (*)(AppSettings& settings,
                                                     const AppEnvironment& environment,

@@ -70,6 +70,8 @@ AppDelegateSetup trayDelegateSetup(TrayAdapters& adapters, const std::filesystem
         .makeOnboardingWindow = makeOnboardingWindow,
         .makeUpdater = [&log = adapters.log] { return createBuiltInUpdaterController(log); },
         .returnFreeMemory = &kivo::returnFreeMemory,
+        .hapticTouchpadPresent = [&haptics =
+                                      adapters.haptics] { return haptics.touchpadCount() > 0; },
     };
 }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -16,8 +17,8 @@ Control {
     topPadding: 30
     bottomPadding: 22
 
-    readonly property color secondary: Qt.tint(palette.window,
-        Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.62))
+    readonly property color text: Colors.windowText(palette)
+    readonly property color secondary: Colors.secondaryWindowText(palette, true)
     readonly property real captionSize: Math.max(7, Application.font.pointSize - 1.5)
 
     background: WindowBackground {}
@@ -53,6 +54,7 @@ Control {
                 text: "Kivo"
                 font.pointSize: 26
                 font.weight: Font.DemiBold
+                color: about.text
             }
             Label {
                 objectName: "versionLine"
@@ -76,6 +78,7 @@ Control {
             text: AboutContent.maker
             font.pointSize: Application.font.pointSize + 4
             font.weight: Font.DemiBold
+            color: about.text
         }
 
         Rectangle {
@@ -83,10 +86,7 @@ Control {
             Layout.leftMargin: 48
             Layout.rightMargin: 48
             implicitHeight: 1
-            // A separator tone (half way between text and window), at 40 % opacity.
-            color: Qt.tint(about.palette.window, Qt.rgba(about.palette.windowText.r,
-                           about.palette.windowText.g, about.palette.windowText.b, 0.5))
-            opacity: 0.4
+            color: Colors.separator(about.palette)
         }
 
         GridLayout {
@@ -113,6 +113,7 @@ Control {
                     Label {
                         required property string modelData
                         text: modelData
+                        color: about.text
                     }
                 }
             }

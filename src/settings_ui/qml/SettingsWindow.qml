@@ -2,33 +2,27 @@ import QtQuick
 import QtQuick.Controls
 import Kivo.SettingsUi
 
-// The settings window: title "Kivo", a fixed 440 × 560 content area, closable and
-// minimisable but not resizable. Closing only hides it; the next opening shows the same window
-// with the tab and scroll positions it had. `translucent` and `blurred` are set by the window's
-// owner before the first showing (WindowBackdrop.h).
+// The settings window: title "Kivo Settings", a fixed 440 × 560 content area, closable and
+// minimisable but not resizable. Its owner (QmlWindow) fixes its size, shorter where the work
+// area is (the tabs then scroll), and places it in the work area. Closing only hides it; the
+// next opening shows the same window with the tab and scroll positions it had. `translucent`
+// is set by the owner before the first showing (WindowBackdrop.h).
 ApplicationWindow {
     id: window
+    objectName: "settingsWindow"
 
     property bool translucent: false
-    property bool blurred: false
     property alias view: settingsView
 
-    title: "Kivo"
+    title: qsTr("Kivo Settings")
     width: 440
     height: 560
-    minimumWidth: width
-    maximumWidth: width
-    minimumHeight: height
-    maximumHeight: height
     flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
            | Qt.WindowMinimizeButtonHint | Qt.WindowCloseButtonHint
     // A transparent colour would give the window an alpha channel: only where it is blended.
     color: translucent ? "transparent" : palette.window
     background: Rectangle {
-        color: window.translucent
-               ? Qt.rgba(window.palette.window.r, window.palette.window.g,
-                         window.palette.window.b, window.blurred ? 0.78 : 0.93)
-               : window.palette.window
+        color: Colors.windowFill(window.palette, window.translucent)
     }
 
     // Closing by the user (the title bar, Ctrl+W, Escape) only hides the window, and ends the

@@ -423,6 +423,13 @@
     </message>
 </context>
 <context>
+    <name>NoHapticTouchpadCaption</name>
+    <message>
+        <source>No touchpad with a haptic actuator was found on this computer, so there is nothing to feel. The switch takes effect once one is connected.</source>
+        <translation>Auf diesem Computer wurde kein Touchpad mit haptischem Aktor gefunden, daher ist nichts zu spüren. Der Schalter wirkt, sobald eines angeschlossen ist.</translation>
+    </message>
+</context>
+<context>
     <name>Onboarding</name>
     <message>
         <source>Welcome to Kivo</source>
@@ -526,6 +533,21 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
     <message>
         <source>It was built from source without an update feed. To update it, build it again from newer sources.</source>
         <translation>Er wurde ohne Update-Feed aus den Quellen gebaut. Baue ihn zum Aktualisieren aus neueren Quellen erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>QmlWindow</name>
+    <message>
+        <source>Its layout could not be loaded. Installing Kivo&apos;s package again should repair it; Kivo keeps running meanwhile.</source>
+        <translation>Seine Oberfläche konnte nicht geladen werden. Wenn du das Paket von Kivo neu installierst, sollte das behoben sein; Kivo läuft so lange weiter.</translation>
+    </message>
+    <message>
+        <source>The Qt Quick module “%1” is not installed. Installing Kivo&apos;s package again brings it back; Kivo keeps running meanwhile.</source>
+        <translation>Das Qt-Quick-Modul „%1“ ist nicht installiert. Wenn du das Paket von Kivo neu installierst, kommt es zurück; Kivo läuft so lange weiter.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be shown: a part of Qt that Kivo needs is missing.</source>
+        <translation>„%1“ kann nicht angezeigt werden: Ein Teil von Qt, den Kivo braucht, fehlt.</translation>
     </message>
 </context>
 <context>
@@ -654,6 +676,40 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
     </message>
 </context>
 <context>
+    <name>SettingsBinding</name>
+    <message>
+        <source>Import Sound Pack</source>
+        <translation>Klangpaket importieren</translation>
+    </message>
+    <message>
+        <source>Sound packs (*.zip config.json profile.yaml *.wav)</source>
+        <translation>Klangpakete (*.zip config.json profile.yaml *.wav)</translation>
+    </message>
+    <message>
+        <source>there is no folder for the packs</source>
+        <translation>es gibt keinen Ordner für die Pakete</translation>
+    </message>
+    <message>
+        <source>another import is still running</source>
+        <translation>ein anderer Import läuft noch</translation>
+    </message>
+    <message>
+        <source>no file dialog could be opened</source>
+        <translation>es konnte kein Dateidialog geöffnet werden</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsUiWindows</name>
+    <message>
+        <source>Kivo Settings</source>
+        <translation>Kivo-Einstellungen</translation>
+    </message>
+    <message>
+        <source>About Kivo</source>
+        <translation>Über Kivo</translation>
+    </message>
+</context>
+<context>
     <name>SettingsView</name>
     <message>
         <source>General</source>
@@ -678,6 +734,13 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
     <message>
         <source>Quiet</source>
         <translation>Stille</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <source>Kivo Settings</source>
+        <translation>Kivo-Einstellungen</translation>
     </message>
 </context>
 <context>
@@ -887,10 +950,6 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
         <translation>Klang bei Tastenwiederholung (gedrückt halten)</translation>
     </message>
     <message>
-        <source>Typing sounds also need keyboard access — read access to the keyboards, approved once by an administrator (separate from the mouse and touchpad access). If you don&apos;t hear keys, grant it and relaunch.</source>
-        <translation>Tipptöne brauchen zusätzlich den Tastaturzugriff – Lesezugriff auf die Tastaturen, einmalig von einem Administrator freigegeben (getrennt vom Zugriff auf Maus und Touchpad). Wenn keine Tasten zu hören sind, erteile ihn und starte Kivo neu.</translation>
-    </message>
-    <message>
         <source>Set Up Keyboard Access…</source>
         <translation>Tastaturzugriff einrichten …</translation>
     </message>
@@ -935,14 +994,6 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
         <translation>Entfernen</translation>
     </message>
     <message>
-        <source>Import Sound Pack</source>
-        <translation>Klangpaket importieren</translation>
-    </message>
-    <message>
-        <source>Sound packs (*.zip config.json profile.yaml *.wav)</source>
-        <translation>Klangpakete (*.zip config.json profile.yaml *.wav)</translation>
-    </message>
-    <message>
         <source>Format: %1</source>
         <translation>Format: %1</translation>
     </message>
@@ -957,6 +1008,10 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
     <message>
         <source>Licence: %1</source>
         <translation>Lizenz: %1</translation>
+    </message>
+    <message>
+        <source>Typing sounds need keyboard access, and Kivo cannot read the keyboards yet. It is read access, approved once by an administrator, separate from the mouse and touchpad access.</source>
+        <translation>Tipptöne brauchen den Tastaturzugriff, und Kivo kann die Tastaturen noch nicht lesen. Es ist ein Lesezugriff, einmalig von einem Administrator freigegeben, getrennt vom Zugriff auf Maus und Touchpad.</translation>
     </message>
 </context>
 <context>

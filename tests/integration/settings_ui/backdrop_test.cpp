@@ -1,7 +1,8 @@
-// Guards the windows' translucent background on a real X server (a private Xvfb): without a
-// compositing manager the window is opaque (24-bit, the opaque window colour); once a client
-// holds the compositing-manager selection it gets an alpha channel (32-bit) and a translucent
-// background; where KWin's blur effect is announced it also asks for blur behind it.
+// Guards the windows' background on a real X server (a private Xvfb): see-through only where
+// the compositor blurs what is behind it. Without a compositing manager, and with one that
+// does not blur, the window is opaque (24-bit, the window colour: on sway, without blur, the
+// settings window could be read through About); where KWin's blur effect is announced it gets
+// an alpha channel (32-bit), asks for blur behind it, and its background lets 22 % through.
 
 #include "FakeCompositor.h"
 #include "XvfbServer.h"
@@ -65,45 +66,46 @@ protected:
     std::vector<std::unique_ptr<AppWindow>> windows;
 };
 
-TEST_F(Backdrop, OpaqueWithoutACompositor) {
-    ASSERT_TRUE(compositor.connected());
-    QQuickWindow* window = openWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(window->property("translucent").toBool());
-    EXPECT_FALSE(window->property("blurred").toBool());
-    EXPECT_EQ(compositor.depth(window->winId()), 24);
-    EXPECT_FALSE(compositor.asksForBlur(window->winId()));
-}
-
-TEST_F(Backdrop, TranslucentWhereACompositorRuns) {
-    compositor.claimSelection();
-    QQuickWindow* window = openWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->property("translucent").toBool());
-    EXPECT_FALSE(window->property("blurred").toBool()) << "no blur effect announced";
-    EXPECT_EQ(compositor.depth(window->winId()), 32);
-    EXPECT_FALSE(compositor.asksForBlur(window->winId()));
-    // The background left of the forms is the window colour at 93 % once drawn.
+// The window's background colour's alpha at a pixel no control covers, once drawn.
+int backgroundAlpha(const FakeCompositor& compositor, QQuickWindow& window) {
     int alpha = 0;
     QElapsedTimer waited;
     waited.start();
     while (alpha == 0 && waited.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        alpha = compositor.alphaAt(window->winId(), 3, 300);
+        alpha = compositor.alphaAt(window.winId(), 3, 300);
     }
-    EXPECT_NEAR(alpha, 0.93 * 255, 2);
+    return alpha;
+}
+
+TEST_F(Backdrop, OpaqueWithoutACompositor) {
+    ASSERT_TRUE(compositor.connected());
+    QQuickWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->property("translucent").toBool());
+    EXPECT_EQ(compositor.depth(window->winId()), 24);
+    EXPECT_FALSE(compositor.asksForBlur(window->winId()));
+}
+
+TEST_F(Backdrop, OpaqueWhereTheCompositorDoesNotBlur) {
+    compositor.claimSelection();
+    QQuickWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->property("translucent").toBool()) << "no blur effect announced";
+    EXPECT_EQ(compositor.depth(window->winId()), 24);
+    EXPECT_FALSE(compositor.asksForBlur(window->winId()));
     compositor.releaseSelection();
 }
 
-TEST_F(Backdrop, BlurredBehindWhereKWinOffersIt) {
+TEST_F(Backdrop, TranslucentAndBlurredBehindWhereKWinOffersIt) {
     compositor.claimSelection();
     compositor.announceBlur();
     QQuickWindow* window = openWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->property("translucent").toBool());
-    EXPECT_TRUE(window->property("blurred").toBool());
     EXPECT_EQ(compositor.depth(window->winId()), 32);
     EXPECT_TRUE(compositor.asksForBlur(window->winId()));
+    EXPECT_NEAR(backgroundAlpha(compositor, *window), 0.78 * 255, 2);
     compositor.releaseSelection();
 }
 

@@ -1,9 +1,10 @@
-// The settings windows' X11 suite: one private Xvfb for the binary, Qt on xcb.
+// The settings windows' X11 suite: one private Xvfb for the binary, Qt on xcb, in a Qt Widgets
+// application as in the tray application (the windows' file dialog and messages are widgets).
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     kivo::test::server = &xvfb;
     setenv("DISPLAY", xvfb.display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

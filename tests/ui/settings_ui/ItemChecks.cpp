@@ -1,6 +1,13 @@
 #include "ItemChecks.h"
 
+#include <QColor>
+#include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QVariantMap>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace kivo::test {
 namespace {
@@ -33,6 +40,72 @@ QString nearestName(const QQuickItem* item) {
 QString quoted(const QQuickItem* text) {
     return QStringLiteral("\u201c") + text->property("text").toString() +
            QStringLiteral("\u201d (in ") + nearestName(text) + QStringLiteral(")");
+}
+
+// The part of `item` not clipped away by a clipping ancestor, in scene coordinates.
+QRectF visibleSceneRect(const QQuickItem* item) {
+    QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (const QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem()) {
+        if (up->clip()) {
+            rect &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+        }
+    }
+    return rect;
+}
+
+double effectiveOpacity(const QQuickItem* item) {
+    double opacity = 1.0;
+    for (const QQuickItem* up = item; up != nullptr; up = up->parentItem()) {
+        opacity *= up->opacity();
+    }
+    return opacity;
+}
+
+double channel(double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& color) {
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour behind a text in `box`: each channel's median over the box. The text's strokes
+// are the few pixels, and a gradient (Fusion's fields and buttons) or a border line moves the
+// median little, where the single most frequent colour could be the border.
+QColor backgroundColour(const QImage& image, const QRect& box) {
+    const QRect inside = box & image.rect();
+    std::vector<int> red;
+    std::vector<int> green;
+    std::vector<int> blue;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            red.push_back(qRed(pixel));
+            green.push_back(qGreen(pixel));
+            blue.push_back(qBlue(pixel));
+        }
+    }
+    const auto median = [](std::vector<int>& values) {
+        if (values.empty()) {
+            return 0;
+        }
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    return {median(red), median(green), median(blue)};
+}
+
+QColor blend(const QColor& over, const QColor& under, double alpha) {
+    return QColor::fromRgbF(under.redF() + (over.redF() - under.redF()) * alpha,
+                            under.greenF() + (over.greenF() - under.greenF()) * alpha,
+                            under.blueF() + (over.blueF() - under.blueF()) * alpha);
 }
 
 } // namespace
@@ -72,6 +145,43 @@ QStringList layoutProblems(QQuickItem* root) {
         }
     });
     return problems;
+}
+
+QVariantList textContrasts(QQuickItem* root) {
+    QVariantList found;
+    QQuickWindow* window = root != nullptr ? root->window() : nullptr;
+    if (window == nullptr) {
+        return found;
+    }
+    const QImage image = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+    const double scale = image.width() / std::max(1.0, static_cast<double>(window->width()));
+    const QRectF scene(0, 0, window->width(), window->height());
+    walk(root, [&](QQuickItem* item) {
+        const QString text = item->property("text").toString();
+        if (!isText(item) || text.trimmed().isEmpty()) {
+            return;
+        }
+        const QRectF shown = visibleSceneRect(item) & scene;
+        const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        // Only texts wholly in view: a scrolled-away one is checked where it is shown.
+        if (shown.isEmpty() || shown.height() < whole.height() - 0.5) {
+            return;
+        }
+        const QRect box = QRectF(shown.x() * scale, shown.y() * scale, shown.width() * scale,
+                                 shown.height() * scale)
+                              .toAlignedRect();
+        const QColor background = backgroundColour(image, box);
+        const QColor declared = item->property("color").value<QColor>();
+        const QColor drawn =
+            blend(declared, background, declared.alphaF() * effectiveOpacity(item));
+        found.append(QVariantMap{{QStringLiteral("text"), text},
+                                 {QStringLiteral("where"), nearestName(item)},
+                                 {QStringLiteral("ratio"), contrast(drawn, background)},
+                                 {QStringLiteral("color"), drawn.name()},
+                                 {QStringLiteral("background"), background.name()},
+                                 {QStringLiteral("enabled"), item->isEnabled()}});
+    });
+    return found;
 }
 
 } // namespace kivo::test

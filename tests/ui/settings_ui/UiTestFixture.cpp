@@ -1,6 +1,7 @@
 #include "UiTestFixture.h"
 
 #include "ItemChecks.h"
+#include "ReviewPalettes.h"
 #include "settings_ui/EngineContext.h"
 #include "settings_ui/QmlWindow.h"
 #include "settings_ui/SettingsBinding.h"
@@ -17,6 +18,7 @@
 #include <QWindow>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace kivo::test {
 namespace {
@@ -175,7 +177,7 @@ void Harness::announceTrayHost() {
 namespace {
 
 SettingsBinding* productBinding() {
-    QWindow* window = findWindow(QStringLiteral("Kivo"));
+    QWindow* window = findWindow(QStringLiteral("Kivo Settings"));
     return window != nullptr ? attachedSettingsBinding(qmlEngine(window)) : nullptr;
 }
 
@@ -188,7 +190,7 @@ void Harness::setProductTrayNoticeVisible(bool visible) {
 }
 
 bool Harness::productTrayNoticeShown() const {
-    QWindow* window = findWindow(QStringLiteral("Kivo"));
+    QWindow* window = findWindow(QStringLiteral("Kivo Settings"));
     SettingsBinding* binding = productBinding();
     if (window == nullptr || binding == nullptr || !binding->trayNoticeVisible()) {
         return false;
@@ -198,7 +200,7 @@ bool Harness::productTrayNoticeShown() const {
 }
 
 void Harness::closeSettingsWindowByUser() {
-    if (QWindow* window = findWindow(QStringLiteral("Kivo"))) {
+    if (QWindow* window = findWindow(QStringLiteral("Kivo Settings"))) {
         window->close();
     }
 }
@@ -306,6 +308,36 @@ QQuickWindow* quickWindowOf(const std::unique_ptr<AppWindow>& window) {
 
 } // namespace
 
+bool ScriptedFileChooser::chooseFile(QWindow* parent, const QString& title,
+                                     const QStringList& nameFilters, Chosen chosen) {
+    requests.append(QVariantMap{{QStringLiteral("title"), title},
+                                {QStringLiteral("filters"), nameFilters},
+                                {QStringLiteral("hasParent"), parent != nullptr}});
+    pending = std::move(chosen);
+    return true;
+}
+
+QVariantList Harness::fileDialogRequests() const {
+    return fixture_.files.requests;
+}
+
+bool Harness::answerFileDialog(const QUrl& file) {
+    if (!fixture_.files.pending) {
+        return false;
+    }
+    auto chosen = std::exchange(fixture_.files.pending, {});
+    if (!file.isEmpty()) {
+        chosen(file);
+    }
+    return true;
+}
+
+void Harness::setMachine(bool hapticTouchpad, bool keyboardReadable) {
+    fixture_.hapticTouchpad = hapticTouchpad;
+    fixture_.keyboardReadable = keyboardReadable;
+    fixture_.binding.refreshMachineFacts();
+}
+
 QQuickItem* Harness::settingsWindowContent() const {
     QQuickWindow* window = quickWindowOf(fixture_.settingsWindow);
     return window != nullptr ? window->contentItem() : nullptr;
@@ -326,8 +358,24 @@ void Harness::dropWindows() {
     fixture_.aboutWindow.reset();
 }
 
+void Harness::usePalette(const QString& name) {
+    QGuiApplication::setPalette(name == QLatin1String("dark") ? review::darkFusionPalette()
+                                                              : startPalette_);
+}
+
+QColor Harness::settingsWindowColour(const QString& role) const {
+    QQuickWindow* window = quickWindowOf(fixture_.settingsWindow);
+    auto* palette = window != nullptr ? window->property("palette").value<QObject*>() : nullptr;
+    return palette != nullptr ? palette->property(role.toLatin1().constData()).value<QColor>()
+                              : QColor();
+}
+
 QStringList Harness::layoutProblems(QQuickItem* root) const {
     return kivo::test::layoutProblems(root);
+}
+
+QVariantList Harness::textContrasts(QQuickItem* root) const {
+    return kivo::test::textContrasts(root);
 }
 
 UiTestFixture::UiTestFixture(QQmlEngine& testEngine)
@@ -343,6 +391,7 @@ UiTestFixture::UiTestFixture(QQmlEngine& testEngine)
           log, BuildInfo::fromBuild()),
       about(build), harness(*this) {
     fillEnvironment();
+    binding.setFileChooser(&files);
     about.setOpener([this](const QUrl& url) { harness.recordOpened(url.toString()); });
     prepareSettingsUiEngine(engine);
     attachToEngine(engine, &binding, &about);
@@ -372,6 +421,8 @@ void UiTestFixture::fillEnvironment() {
             harness.record({{QStringLiteral("slot"), QString::fromUtf8(slot)}});
         };
     };
+    environment.hapticTouchpadPresent = [this] { return hapticTouchpad; };
+    environment.keyboardReadable = [this] { return keyboardReadable; };
     environment.testClick = plain("testClick");
     environment.checkForUpdates = plain("checkForUpdates");
     environment.openSettings = plain("openSettings");

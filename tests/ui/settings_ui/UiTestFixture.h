@@ -21,9 +21,13 @@
 #include "platform/linux/qt/QtMainQueue.h"
 #include "platform/linux/settings/QSettingsKeyValueStore.h"
 #include "settings_ui/AboutContent.h"
+#include "settings_ui/FileChooser.h"
 #include "settings_ui/SettingsBinding.h"
 
+#include <QColor>
+#include <QGuiApplication>
 #include <QObject>
+#include <QPalette>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
@@ -45,10 +49,21 @@ public:
 
 class UiTestFixture;
 
+// The test binding's file dialog: records what was asked and is answered by the test.
+class ScriptedFileChooser final : public FileChooser {
+public:
+    bool chooseFile(QWindow* parent, const QString& title, const QStringList& nameFilters,
+                    Chosen chosen) override;
+
+    QVariantList requests; // {title, filters, hasParent}
+    Chosen pending;        // the open dialog's answer, empty while none is open
+};
+
 class Harness : public QObject {
     Q_OBJECT
 public:
-    explicit Harness(UiTestFixture& fixture) : fixture_(fixture) {}
+    explicit Harness(UiTestFixture& fixture)
+        : fixture_(fixture), startPalette_(QGuiApplication::palette()) {}
 
     // Every environment call so far, oldest first: {slot, name, category, volume, voice}.
     // slot is "previewVoice", "previewSample", "testClick", "checkForUpdates", "openSettings",
@@ -129,10 +144,25 @@ public:
     Q_INVOKABLE QObject* settingsWindowView() const;
     Q_INVOKABLE QQuickItem* aboutWindowContent() const;
     // Destroys the product's windows (and with the last one their engine): the next opening
-    // loads them afresh, in the language installed then.
+    // loads them afresh, in the language and palette installed then.
     Q_INVOKABLE void dropWindows();
+
+    // The file dialogs the test binding asked for ({title, filters, hasParent}), and the user's
+    // answer to the open one: a file, or an empty url for Cancel. False when none is open.
+    Q_INVOKABLE QVariantList fileDialogRequests() const;
+    Q_INVOKABLE bool answerFileDialog(const QUrl& file);
+    // What the environment says of the machine from now on (haptic touchpad present, keyboards
+    // readable), then re-asked by the test binding as a window's showing does.
+    Q_INVOKABLE void setMachine(bool hapticTouchpad, bool keyboardReadable);
+
     // ItemChecks.h over `root`.
     Q_INVOKABLE QStringList layoutProblems(QQuickItem* root) const;
+    Q_INVOKABLE QVariantList textContrasts(QQuickItem* root) const;
+    // The application's palette, as a desktop's platform theme sets it: "dark" (the dark Fusion
+    // colours the screenshots use) or "light" (the platform's own, as at the start).
+    Q_INVOKABLE void usePalette(const QString& name);
+    // The colour the product's settings window has for a palette role ("window") right now.
+    Q_INVOKABLE QColor settingsWindowColour(const QString& role) const;
 
     void record(QVariantMap call) { calls_.append(std::move(call)); }
     void recordOpened(const QString& address) { openedLinks_.append(address); }
@@ -141,6 +171,7 @@ private:
     UiTestFixture& fixture_;
     QVariantList calls_;
     QStringList openedLinks_;
+    QPalette startPalette_;
 };
 
 class UiTestFixture {
@@ -161,7 +192,10 @@ public:
     RecordingSoundPlayer quietPlayer;
     QuietState quiet{quietPlayer};   // the environment's, reported to by the tests
     ChangeSignal<> trayHostAppeared; // the delegate's, announced by Harness::announceTrayHost
+    bool hapticTouchpad = true;
+    bool keyboardReadable = true;
     AppEnvironment environment;
+    ScriptedFileChooser files;
     SettingsBinding binding;
     BuildInfo build = BuildInfo::fromBuild(); // what `about` shows
     AboutContent about;

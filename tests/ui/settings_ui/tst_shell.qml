@@ -48,21 +48,21 @@ TestCase {
     }
 
     function test_opening_twice_gives_one_window_kept_where_it_was_left() {
-        compare(Harness.windowCount("Kivo"), 0);
+        compare(Harness.windowCount("Kivo Settings"), 0);
         Harness.openSettingsWindow();
         // The second opening raises the shown window, which the offscreen platform cannot do.
         ignoreWarning("This plugin does not support raise()");
         Harness.openSettingsWindow();
-        compare(Harness.windowCount("Kivo"), 1);
+        compare(Harness.windowCount("Kivo Settings"), 1);
         verify(Harness.settingsWindowVisible());
-        Harness.moveWindow("Kivo", 123, 77);
+        Harness.moveWindow("Kivo Settings", 123, 77);
         Harness.closeSettingsWindow();
         verify(!Harness.settingsWindowVisible());
-        compare(Harness.windowCount("Kivo"), 1, "closing only hides");
+        compare(Harness.windowCount("Kivo Settings"), 1, "closing only hides");
         Harness.openSettingsWindow();
         verify(Harness.settingsWindowVisible());
-        compare(Harness.windowCount("Kivo"), 1);
-        const facts = Harness.windowFacts("Kivo");
+        compare(Harness.windowCount("Kivo Settings"), 1);
+        const facts = Harness.windowFacts("Kivo Settings");
         compare(facts.x, 123);
         compare(facts.y, 77);
         Harness.closeSettingsWindow();
@@ -70,14 +70,43 @@ TestCase {
 
     function test_window_is_fixed_size_minimisable_not_maximisable() {
         Harness.openSettingsWindow();
-        const facts = Harness.windowFacts("Kivo");
-        compare(facts.title, "Kivo");
+        const facts = Harness.windowFacts("Kivo Settings");
+        compare(facts.title, "Kivo Settings");
         compare([facts.width, facts.height], [440, 560]);
         compare([facts.minimumWidth, facts.maximumWidth], [440, 440]);
         compare([facts.minimumHeight, facts.maximumHeight], [560, 560]);
         compare(facts.minimizable, true);
         compare(facts.maximizable, false);
         Harness.closeSettingsWindow();
+    }
+
+    function test_haptic_switches_say_when_no_haptic_touchpad_is_found() {
+        const view = makeView();
+        const switches = [[0, "hapticsEnabled"], [1, "scrollHaptics"], [2, "typingHaptics"],
+                          [3, "mouseHaptics"], [3, "dragHaptics"], [4, "gestureHaptics"]];
+        const shown = (present) => {
+            Harness.setMachine(present, true);
+            return switches.map(([tab, name]) => {
+                view.currentIndex = tab;
+                return findChild(view, name + "NoTouchpad").visible;
+            });
+        };
+        compare(shown(true), switches.map(() => false), "a haptic touchpad: nothing said");
+        compare(shown(false), switches.map(() => true));
+        for (const [tab, name] of switches) {
+            view.currentIndex = tab;
+            compare(findChild(view, name + "NoTouchpad").text,
+                    "No touchpad with a haptic actuator was found on this computer, so there is "
+                    + "nothing to feel. The switch takes effect once one is connected.");
+            // Said beside the switch, which still works: it is a caption, not a disabled control.
+            verify(findChild(view, name).control.enabled, name);
+        }
+        const general = findChild(view, "generalTab");
+        view.currentIndex = 0;
+        mouseClick(findChild(general, "hapticsEnabled").control);
+        compare(KivoSettings.hapticsEnabled, false);
+        Harness.setMachine(true, true);
+        verify(!findChild(view, "hapticsEnabledNoTouchpad").visible, "plugged in: gone");
     }
 
     function test_six_tabs_in_order_with_icons() {

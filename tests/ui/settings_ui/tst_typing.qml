@@ -1,7 +1,9 @@
 // Guards the Typing tab: its controls in order, the profile preview (first ordinary-key
 // variant, typing category, the typing volume as a float) once per real change with the
-// caption following, previews with typing sounds off, the defaults after a restore, and the
-// button that leads to the keyboard grant.
+// caption following, previews with typing sounds off, the defaults after a restore, the note
+// and button that lead to the keyboard grant (only while the keyboards cannot be read: on X11
+// the tab said "grant it and relaunch" where typing already sounded), and importing a pack
+// through the file dialog (a scripted one here; "Import…" crashed Kivo in Qt Quick's own).
 import QtQuick
 import QtTest
 import Kivo.SettingsUi
@@ -30,12 +32,22 @@ TestCase {
     function init() {
         failOnWarning(/./);
         Harness.setEnvironmentSlotsPresent(true);
+        Harness.setMachine(true, true);
         Harness.restoreDefaults();
         Harness.clearCalls();
     }
 
     function cleanup() {
+        Harness.answerFileDialog("");
         Harness.useLocale("C");
+    }
+
+    // "Import…", then the file dialog answered with `file` (an empty url: Cancel).
+    function importThroughDialog(tab, file) {
+        const asked = Harness.fileDialogRequests().length;
+        probe.click(this, control(tab, "button:Import…"));
+        compare(Harness.fileDialogRequests().length, asked + 1, "Import… opens the dialog");
+        verify(Harness.answerFileDialog(file));
     }
 
     // A fresh view of the tab for each test, as a newly opened window shows it.
@@ -67,9 +79,6 @@ TestCase {
             "toggle:Typing haptics",
             "caption:Keyboards have no haptics — there's no actuator under the keys and no API for one. This pulses the touchpad on each key press instead (if it has a haptic actuator), so you'll only feel it if a finger is resting on the touchpad while you type. Off by default for that reason.",
             "toggle:Play sound on key repeat (hold)",
-            "section:",
-            "caption:Typing sounds also need keyboard access — read access to the keyboards, approved once by an administrator (separate from the mouse and touchpad access). If you don't hear keys, grant it and relaunch.",
-            "button:Set Up Keyboard Access…",
             "section:Sound pack",
             "picker:Pack",
             "caption:A keyboard sound pack plays its own key sounds instead of the profile's. Import a pack as a .zip, or choose the config.json or profile.yaml inside its folder — or one of its WAV files, for a folder of WAV files named by scan code.",
@@ -83,6 +92,7 @@ TestCase {
 
     function test_tab_key_visits_every_control_in_order() {
         const tab = makeTab();
+        Harness.setMachine(true, false);
         const expected = ["Typing sounds", "Profile", "Preview Typing", "Volume",
                           "Typing haptics", "Play sound on key repeat (hold)",
                           "Set Up Keyboard Access…", "Pack", "Import…"];
@@ -159,10 +169,39 @@ TestCase {
         compare(String(Harness.storedText("typingRepeat")), "true");
     }
 
-    function test_keyboard_access_button_asks_for_the_keyboard_grant() {
+    function test_keyboard_access_note_only_while_the_keyboards_cannot_be_read() {
         const tab = makeTab();
+        const note = "caption:Typing sounds need keyboard access, and Kivo cannot read the "
+                     + "keyboards yet. It is read access, approved once by an administrator, "
+                     + "separate from the mouse and touchpad access.";
+        verify(!probe.find(tab, note), "typing sounds already: nothing to set up");
+        verify(!probe.find(tab, "button:Set Up Keyboard Access…"));
+        Harness.setMachine(true, false);
+        const shown = probe.describe(tab);
+        const at = shown.indexOf(note);
+        verify(at > 0, shown.join("\n"));
+        compare(shown.slice(at - 1, at + 2), ["section:", note, "button:Set Up Keyboard Access…"]);
         probe.click(this, control(tab, "button:Set Up Keyboard Access…"));
         compare(Harness.calls(), [{ slot: "openInputMonitoringSettings" }]);
+        Harness.setMachine(true, true); // granted: the note goes
+        verify(!probe.find(tab, note));
+        Harness.setEnvironmentSlotsPresent(false); // an environment that cannot tell says nothing
+        Harness.setMachine(true, false);
+        verify(!probe.find(tab, note));
+    }
+
+    function test_import_asks_the_file_dialog_and_cancel_changes_nothing() {
+        const tab = makeTab();
+        importThroughDialog(tab, "");
+        const request = Harness.fileDialogRequests().pop();
+        compare(request.title, "Import Sound Pack");
+        compare(request.filters, ["Sound packs (*.zip config.json profile.yaml *.wav)"]);
+        verify(request.hasParent, "over the settings window");
+        verify(!KivoSettings.packImporting);
+        compare(KivoSettings.typingPack, "");
+        compare(Harness.packFolders(), []);
+        compare(findChild(tab, "typingPackCaption").text.indexOf("A keyboard sound pack plays"), 0,
+                "no message after Cancel");
     }
 
     function test_without_a_preview_slot_nothing_plays() {
@@ -175,13 +214,14 @@ TestCase {
     }
 
     function test_german_translation_covers_every_fixed_text() {
+        Harness.setMachine(false, false); // every note shows
         const tab = makeTab();
         const english = probe.describe(tab);
         verify(Harness.useLocale("de_DE"));
         const german = probe.describe(tab);
         compare(probe.untranslated(english, german, []), []);
         compare(german[1], "toggle:Tippklänge");
-        compare(german[14], "button:Tastaturzugriff einrichten …");
+        verify(german.indexOf("button:Tastaturzugriff einrichten …") > 0, german.join("\n"));
         // The option names too (the setting keeps its raw value).
         compare(probe.optionTexts(control(tab, "picker:Profil"))[0], "Modern mechanisch");
     }
@@ -189,7 +229,7 @@ TestCase {
     function test_an_imported_pack_is_selected_listed_and_removable() {
         const tab = makeTab();
         verify(!control(tab, "button:Remove").enabled, "nothing to remove while Built-in");
-        tab.importPack(Harness.writePack("cream", false)); // as the dialog's accepted choice
+        importThroughDialog(tab, Harness.writePack("cream", false));
         // Checked and copied off the window's thread: nothing is selected yet, Import waits.
         verify(KivoSettings.packImporting);
         verify(!control(tab, "button:Import…").enabled, "one import at a time");
@@ -217,7 +257,7 @@ TestCase {
 
     function test_a_pack_removed_from_a_terminal_leaves_the_list_and_built_in_shows() {
         const tab = makeTab();
-        tab.importPack(Harness.writePack("cream", false));
+        importThroughDialog(tab, Harness.writePack("cream", false));
         tryCompare(KivoSettings, "packImporting", false);
         compare(probe.optionTexts(control(tab, "picker:Pack")), ["Built-in", "Pack cream"]);
         Harness.removePackFolder("cream");
@@ -232,7 +272,7 @@ TestCase {
 
     function test_a_refused_pack_says_why_and_changes_nothing() {
         const tab = makeTab();
-        tab.importPack(Harness.writePack("broken", true));
+        importThroughDialog(tab, Harness.writePack("broken", true));
         verify(KivoSettings.packImporting);
         tryCompare(KivoSettings, "packImporting", false);
         compare(KivoSettings.typingPack, "");

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Kivo.SettingsUi
 
 // A group of rows in a rounded box, with an optional header above it. Disabling the section
 // disables every control in it.
@@ -19,6 +20,7 @@ ColumnLayout {
         text: section.title
         leftPadding: 4
         font.weight: Font.DemiBold
+        color: Colors.windowText(palette)
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
@@ -27,10 +29,9 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: rowColumn.implicitHeight + 20
         radius: 8
-        color: Qt.rgba(header.palette.base.r, header.palette.base.g, header.palette.base.b, 0.62)
+        color: Colors.box(header.palette)
         border.width: 1
-        border.color: Qt.rgba(header.palette.windowText.r, header.palette.windowText.g,
-                              header.palette.windowText.b, 0.12)
+        border.color: Colors.boxBorder(header.palette)
 
         ColumnLayout {
             id: rowColumn

@@ -21,7 +21,7 @@ AbstractButton {
 
     contentItem: Label {
         text: row.text
-        color: row.openable ? row.palette.link : row.palette.windowText
+        color: Colors.link(row.palette, row.openable)
         font.underline: row.openable && (row.hovered || row.visualFocus)
         elide: Text.ElideRight
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Kivo.SettingsUi
 
 // A titled drop-down over one of KivoSettings' option lists (every case in declaration order).
 // Shows `value`; picked(value) fires only when the user chooses a case other than the current
@@ -44,6 +45,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: row.title
         wrapMode: Text.Wrap
+        color: Colors.boxText(palette)
     }
 
     // Wide enough for the longest option (Fusion's own widest-text width clips the last letters).

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Kivo.SettingsUi
 
 // The notice shown above the tabs while the settings cannot be saved: the changes hold until
 // Kivo quits. `problem` is the reason as the log gives it (the file that cannot be written),
@@ -17,8 +18,8 @@ Pane {
     Accessible.description: body.text + " " + notice.problem
     background: Rectangle {
         radius: 6
-        color: Qt.tint(notice.palette.window, Qt.rgba(0.85, 0.33, 0.1, 0.16))
-        border.color: Qt.tint(notice.palette.window, Qt.rgba(0.85, 0.33, 0.1, 0.6))
+        color: Colors.warning(notice.palette)
+        border.color: Colors.warningBorder(notice.palette)
     }
 
     ColumnLayout {
@@ -31,6 +32,7 @@ Pane {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             font.bold: true
+            color: Colors.windowText(notice.palette)
             text: qsTr("Your settings could not be saved")
         }
         Label {
@@ -39,6 +41,7 @@ Pane {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             font.pointSize: Math.max(7, Application.font.pointSize - 1)
+            color: Colors.windowText(notice.palette)
             text: qsTr("Your changes work until Kivo quits, but they are lost then. Kivo tries again with your next change.")
         }
         Label {
@@ -46,7 +49,7 @@ Pane {
             Layout.fillWidth: true
             wrapMode: Text.WrapAnywhere
             font.pointSize: Math.max(7, Application.font.pointSize - 1)
-            opacity: 0.8
+            color: Colors.secondaryWindowText(notice.palette, true)
             text: notice.problem
         }
     }

@@ -26,6 +26,7 @@ RowLayout {
     Label {
         visible: row.title !== ""
         text: row.title
+        color: Colors.boxText(palette)
     }
 
     Slider {

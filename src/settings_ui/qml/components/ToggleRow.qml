@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Kivo.SettingsUi
 
 // A titled switch bound to one Bool setting: shows `checked`, reports the user's flips through
 // toggled(). Clicking the title flips it too. Usage:
@@ -32,6 +33,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: row.title
         wrapMode: Text.Wrap
+        color: Colors.boxText(palette)
         TapHandler {
             enabled: toggle.enabled
             onTapped: {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Kivo.SettingsUi
 
 // The notice shown above the tabs when the desktop shows no tray at all: Kivo keeps running,
 // and this says how to get a tray for its icon. Without a tray there is no menu to quit from,
@@ -17,12 +18,8 @@ Pane {
     Accessible.description: body.text
     background: Rectangle {
         radius: 6
-        color: Qt.tint(notice.palette.window, Qt.rgba(notice.palette.highlight.r,
-                                                      notice.palette.highlight.g,
-                                                      notice.palette.highlight.b, 0.16))
-        border.color: Qt.tint(notice.palette.window, Qt.rgba(notice.palette.highlight.r,
-                                                             notice.palette.highlight.g,
-                                                             notice.palette.highlight.b, 0.5))
+        color: Colors.notice(notice.palette)
+        border.color: Colors.noticeBorder(notice.palette)
     }
 
     ColumnLayout {
@@ -35,6 +32,7 @@ Pane {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             font.bold: true
+            color: Colors.windowText(notice.palette)
             text: qsTr("This desktop shows no tray")
         }
         Label {
@@ -43,6 +41,7 @@ Pane {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             font.pointSize: Math.max(7, Application.font.pointSize - 1)
+            color: Colors.windowText(notice.palette)
             text: qsTr("Kivo keeps running without its tray icon. On GNOME, install and turn on the AppIndicator and KStatusNotifierItem Support extension; on other desktops, add a system tray or status notifier applet to the panel: the icon shows there as soon as it is up. Until then, start Kivo again to open this window; Quit Kivo here or \"kivo ctl quit\" ends it.")
         }
         RowLayout {

@@ -28,6 +28,9 @@ FormPage {
             checked: KivoSettings.hapticsEnabled
             onToggled: (on) => KivoSettings.hapticsEnabled = on
         }
+        NoHapticTouchpadCaption {
+            objectName: "hapticsEnabledNoTouchpad"
+        }
         Caption {
             text: qsTr("Sounds and haptics are fully independent — run either one on its own, both, or neither.")
         }

@@ -91,6 +91,9 @@ FormPage {
             checked: KivoSettings.gestureHaptics
             onToggled: (on) => KivoSettings.gestureHaptics = on
         }
+        NoHapticTouchpadCaption {
+            objectName: "gestureHapticsNoTouchpad"
+        }
     }
 
     FormSection {

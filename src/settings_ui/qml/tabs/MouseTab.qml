@@ -73,6 +73,9 @@ FormPage {
             checked: KivoSettings.mouseHaptics
             onToggled: (on) => KivoSettings.mouseHaptics = on
         }
+        NoHapticTouchpadCaption {
+            objectName: "mouseHapticsNoTouchpad"
+        }
     }
 
     FormSection {
@@ -109,6 +112,9 @@ FormPage {
             title: qsTr("Drag haptics")
             checked: KivoSettings.dragHaptics
             onToggled: (on) => KivoSettings.dragHaptics = on
+        }
+        NoHapticTouchpadCaption {
+            objectName: "dragHapticsNoTouchpad"
         }
         Caption {
             objectName: "dragCaption"

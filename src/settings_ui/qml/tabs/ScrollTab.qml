@@ -66,5 +66,8 @@ FormPage {
             checked: KivoSettings.scrollHaptics
             onToggled: (on) => KivoSettings.scrollHaptics = on
         }
+        NoHapticTouchpadCaption {
+            objectName: "scrollHapticsNoTouchpad"
+        }
     }
 }

@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Kivo.SettingsUi
 
 // Key-press sounds: on/off, the keyboard profile with its preview, volume, the touchpad pulse
-// per key press, sound on key repeat, and the way to the keyboard grant that typing sounds
-// need. The tab does not check or show whether that grant is in place. Below those, the
-// keyboard sound pack: Built-in or an imported pack, importing one and removing one.
+// per key press, sound on key repeat, and — only while the keyboards cannot be read — the way
+// to the keyboard grant that typing sounds need. Below those, the keyboard sound pack:
+// Built-in or an imported pack, importing one (the desktop's file dialog) and removing one.
 FormPage {
     id: page
     objectName: "typingTab"
@@ -44,13 +43,6 @@ FormPage {
         if (pack.license !== "")
             parts.push(qsTr("Licence: %1").arg(pack.license));
         return parts.join(" · ");
-    }
-
-    // Imports the pack at `location` (the dialog's choice: a .zip, a pack's config.json or
-    // profile.yaml, or a WAV file of a scan-code folder)
-    // off the window's thread; how it went shows under the picker when it is done.
-    function importPack(location) {
-        KivoSettings.importPack(location);
     }
 
     Connections {
@@ -130,6 +122,9 @@ FormPage {
             checked: KivoSettings.typingHaptics
             onToggled: (on) => KivoSettings.typingHaptics = on
         }
+        NoHapticTouchpadCaption {
+            objectName: "typingHapticsNoTouchpad"
+        }
         Caption {
             objectName: "typingHapticsCaption"
             text: qsTr("Keyboards have no haptics — there's no actuator under the keys and no API for one. This pulses the touchpad on each key press instead (if it has a haptic actuator), so you'll only feel it if a finger is resting on the touchpad while you type. Off by default for that reason.")
@@ -142,10 +137,15 @@ FormPage {
         }
     }
 
+    // Only while the keyboards cannot be read: where typing already sounds (an X11 session, or
+    // the grant in place) there is nothing to set up.
     FormSection {
+        objectName: "keyboardAccessSection"
+        visible: KivoSettings.keyboardAccessMissing
+
         Caption {
             objectName: "keyboardAccessCaption"
-            text: qsTr("Typing sounds also need keyboard access — read access to the keyboards, approved once by an administrator (separate from the mouse and touchpad access). If you don't hear keys, grant it and relaunch.")
+            text: qsTr("Typing sounds need keyboard access, and Kivo cannot read the keyboards yet. It is read access, approved once by an administrator, separate from the mouse and touchpad access.")
         }
         ButtonRow {
             Button {
@@ -184,7 +184,7 @@ FormPage {
                 text: qsTr("Import…")
                 Accessible.name: text
                 enabled: !KivoSettings.packImporting
-                onClicked: importDialog.open()
+                onClicked: KivoSettings.chooseAndImportPack(page.Window.window)
             }
             Button {
                 objectName: "removePack"
@@ -194,13 +194,5 @@ FormPage {
                 onClicked: page.removePack()
             }
         }
-    }
-
-    FileDialog {
-        id: importDialog
-        objectName: "importPackDialog"
-        title: qsTr("Import Sound Pack")
-        nameFilters: [qsTr("Sound packs (*.zip config.json profile.yaml *.wav)")]
-        onAccepted: page.importPack(importDialog.selectedFile)
     }
 }

@@ -1,5 +1,6 @@
 #include "X11Windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -35,7 +36,9 @@ std::vector<MappedWindow> X11Windows::mapped(const std::string& title) const {
             attributes.map_state != IsViewable) {
             continue;
         }
-        MappedWindow window{attributes.width, attributes.height, false};
+        MappedWindow window;
+        window.width = attributes.width;
+        window.height = attributes.height;
         XSizeHints hints{};
         long supplied = 0;
         if (XGetWMNormalHints(display, children[i], &hints, &supplied) != 0) {
@@ -44,10 +47,35 @@ std::vector<MappedWindow> X11Windows::mapped(const std::string& title) const {
                 hints.min_width == hints.max_width && hints.min_height == hints.max_height &&
                 hints.min_width == attributes.width && hints.min_height == attributes.height;
         }
+        window.id = children[i];
+        XClassHint classHint{};
+        if (XGetClassHint(display, children[i], &classHint) != 0) {
+            window.wmInstance = classHint.res_name != nullptr ? classHint.res_name : "";
+            window.wmClass = classHint.res_class != nullptr ? classHint.res_class : "";
+            XFree(classHint.res_name);
+            XFree(classHint.res_class);
+        }
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], XInternAtom(display, "_NET_WM_ICON", False), 0,
+                               2, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success) {
+            window.hasIcon = type == XA_CARDINAL && items == 2;
+            XFree(data);
+        }
         found.push_back(window);
     }
     XFree(children);
     return found;
+}
+
+void X11Windows::destroy(unsigned long id) const {
+    auto* display = static_cast<Display*>(display_);
+    XDestroyWindow(display, static_cast<Window>(id));
+    XSync(display, False);
 }
 
 } // namespace kivo::test

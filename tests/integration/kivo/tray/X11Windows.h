@@ -13,6 +13,10 @@ struct MappedWindow {
     int width = 0;
     int height = 0;
     bool fixedSize = false; // the size hints' minimum and maximum are both its size
+    unsigned long id = 0;
+    std::string wmInstance; // WM_CLASS: what docks and window managers group windows by
+    std::string wmClass;
+    bool hasIcon = false; // _NET_WM_ICON is set
 };
 
 class X11Windows {
@@ -25,6 +29,9 @@ public:
     bool connected() const { return display_ != nullptr; }
     // The viewable top-level windows whose WM_NAME is `title`.
     std::vector<MappedWindow> mapped(const std::string& title) const;
+    // Destroys a window from this connection, as another client (a window manager's forced
+    // close, xdotool windowclose) can.
+    void destroy(unsigned long id) const;
 
 private:
     void* display_ = nullptr; // Display*

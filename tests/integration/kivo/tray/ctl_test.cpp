@@ -337,7 +337,8 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     X11Windows x11(desktop.display());
     ASSERT_TRUE(x11.connected());
     EXPECT_EQ(ctl({"open-settings"}).status, std::optional<int>(0));
-    EXPECT_TRUE(waitUntil([&] { return x11.mapped("Kivo").size() == 1; }, 10s)) << kivoLog();
+    EXPECT_TRUE(waitUntil([&] { return x11.mapped("Kivo Settings").size() == 1; }, 10s))
+        << kivoLog();
     EXPECT_EQ(ctl({"open-about"}).status, std::optional<int>(0));
     EXPECT_TRUE(waitUntil([&] { return x11.mapped("About Kivo").size() == 1; }, 10s)) << kivoLog();
 
@@ -589,12 +590,12 @@ TEST_F(KivoCtl, SettingsStartsKivoDetachedAndReturnsThenShowsTheSameWindow) {
                   "/dev/null")
             << "fd " << fd;
     }
-    EXPECT_TRUE(waitUntil([&] { return x11.mapped("Kivo").size() == 1; }, 20s));
+    EXPECT_TRUE(waitUntil([&] { return x11.mapped("Kivo Settings").size() == 1; }, 20s));
 
     const auto again = run({"settings"});
     EXPECT_EQ(again.status, std::optional<int>(0)) << again.err;
     EXPECT_EQ(again.out, "");
-    EXPECT_FALSE(waitUntil([&] { return x11.mapped("Kivo").size() > 1; }, 1s));
+    EXPECT_FALSE(waitUntil([&] { return x11.mapped("Kivo Settings").size() > 1; }, 1s));
 
     const auto quit = ctl({"quit"});
     EXPECT_EQ(quit.status, std::optional<int>(0)) << quit.err;
