@@ -1,11 +1,18 @@
-// Writes screenshots of every settings tab and of the About window for review, in the light and
-// the dark Fusion palette, at the scale QT_SCALE_FACTOR sets (the settings_screenshots target
-// runs it at 1 and 2). Renders offscreen with Qt Quick's software renderer, over a temporary
-// settings file holding the defaults, so the pictures do not depend on this machine.
+// Writes screenshots of every settings tab (and the General tab scrolled to its end) and of the
+// About window for review: in English and German, the light and the dark Fusion palette (set
+// as the application's palette, as a desktop's platform theme sets it), and
+// two work areas, a 1024 × 600 and a 1920 × 1080 screen each below a 28-pixel top panel, at the
+// scale QT_SCALE_FACTOR sets (the settings_screenshots target runs it at 1 and 2). Each window
+// gets the size and position the product gives it there (placeInWorkArea, with a typical
+// window-manager frame), so a window too tall for the work area shows as the shorter, scrolling
+// window a user gets. Beside the windows, one picture per work area shows the whole screen: the
+// panel and the settings window placed on it. Renders offscreen with Qt Quick's software
+// renderer, over a temporary settings file holding the defaults, so the pictures do not depend
+// on this machine.
 //
-// Usage: kivo_settings_screenshots OUTPUT_DIR SCALE_LABEL light|dark
-// On a desktop the palette comes from the platform theme; the offscreen platform's theme has
-// its own, so the dark one is handed to each window's QML palette instead.
+// Usage: kivo_settings_screenshots OUTPUT_DIR SCALE_LABEL
+// Names: <window>-<language>-<palette>@<scale>x-<screen>.png, screen-<language>-<palette>@...
+#include "ReviewPalettes.h"
 #include "core/ports/LogSink.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsSnapshot.h"
@@ -14,17 +21,24 @@
 #include "settings_ui/AboutContent.h"
 #include "settings_ui/EngineContext.h"
 #include "settings_ui/SettingsBinding.h"
+#include "settings_ui/Translation.h"
+#include "settings_ui/WindowPalette.h"
+#include "settings_ui/WindowPlacement.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -37,75 +51,15 @@ public:
     }
 };
 
-// Qt's Fusion colours on a dark window, as desktops with a dark scheme hand them to Qt.
-QPalette darkFusionPalette() {
-    QPalette palette;
-    const QColor window(0x35, 0x35, 0x35);
-    const QColor base(0x2a, 0x2a, 0x2a);
-    const QColor text(0xf0, 0xf0, 0xf0);
-    const QColor disabled(0x7f, 0x7f, 0x7f);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
-    palette.setColor(QPalette::ToolTipBase, base);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, window);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::BrightText, Qt::red);
-    palette.setColor(QPalette::Light, QColor(0x4a, 0x4a, 0x4a));
-    palette.setColor(QPalette::Midlight, QColor(0x42, 0x42, 0x42));
-    palette.setColor(QPalette::Mid, QColor(0x25, 0x25, 0x25));
-    palette.setColor(QPalette::Dark, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::Shadow, QColor(0x14, 0x14, 0x14));
-    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Link, QColor(0x5a, 0xa9, 0xf0));
-    palette.setColor(QPalette::PlaceholderText, disabled);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        palette.setColor(QPalette::Disabled, role, disabled);
-    }
-    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x50, 0x50, 0x50));
-    return palette;
-}
-
-// Sets the colours of `palette` on a window's QML palette (all groups, then the disabled one).
-void applyPalette(QQuickWindow& window, const QPalette& palette) {
-    auto* quick = window.property("palette").value<QObject*>();
-    if (quick == nullptr) {
-        return;
-    }
-    const std::pair<const char*, QPalette::ColorRole> roles[] = {
-        {"window", QPalette::Window},
-        {"windowText", QPalette::WindowText},
-        {"base", QPalette::Base},
-        {"alternateBase", QPalette::AlternateBase},
-        {"text", QPalette::Text},
-        {"button", QPalette::Button},
-        {"buttonText", QPalette::ButtonText},
-        {"brightText", QPalette::BrightText},
-        {"light", QPalette::Light},
-        {"midlight", QPalette::Midlight},
-        {"mid", QPalette::Mid},
-        {"dark", QPalette::Dark},
-        {"shadow", QPalette::Shadow},
-        {"highlight", QPalette::Highlight},
-        {"highlightedText", QPalette::HighlightedText},
-        {"link", QPalette::Link},
-        {"toolTipBase", QPalette::ToolTipBase},
-        {"toolTipText", QPalette::ToolTipText},
-        {"placeholderText", QPalette::PlaceholderText},
-    };
-    for (const auto& [name, role] : roles) {
-        quick->setProperty(name, palette.color(QPalette::Active, role));
-    }
-    if (auto* disabled = quick->property("disabled").value<QObject*>()) {
-        for (const auto& [name, role] : roles) {
-            disabled->setProperty(name, palette.color(QPalette::Disabled, role));
-        }
-    }
-}
+// A screen in device pixels below a panel of kPanel logical pixels, and the frame a window
+// manager typically draws around a window (a title bar and thin borders), in logical pixels.
+struct Screen {
+    const char* name;
+    QSize pixels;
+};
+constexpr Screen kScreens[] = {{"1024x600", {1024, 600}}, {"1920x1080", {1920, 1080}}};
+constexpr int kPanel = 28;
+const QMargins kFrame(1, 28, 1, 1);
 
 QQuickWindow* load(QQmlEngine& engine, const char* file) {
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kivo/SettingsUi/qml/") +
@@ -117,9 +71,30 @@ QQuickWindow* load(QQmlEngine& engine, const char* file) {
     return window;
 }
 
-bool save(QQuickWindow& window, const QDir& out, const QString& name) {
+// The work area of `screen` in logical pixels at `scale`.
+QRect workArea(const Screen& screen, double scale) {
+    const QSize logical(static_cast<int>(std::floor(screen.pixels.width() / scale)),
+                        static_cast<int>(std::floor(screen.pixels.height() / scale)));
+    return {0, kPanel, logical.width(), logical.height() - kPanel};
+}
+
+// Sizes `window` as the product does for the work area and returns its geometry there.
+QRect place(QQuickWindow& window, QSize wanted, const QRect& area) {
+    window.destroy(); // resized while no platform window holds size hints
+    const QRect geometry = kivo::placeInWorkArea(wanted, kFrame, area);
+    window.setMinimumSize(QSize(1, 1));
+    window.setMaximumSize(geometry.size());
+    window.setMinimumSize(geometry.size());
+    window.resize(geometry.size());
+    return geometry;
+}
+
+QImage grab(QQuickWindow& window) {
     window.show();
-    QImage shot = window.grabWindow();
+    return window.grabWindow();
+}
+
+bool save(const QImage& shot, const QDir& out, const QString& name) {
     const QString path = out.filePath(name + QStringLiteral(".png"));
     if (shot.isNull() || !shot.save(path)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
@@ -129,12 +104,30 @@ bool save(QQuickWindow& window, const QDir& out, const QString& name) {
     return true;
 }
 
+// The whole screen: the desktop, the panel, and `shot` framed at `geometry` (logical pixels).
+QImage screenWith(const Screen& screen, double scale, const QImage& shot, const QRect& geometry,
+                  const QString& title, const QPalette& palette) {
+    QImage image(screen.pixels, QImage::Format_RGB32);
+    image.fill(QColor(0x4a, 0x60, 0x78));
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    painter.fillRect(QRect(0, 0, screen.pixels.width(), kPanel), QColor(0x20, 0x20, 0x20));
+    const QRect frame = geometry.marginsAdded(kFrame);
+    painter.fillRect(frame, palette.color(QPalette::Mid));
+    painter.fillRect(QRect(frame.topLeft(), QSize(frame.width(), kFrame.top())),
+                     palette.color(QPalette::Button));
+    painter.setPen(palette.color(QPalette::ButtonText));
+    painter.drawText(QRect(frame.topLeft(), QSize(frame.width(), kFrame.top())), Qt::AlignCenter,
+                     title);
+    painter.drawImage(QRectF(geometry), shot);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 ||
-        (std::string_view(argv[3]) != "light" && std::string_view(argv[3]) != "dark")) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR SCALE_LABEL light|dark\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR SCALE_LABEL\n", argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -142,9 +135,7 @@ int main(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QGuiApplication app(argc, argv);
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString scale = QString::fromLocal8Bit(argv[2]);
-    const QString paletteName = QString::fromLatin1(argv[3]);
-    const bool dark = paletteName == QLatin1String("dark");
+    const QString scaleLabel = QString::fromLocal8Bit(argv[2]);
     if (!QDir().mkpath(out.path())) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
@@ -160,7 +151,6 @@ int main(int argc, char** argv) {
     kivo::SettingsBinding binding(settings, environment, {}, log, kivo::BuildInfo::fromBuild());
     kivo::AboutContent about(kivo::BuildInfo::fromBuild());
 
-    const char* tabs[] = {"general", "scroll", "typing", "mouse", "gestures"};
     QQmlEngine engine;
     kivo::prepareSettingsUiEngine(engine);
     kivo::attachToEngine(engine, &binding, &about);
@@ -169,28 +159,70 @@ int main(int argc, char** argv) {
     if (!window || !aboutWindow) {
         return 1;
     }
-    if (dark) {
-        applyPalette(*window, darkFusionPalette());
-        applyPalette(*aboutWindow, darkFusionPalette());
-    }
+    // As the product's windows: the application's palette, which each palette below replaces.
+    kivo::followApplicationPalette(*window);
+    kivo::followApplicationPalette(*aboutWindow);
+    const QPalette light = QGuiApplication::palette();
+    const QSize settingsSize = window->size();
+    const QSize aboutSize = aboutWindow->size();
+    const double scale = window->devicePixelRatio();
     QObject* view = window->property("view").value<QObject*>();
+    auto* general = window->findChild<QQuickItem*>(QStringLiteral("generalTab"));
+    auto* aboutScroller = aboutWindow->findChild<QQuickItem*>(QStringLiteral("aboutScroller"));
+    const char* tabs[] = {"general", "scroll", "typing", "mouse", "gestures", "quiet"};
+    const char* pages[] = {"generalTab", "scrollTab",  "typingTab",
+                           "mouseTab",   "gestureTab", "quietTab"};
+
     bool ok = true;
-    for (int tab = 0; tab < 5; ++tab) {
-        view->setProperty("currentIndex", tab);
-        ok = save(*window, out,
-                  QStringLiteral("settings-%1-%2@%3x")
-                      .arg(QString::fromLatin1(tabs[tab]), paletteName, scale)) &&
-             ok;
+    for (const char* language : {"en", "de"}) {
+        kivo::installKivoTranslation(QLocale(
+            std::string_view(language) == "de" ? QStringLiteral("de_DE") : QStringLiteral("C")));
+        engine.retranslate();
+        for (const char* paletteName : {"light", "dark"}) {
+            const bool dark = std::string_view(paletteName) == "dark";
+            const QPalette palette = dark ? kivo::review::darkFusionPalette() : light;
+            QGuiApplication::setPalette(palette);
+            for (const Screen& screen : kScreens) {
+                const QRect area = workArea(screen, scale);
+                const QString suffix = QStringLiteral("-%1-%2@%3x-%4")
+                                           .arg(QLatin1String(language), QLatin1String(paletteName),
+                                                scaleLabel, QLatin1String(screen.name));
+                const QRect geometry = place(*window, settingsSize, area);
+                QImage first;
+                for (int tab = 0; tab < static_cast<int>(std::size(tabs)); ++tab) {
+                    view->setProperty("currentIndex", tab);
+                    if (auto* page = window->findChild<QQuickItem*>(QLatin1String(pages[tab]))) {
+                        QMetaObject::invokeMethod(page, "scrollTo", Q_ARG(double, 0.0));
+                    }
+                    const QImage shot = grab(*window);
+                    if (tab == 0) {
+                        first = shot;
+                    }
+                    ok = save(shot, out,
+                              QStringLiteral("settings-%1").arg(QLatin1String(tabs[tab])) +
+                                  suffix) &&
+                         ok;
+                }
+                view->setProperty("currentIndex", 0);
+                if (general != nullptr) {
+                    QMetaObject::invokeMethod(general, "scrollTo", Q_ARG(double, 100000.0));
+                    ok =
+                        save(grab(*window), out, QStringLiteral("settings-general-end") + suffix) &&
+                        ok;
+                    QMetaObject::invokeMethod(general, "scrollTo", Q_ARG(double, 0.0));
+                }
+                window->hide();
+                place(*aboutWindow, aboutSize, area);
+                if (aboutScroller != nullptr) {
+                    aboutScroller->setProperty("contentY", 0);
+                }
+                ok = save(grab(*aboutWindow), out, QStringLiteral("about") + suffix) && ok;
+                aboutWindow->hide();
+                ok = save(screenWith(screen, scale, first, geometry, window->title(), palette), out,
+                          QStringLiteral("screen") + suffix) &&
+                     ok;
+            }
+        }
     }
-    // The General tab scrolled to its end.
-    if (auto* general = view->findChild<QObject*>(QStringLiteral("generalTab"))) {
-        view->setProperty("currentIndex", 0);
-        general->setProperty("contentY", 10000);
-        QMetaObject::invokeMethod(general, "scrollTo", Q_ARG(double, 10000.0));
-        ok = save(*window, out,
-                  QStringLiteral("settings-general-end-%1@%2x").arg(paletteName, scale)) &&
-             ok;
-    }
-    ok = save(*aboutWindow, out, QStringLiteral("about-%1@%2x").arg(paletteName, scale)) && ok;
     return ok ? 0 : 1;
 }
