@@ -59,8 +59,11 @@ void OfflineAudioOutput::close() {
 AudioStreamFormat OfflineAudioOutput::format() const {
     AudioStreamFormat f;
     f.periodFrames = periodFrames_;
-    f.deviceSampleRate = deviceRate_;
-    f.deviceChannels = deviceChannels_;
+    // As a real output: the device's format is known only while a device is open.
+    if (state_ == State::running || state_ == State::paused) {
+        f.deviceSampleRate = deviceRate_;
+        f.deviceChannels = deviceChannels_;
+    }
     return f;
 }
 

@@ -51,7 +51,8 @@ public:
     // The retry succeeds: if a start was wanted, pulling resumes and deviceRestored is
     // reported.
     void restoreDevice();
-    // What the device reports from now on (a route change to another device).
+    // What the device reports from now on (a route change to another device); format() tells
+    // it while a device is open (running or paused), 0 otherwise, as a real output does.
     void setDeviceFormat(int sampleRate, int channels);
 
     // Whether a paused stream resumes with a message (true, the default, as on a pulse or

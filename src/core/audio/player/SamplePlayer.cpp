@@ -299,7 +299,7 @@ void SamplePlayer::runRequestedStart() {
     startEngine();
 }
 
-void SamplePlayer::startEngine() {
+bool SamplePlayer::startEngine() {
     const auto started = engine_.start(); // may wait for the output's open; no lock held
     std::lock_guard guard(lock_);
     if (started) {
@@ -307,6 +307,7 @@ void SamplePlayer::startEngine() {
     } else {
         onStartFailed(started.error());
     }
+    return static_cast<bool>(started);
 }
 
 void SamplePlayer::onEngineStarted() {
@@ -345,7 +346,11 @@ void SamplePlayer::restartAfterRouteChange() {
     // The engine hands the output 48 kHz mono and the output converts to whatever the device
     // runs at, so there is no connection to rebuild for a new device format. The start may wait
     // for the open; requests meanwhile find the engine stopped and are dropped.
-    startEngine();
+    if (!startEngine()) {
+        // No output is open, so there is no rate to report: the outage's lines say what
+        // happened, and the output's retry brings the next restart when the device is back.
+        return;
+    }
     // Read after the start: a reopened stream knows the rate its device really runs at.
     const AudioStreamFormat format = engine_.outputFormat();
     log_.write("Audio output changed — restarted at " + std::to_string(format.deviceSampleRate) +

@@ -138,8 +138,10 @@ public:
                        Placement placement = {}) override;
     void stopDragLoop() override;
     // Stops the engine (and every voice, the ambience included), restarts it on the current
-    // output and logs the device's rate. Main thread; waits for the output's open without the
-    // lock, so requests on other threads go on (and are dropped) meanwhile.
+    // output and logs the device's rate once it runs. A start that fails is an outage: its
+    // lines are written, the engine stays failed, and the output's own retry reports the
+    // device's return, which brings the next restart. Main thread; waits for the output's open
+    // without the lock, so requests on other threads go on (and are dropped) meanwhile.
     void restartAfterRouteChange();
 
     // Read-only views for diagnostics and tests; each takes the lock.
@@ -170,7 +172,7 @@ private:
     void buildGraph();
     // Main thread, `lock_` not held: starts the engine (may wait for an open), then records
     // the outcome under the lock.
-    void startEngine();
+    bool startEngine(); // true when the engine runs
     void runRequestedStart();
 
     // All of these expect `lock_` held.

@@ -21,6 +21,13 @@ std::size_t countOf(const std::vector<std::string>& lines, const std::string& li
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
+// The route lines a restart writes, at whatever rate.
+std::size_t restartLines(const std::vector<std::string>& lines) {
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const auto& l) {
+        return l.starts_with("[Purlo] Audio output changed");
+    }));
+}
+
 TEST(EngineLifecycle, ConstructionStartsTheEngineAndArmsTheIdleTimer) {
     PlayerFixture f;
     EXPECT_EQ(f.player->engineState(), EngineState::running);
@@ -145,6 +152,10 @@ TEST(EngineLifecycle, LostDeviceRestartsThroughTheMainQueueAndSoundResumes) {
 
     f.mainQueue.drain(); // restart while the device is still gone: logged, retried
     EXPECT_EQ(f.player->engineState(), EngineState::failed);
+    // A failure, said as one: the outage's line, and no restart claimed at any rate.
+    EXPECT_TRUE(
+        f.log.contains("[Purlo] Audio engine failed to start: offline output: device unavailable"));
+    EXPECT_EQ(restartLines(f.log.lines()), 0U);
     f.player->play("Wub", SoundCategory::scroll, 1.0F, 1.0F);
     EXPECT_EQ(f.player->voiceQueuedBuffers(SoundCategory::scroll, 0), 0U);
 
@@ -157,7 +168,10 @@ TEST(EngineLifecycle, LostDeviceRestartsThroughTheMainQueueAndSoundResumes) {
     const float voice = f.player->voiceVolume(SoundCategory::scroll, 0);
     EXPECT_NEAR(f.frameAt(before), kWubLevel * voice, 1e-6);
     EXPECT_EQ(f.peakBetween(before + kWubFrames, f.framesRendered()), 0.0F); // no stale click
-    EXPECT_EQ(countOf(f.log.lines(), "[Purlo] Audio output changed — restarted at 48000Hz."), 2U);
+    EXPECT_TRUE(
+        f.log.contains("[Purlo] Sound is back after 0s without output (1 sounds dropped)."));
+    EXPECT_EQ(restartLines(f.log.lines()), 1U);
+    EXPECT_TRUE(f.log.contains("[Purlo] Audio output changed — restarted at 48000Hz."));
 }
 
 TEST(EngineLifecycle, RouteChangeLogsTheDeviceRateAndSilencesTheAmbienceForGood) {
