@@ -142,6 +142,18 @@ inline constexpr std::array<Texts, 2> kCallScopes = {{
      QT_TRANSLATE_NOOP("CallQuietChoice", "Every sound and haptic pulse pauses")},
 }};
 
+inline constexpr const char* kReleaseContext = "KeyReleaseChoice";
+inline constexpr std::array<Texts, 3> kReleases = {{
+    {QT_TRANSLATE_NOOP("KeyReleaseChoice", "Automatic"),
+     QT_TRANSLATE_NOOP("KeyReleaseChoice",
+                       "A sound pack's release sounds where it has them; none for the built-in "
+                       "profiles")},
+    {QT_TRANSLATE_NOOP("KeyReleaseChoice", "On"),
+     QT_TRANSLATE_NOOP("KeyReleaseChoice", "Every key sounds as it comes back up")},
+    {QT_TRANSLATE_NOOP("KeyReleaseChoice", "Off"),
+     QT_TRANSLATE_NOOP("KeyReleaseChoice", "Only key presses sound")},
+}};
+
 inline constexpr const char* kPatternContext = "HapticStyleChoice";
 inline constexpr std::array<Texts, 3> kPatterns = {{
     {QT_TRANSLATE_NOOP("HapticStyleChoice", "Generic"), ""},
@@ -177,6 +189,10 @@ constexpr ChoiceText choiceText(GestureTheme theme) {
 constexpr ChoiceText choiceText(CallQuietScope scope) {
     return choice_texts::at(choice_texts::kCallScopeContext, choice_texts::kCallScopes,
                             caseIndex(scope));
+}
+constexpr ChoiceText choiceText(KeyReleaseSounds releases) {
+    return choice_texts::at(choice_texts::kReleaseContext, choice_texts::kReleases,
+                            caseIndex(releases));
 }
 constexpr ChoiceText choiceText(HapticPattern pattern) {
     return choice_texts::at(choice_texts::kPatternContext, choice_texts::kPatterns,

@@ -216,7 +216,8 @@ QVariantList SettingsBinding::typingPackOptions() const {
                                 {QStringLiteral("format"), qs(formatLabel(pack.info))},
                                 {QStringLiteral("byScanCode"), byScanCode},
                                 {QStringLiteral("author"), qs(pack.info.author)},
-                                {QStringLiteral("license"), qs(pack.info.license)}});
+                                {QStringLiteral("license"), qs(pack.info.license)},
+                                {QStringLiteral("releaseSounds"), pack.releaseSounds}});
     }
     return list;
 }

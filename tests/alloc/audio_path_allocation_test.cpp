@@ -1,18 +1,21 @@
 // Guards the sound path against heap allocation: the render callback with every voice sounding
 // (unplaced, placed and moving across in stereo), the same with the rewind history that the
 // libpulse output keeps (history points, rewinds and the renders that overwrite its queue), and
-// a play request for a cached sample on a running engine, spatial sound off and on (an
+// a play request for a cached sample on a running engine, spatial sound off and on, and a sound
+// pack's key press and release from the interaction controller through the real player (an
 // allocation in the render callback can miss the device's deadline and be heard as a dropout).
 #include "AllocationCounter.h"
 #include "core/audio/engine/AudioBuffer.h"
 #include "core/audio/engine/AudioEngine.h"
 #include "core/audio/engine/OfflineAudioOutput.h"
+#include "core/feedback/InteractionController.h"
 #include "unit/core/audio/player/PlayerFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,6 +229,37 @@ TEST(AudioPathAllocation, PlayingAPlacedSampleWithSpatialSoundOnAllocatesNothing
         total = scope.count();
     }
     EXPECT_EQ(total, 0);
+}
+
+TEST(AudioPathAllocation, APacksKeyPressAndReleaseThroughThePlayerAllocateNothing) {
+    test::PlayerFixture fixture;
+    fixture.preloadTestSamples();
+    test::RecordingHapticPerformer performer;
+    HapticEngine haptics(fixture.clock, fixture.mainQueue, performer);
+    SettingsSnapshot settings{SoundSettings{}};
+    Random random(3);
+    TypingPackSelection pack;
+    auto keys = std::make_shared<PackKeyMap>();
+    keys->press[30] = {"Wub", "drag_loop"}; // two takes: one random draw per press
+    keys->release[30] = {"drag_loop"};
+    pack.publish(keys);
+    InteractionController controller(*fixture.player, haptics, settings, random, &pack);
+    controller.handle(InteractionEvent::keyDown(30, false)); // the typing pool's first start
+    controller.handle(InteractionEvent::keyUp(30));
+    fixture.elapse(0.01);
+
+    long total = 0;
+    {
+        test::CountAllocations scope;
+        for (int i = 0; i < 20; ++i) {
+            controller.handle(InteractionEvent::keyDown(30, false));
+            controller.handle(InteractionEvent::keyUp(30));
+        }
+        total = scope.count();
+    }
+    EXPECT_EQ(total, 0);
+    fixture.elapse(0.1);
+    EXPECT_GT(fixture.peakBetween(0, fixture.framesRendered()), 0.3F); // the keys did sound
 }
 
 } // namespace

@@ -110,6 +110,7 @@ TEST(HotPathAllocation, EveryInputWhileQuietAllocatesNothing) {
             rig.clock.advance(0.1);
             interaction.handle(InteractionEvent::mouseDragged(30.0, 40.0)); // a pulse's worth
             interaction.handle(InteractionEvent::keyDown(30, i % 2 == 1));
+            interaction.handle(InteractionEvent::keyUp(30));
             interaction.handle(InteractionEvent::specialKeyDown());
             interaction.handle(InteractionEvent::rightMouseDown());
             scroll.handle({rig.clock.now(), 0.0, 400.0, true, 2, 0}); // a detent's worth

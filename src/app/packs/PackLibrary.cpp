@@ -43,7 +43,8 @@ std::vector<LibraryPack> PackLibrary::packs() const {
     }
     for (ListedPack& pack : PackStore(packsDir_).list()) {
         if (pack.problem.empty()) {
-            result.push_back({std::move(pack.id), std::move(pack.name), std::move(pack.info)});
+            result.push_back({std::move(pack.id), std::move(pack.name), std::move(pack.info),
+                              pack.releaseSounds});
         }
     }
     return result;

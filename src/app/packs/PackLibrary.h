@@ -32,8 +32,9 @@ class LogSink;
 
 struct LibraryPack {
     std::string id;
-    std::string name; // the pack's own name, or its id when it has none
-    PackInfo info;    // its format, author and licence (where it gives them)
+    std::string name;           // the pack's own name, or its id when it has none
+    PackInfo info;              // its format, author and licence (where it gives them)
+    bool releaseSounds = false; // it has key-release sounds
 };
 
 class PackLibrary : public QObject {

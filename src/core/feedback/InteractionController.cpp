@@ -5,15 +5,17 @@
 #include "core/model/KeyboardPosition.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kivo {
 
 InteractionController::InteractionController(SoundPlayer& audio, HapticEngine& haptics,
                                              const SettingsSnapshot& settings, Random& random,
                                              const TypingPackSelection* pack,
-                                             const QuietWord& quiet)
+                                             const QuietWord& quiet,
+                                             const std::atomic<bool>* builtInReleases)
     : audio_(audio), haptics_(haptics), settings_(settings), random_(random), pack_(pack),
-      quiet_(quiet) {}
+      quiet_(quiet), builtInReleases_(builtInReleases) {}
 
 void InteractionController::handle(const InteractionEvent& event) {
     using Kind = InteractionEvent::Kind;
@@ -38,6 +40,9 @@ void InteractionController::handle(const InteractionEvent& event) {
     switch (event.kind) {
     case Kind::keyDown:
         keyPress(s, quiet, event.keyCode, event.isRepeat);
+        return;
+    case Kind::keyUp:
+        keyRelease(s, quiet, event.keyCode);
         return;
     case Kind::specialKeyDown:
         // Never a repeat, so typingRepeat plays no part. No particular key: an ordinary key's
@@ -113,20 +118,51 @@ void InteractionController::keyPress(const SoundSettings& s, QuietFlags quiet, K
     if (isRepeat && !s.typingRepeat) {
         return;
     }
+    std::uint8_t played = kPressSilent;
     if (s.masterEnabled && s.typingEnabled && !quiet.silencesSound(QuietTarget::typing)) {
         std::string_view name;
         if (const PackKeyMap* keys = pack_ != nullptr ? pack_->current() : nullptr) {
             name = keys->pressFor(keyCode, random_);
+            played = kPressFromPack;
         }
         if (name.empty()) {
-            name = sampleName(s.typingProfile, keyCode, random_);
+            const TypingTake take = typingTake(s.typingProfile, keyCode, random_);
+            name = sampleName(take);
+            played = static_cast<std::uint8_t>(take + 1);
         }
         audio_.play(name, SoundCategory::typing, static_cast<float>(s.typingVolume),
                     random_.uniformFloat(kKeyGainMin, kKeyGainMax),
                     Placement::at(keyboardPosition(keyCode)));
     }
+    if (keyCode <= key::max) {
+        pressed_[keyCode] = played;
+    }
     // Auto-repeated presses never pulse.
     pulseIf(s.typingHaptics && !isRepeat, s, quiet, QuietTarget::typing);
+}
+
+void InteractionController::keyRelease(const SoundSettings& s, QuietFlags quiet, KeyCode keyCode) {
+    if (keyCode > key::max) {
+        return;
+    }
+    const std::uint8_t played = std::exchange(pressed_[keyCode], kPressSilent);
+    if (played == kPressSilent || s.keyReleaseSounds == KeyReleaseSounds::off || !s.masterEnabled ||
+        !s.typingEnabled || quiet.silencesSound(QuietTarget::typing)) {
+        return;
+    }
+    std::string_view name;
+    if (const PackKeyMap* keys = pack_ != nullptr ? pack_->current() : nullptr) {
+        name = keys->releaseFor(keyCode, random_);
+    } else if (s.keyReleaseSounds == KeyReleaseSounds::on && played != kPressFromPack &&
+               builtInReleases_ != nullptr && builtInReleases_->load(std::memory_order_acquire)) {
+        name = releaseSampleName(static_cast<TypingTake>(played - 1));
+    }
+    if (name.empty()) {
+        return;
+    }
+    audio_.play(name, SoundCategory::typing, static_cast<float>(s.typingVolume),
+                random_.uniformFloat(kKeyGainMin, kKeyGainMax),
+                Placement::at(keyboardPosition(keyCode)));
 }
 
 void InteractionController::leftPress(const SoundSettings& s, QuietFlags quiet,

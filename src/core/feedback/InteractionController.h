@@ -9,6 +9,10 @@
 #include "core/soundpack/TypingPackSelection.h"
 #include "core/util/Random.h"
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+
 namespace kivo {
 
 // Feedback for the keyboard and the mouse: a key sound (and optionally a pulse) per key press,
@@ -17,6 +21,12 @@ namespace kivo {
 // Every sound carries its place for spatial sound: a key's across the keyboard
 // (keyboardPosition), a mouse or drag sound's the pointer's across the screen; ticks sit in the
 // middle.
+//
+// Key releases (keyUp) play the release sound of what the key's last press played, when
+// keyReleaseSounds allows it (KeyReleaseSounds): a pack's release takes while a pack is
+// selected (its key's, else its default's, else none), else the release of the built-in take
+// the press played, once those are loaded. A press that made no sound (typing off, quiet, an
+// ignored repeat's key held since) leaves its release silent too; a release never pulses.
 //
 // Quiet (QuietFlags.h): every event reads the quiet word once; a kind it silences makes no
 // sound or no pulse, while the drag state machine keeps running. A change of the word is
@@ -37,11 +47,14 @@ public:
 
     // `pack` (optional) is the selected keyboard sound pack: a key plays its sound there when
     // it has one, else the pack's default, else the profile's sample. `quiet` is the word
-    // QuietState publishes (it must outlive the controller).
+    // QuietState publishes (it must outlive the controller). `builtInReleases` (optional) turns
+    // true once the built-in profiles' release takes are in the player's cache; until then (and
+    // without it) the built-in profile's releases stay silent rather than play the fallback.
     InteractionController(SoundPlayer& audio, HapticEngine& haptics,
                           const SettingsSnapshot& settings, Random& random,
                           const TypingPackSelection* pack = nullptr,
-                          const QuietWord& quiet = neverQuiet());
+                          const QuietWord& quiet = neverQuiet(),
+                          const std::atomic<bool>* builtInReleases = nullptr);
     InteractionController(const InteractionController&) = delete;
     InteractionController& operator=(const InteractionController&) = delete;
 
@@ -56,6 +69,7 @@ private:
     void followQuiet(QuietFlags quiet);
     void dragMove(double dx, double dy, QuietFlags quiet);
     void keyPress(const SoundSettings& s, QuietFlags quiet, KeyCode keyCode, bool isRepeat);
+    void keyRelease(const SoundSettings& s, QuietFlags quiet, KeyCode keyCode);
     void leftPress(const SoundSettings& s, QuietFlags quiet, std::int64_t clickState);
     void dragStart(const SoundSettings& s, QuietFlags quiet);
     void leftRelease(const SoundSettings& s, QuietFlags quiet);
@@ -69,6 +83,12 @@ private:
     Random& random_;
     const TypingPackSelection* pack_;
     const QuietWord& quiet_;
+    const std::atomic<bool>* builtInReleases_;
+    // Per key code: what its last press played, for its release. kPressSilent, kPressFromPack,
+    // or 1 + the built-in TypingTake (SoundNames.h).
+    static constexpr std::uint8_t kPressSilent = 0;
+    static constexpr std::uint8_t kPressFromPack = 0xFF;
+    std::array<std::uint8_t, key::max + 1> pressed_{};
     QuietFlags lastQuiet_; // the word as this controller last followed it
     DragState dragState_ = DragState::idle;
     DragAmbience ambience_ = DragAmbience::off;

@@ -112,9 +112,10 @@ void RawInputConverter::onKey(const RawKey& raw) {
     case KeyRole::notAKey:
         return;
     case KeyRole::typing:
-        if (raw.value != 0) {
-            deliver(InteractionEvent::keyDown(static_cast<KeyCode>(raw.code), raw.value == 2));
-        }
+        // 1 press, 2 auto-repeat, 0 release.
+        deliver(raw.value != 0
+                    ? InteractionEvent::keyDown(static_cast<KeyCode>(raw.code), raw.value == 2)
+                    : InteractionEvent::keyUp(static_cast<KeyCode>(raw.code)));
         return;
     case KeyRole::special:
         // A held media key sounds on each repeat too: it keeps stepping the volume or the light.

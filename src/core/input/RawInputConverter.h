@@ -21,9 +21,10 @@ namespace kivo {
 //   independently), signs as the Mac reports them (positive = up / left), phases began /
 //   changed / ended per device for finger and continuous scrolling, none for wheels;
 // - keys (keyRole of KeyCodes.h): typing keys' presses and repeats become keyDown with their
-//   evdev code; a modifier change after which the key's modifier is held on some keyboard (and
-//   every Caps Lock press) becomes specialKeyDown; media and special-function presses and
-//   repeats become specialKeyDown; releases give nothing;
+//   evdev code, their releases keyUp; a modifier change after which the key's modifier is held
+//   on some keyboard (and every Caps Lock press) becomes specialKeyDown; media and
+//   special-function presses and repeats become specialKeyDown; their releases, and those of
+//   the modifiers, give nothing;
 // - buttons: left press with its click count, left release, right press, other press;
 // - motion: mouseDragged while the left button is held; always tracked for click counting and
 //   for the pointer's place across the desktop, which button events carry (screenX).

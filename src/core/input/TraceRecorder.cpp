@@ -39,7 +39,9 @@ void TraceRecorder::record(const InteractionEvent& event) {
     TraceEvent line;
     line.kind = traceKindOf(event.kind);
     line.interaction = event;
-    if (event.kind == InteractionEvent::Kind::keyDown && !includeKeys_) {
+    const bool key = event.kind == InteractionEvent::Kind::keyDown ||
+                     event.kind == InteractionEvent::Kind::keyUp;
+    if (key && !includeKeys_) {
         line.interaction.keyCode = soundKindKeyCode(event.keyCode);
     }
     std::lock_guard guard(lock_);

@@ -13,7 +13,8 @@ namespace kivo {
 
 // Writes live input as a trace of the current version: the version line, then one JSON object
 // per event line, `t` in seconds since the recorder was created, never decreasing. By default a
-// key press keeps only its sound kind (soundKindKeyCode), so a trace never becomes a key log;
+// key press or release keeps only its sound kind (soundKindKeyCode), so a trace never becomes a
+// key log;
 // `includeKeys` keeps the real evdev codes. Touch frames are written while fingers rest on the pad,
 // plus the frame in which the last one lifts.
 //

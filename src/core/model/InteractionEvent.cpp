@@ -18,6 +18,8 @@ const char* toString(InteractionEvent::Kind kind) {
         return "rightMouseDown";
     case InteractionEvent::Kind::otherMouseDown:
         return "otherMouseDown";
+    case InteractionEvent::Kind::keyUp:
+        return "keyUp";
     }
     return "unknown";
 }

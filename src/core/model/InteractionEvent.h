@@ -17,6 +17,7 @@ struct InteractionEvent {
         leftMouseUp,
         rightMouseDown,
         otherMouseDown,
+        keyUp, // keyCode: a typing key came back up (never for modifiers or media keys)
     };
 
     Kind kind = Kind::keyDown;
@@ -50,6 +51,9 @@ struct InteractionEvent {
     }
     static InteractionEvent otherMouseDown() {
         return {Kind::otherMouseDown, key::reserved, false, 0, 0.0, 0.0, 0.5};
+    }
+    static InteractionEvent keyUp(KeyCode keyCode) {
+        return {Kind::keyUp, keyCode, false, 0, 0.0, 0.0, 0.5};
     }
 
     friend bool operator==(const InteractionEvent&, const InteractionEvent&) = default;

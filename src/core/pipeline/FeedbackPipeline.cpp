@@ -88,6 +88,11 @@ void FeedbackPipeline::wireControllers(AppSettings* settings) {
         // Delivers the stored value at once, so a render or launch starts placed or not.
         subscriptions_.push_back(settings->spatialSoundChanges(
             [player = player_.get()](bool on) { player->setSpatialSound(on); }));
+        // Also at once: a render or launch with release sounds on has them from the start.
+        subscriptions_.push_back(settings->keyReleaseSoundsChanges(
+            [this](KeyReleaseSounds releases) { loadBuiltInReleasesFor(releases); }));
+    } else {
+        loadBuiltInReleasesFor(setup_.snapshot.read().keyReleaseSounds);
     }
 
     // Created here rather than on first use: nothing observable depends on the moment, and
@@ -95,7 +100,8 @@ void FeedbackPipeline::wireControllers(AppSettings* settings) {
     scrollController_ = std::make_unique<ScrollController>(
         DetentEngine(DetentConfig{}), *player_, haptics_, setup_.snapshot, quiet_.word());
     interactionController_ = std::make_unique<InteractionController>(
-        *player_, haptics_, setup_.snapshot, interactionRandom_, &typingPack_, quiet_.word());
+        *player_, haptics_, setup_.snapshot, interactionRandom_, &typingPack_, quiet_.word(),
+        &builtInReleasesLoaded_);
     gestureController_ = std::make_unique<GestureController>(setup_.clock, *player_, haptics_,
                                                              setup_.snapshot, quiet_.word());
 
@@ -110,6 +116,16 @@ void FeedbackPipeline::wireControllers(AppSettings* settings) {
     GestureController* gestures = gestureController_.get();
     multitouch_.onGesture = [gestures](GestureDirection direction) { gestures->handle(direction); };
     multitouch_.onGestureProgress = [gestures] { gestures->progressTick(); };
+}
+
+void FeedbackPipeline::loadBuiltInReleasesFor(KeyReleaseSounds releases) {
+    // Only `on` plays the built-in profiles' releases; they stay loaded once it was chosen.
+    if (releases != KeyReleaseSounds::on ||
+        builtInReleasesLoaded_.load(std::memory_order_relaxed)) {
+        return;
+    }
+    player_->preload(allReleaseSampleNames());
+    builtInReleasesLoaded_.store(true, std::memory_order_release);
 }
 
 void FeedbackPipeline::startListening() {

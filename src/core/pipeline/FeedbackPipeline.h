@@ -35,6 +35,7 @@
 #include "core/soundpack/TypingPackSelection.h"
 #include "core/util/Random.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -94,9 +95,10 @@ public:
     // Preloads the five launch batches and applies the six category volumes from the snapshot.
     void loadSamples();
     // The drag-ambience subscriptions and the sound-pack selection (when a settings store is
-    // given), the three controllers, the input detector's handlers (scroll events to the
-    // scroll controller, key and mouse events to the interaction controller) and the touchpad
-    // detector's callbacks. Call once, while the input detector is stopped.
+    // given), the built-in release takes while keyReleaseSounds is `on` (loaded when it is first
+    // chosen: most users never hear them), the three controllers, the input detector's handlers
+    // (scroll events to the scroll controller, key and mouse events to the interaction controller)
+    // and the touchpad detector's callbacks. Call once, while the input detector is stopped.
     void wireControllers(AppSettings* settings);
 
     // Starts the touchpad detector (the input detector is started by its owner, which also
@@ -120,6 +122,10 @@ public:
     static std::vector<std::vector<std::string_view>> launchBatches();
 
 private:
+    // Main thread: preloads the built-in profiles' 22 release takes the first time `releases`
+    // asks for them, then tells the interaction controller they are there.
+    void loadBuiltInReleasesFor(KeyReleaseSounds releases);
+
     FeedbackPipelineSetup setup_;
     std::unique_ptr<SamplePlayer> player_;
     QuietState quiet_;                             // over player_
@@ -128,6 +134,7 @@ private:
     HapticEngine haptics_;
     MultitouchGestureDetector multitouch_;
     Random interactionRandom_;
+    std::atomic<bool> builtInReleasesLoaded_{false}; // read by the interaction controller
     std::unique_ptr<ScrollController> scrollController_;
     std::unique_ptr<InteractionController> interactionController_;
     std::unique_ptr<GestureController> gestureController_;

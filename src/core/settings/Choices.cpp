@@ -77,6 +77,11 @@ constexpr std::array<Raw<CallQuietScope>, 2> kCallScopes = {{
     {CallQuietScope::typing, "typing"},
     {CallQuietScope::everything, "everything"},
 }};
+constexpr std::array<Raw<KeyReleaseSounds>, 3> kReleaseChoices = {{
+    {KeyReleaseSounds::automatic, "auto"},
+    {KeyReleaseSounds::on, "on"},
+    {KeyReleaseSounds::off, "off"},
+}};
 
 template <typename E, std::size_t N>
 std::optional<E> findRaw(const std::array<Raw<E>, N>& table, std::string_view raw) {
@@ -110,7 +115,8 @@ constexpr bool inDeclarationOrder(const std::array<Raw<E>, N>& table) {
 static_assert(inDeclarationOrder(kCategories) && inDeclarationOrder(kVoices) &&
               inDeclarationOrder(kTicks) && inDeclarationOrder(kProfiles) &&
               inDeclarationOrder(kMouseThemes) && inDeclarationOrder(kGestureThemes) &&
-              inDeclarationOrder(kDirections) && inDeclarationOrder(kCallScopes));
+              inDeclarationOrder(kDirections) && inDeclarationOrder(kCallScopes) &&
+              inDeclarationOrder(kReleaseChoices));
 
 constexpr auto kAllCategories = casesOf(kCategories);
 constexpr auto kAllVoices = casesOf(kVoices);
@@ -120,6 +126,7 @@ constexpr auto kAllMouseThemes = casesOf(kMouseThemes);
 constexpr auto kAllGestureThemes = casesOf(kGestureThemes);
 constexpr auto kAllDirections = casesOf(kDirections);
 constexpr auto kAllCallScopes = casesOf(kCallScopes);
+constexpr auto kAllReleaseChoices = casesOf(kReleaseChoices);
 constexpr std::array<HapticPattern, 3> kAllPatterns = {
     HapticPattern::generic, HapticPattern::alignment, HapticPattern::levelChange};
 
@@ -151,6 +158,10 @@ template <> std::optional<CallQuietScope> fromRawValue(std::string_view raw) {
     return findRaw(kCallScopes, raw);
 }
 
+template <> std::optional<KeyReleaseSounds> fromRawValue(std::string_view raw) {
+    return findRaw(kReleaseChoices, raw);
+}
+
 template <> std::span<const SoundCategory> allCases() {
     return kAllCategories;
 }
@@ -174,6 +185,9 @@ template <> std::span<const GestureDirection> allCases() {
 }
 template <> std::span<const CallQuietScope> allCases() {
     return kAllCallScopes;
+}
+template <> std::span<const KeyReleaseSounds> allCases() {
+    return kAllReleaseChoices;
 }
 template <> std::span<const HapticPattern> allCases() {
     return kAllPatterns;
@@ -202,6 +216,9 @@ std::string_view rawValue(GestureDirection direction) {
 }
 std::string_view rawValue(CallQuietScope scope) {
     return kCallScopes[caseIndex(scope)].raw;
+}
+std::string_view rawValue(KeyReleaseSounds releases) {
+    return kReleaseChoices[caseIndex(releases)].raw;
 }
 std::int64_t rawValue(HapticPattern pattern) {
     return static_cast<std::int64_t>(pattern);

@@ -58,6 +58,9 @@ enum class GestureTheme : std::uint8_t {
 enum class GestureDirection : std::uint8_t { left, right, up, down };
 // What a call silences: the typing sounds (and pulses) only, or every sound and pulse.
 enum class CallQuietScope : std::uint8_t { typing, everything };
+// Whether a key's release plays a sound: `automatic` plays the release sounds of a sound pack
+// that has them and none of the built-in profiles'; `on` plays those of both, `off` none.
+enum class KeyReleaseSounds : std::uint8_t { automatic, on, off };
 
 // Exact, case-sensitive, whole-string match; any other string gives no value.
 template <typename E> std::optional<E> fromRawValue(std::string_view raw);
@@ -70,6 +73,7 @@ std::string_view rawValue(MouseTheme theme);
 std::string_view rawValue(GestureTheme theme);
 std::string_view rawValue(GestureDirection direction);
 std::string_view rawValue(CallQuietScope scope);
+std::string_view rawValue(KeyReleaseSounds releases);
 std::int64_t rawValue(HapticPattern pattern);
 // 0, 1 and 2 give their case; every other integer gives no value.
 std::optional<HapticPattern> hapticPatternFromRawValue(std::int64_t raw);

@@ -69,7 +69,10 @@
     X(quietInCallsScope, "quietInCallsScope", RawString, CallQuietScope, CallQuietScope::typing,   \
       quietInCallsScope, Store, Restored)                                                          \
     /* Quiet, sound and pulses, while GameMode reports a game running.                          */ \
-    X(quietInGames, "quietInGames", Bool, bool, false, quietInGames, Store, Restored)
+    X(quietInGames, "quietInGames", Bool, bool, false, quietInGames, Store, Restored)              \
+    /* A key's release sound (KeyReleaseSounds): by default a sound pack's, where it has them.  */ \
+    X(keyReleaseSounds, "keyReleaseSounds", RawString, KeyReleaseSounds,                           \
+      KeyReleaseSounds::automatic, keyReleaseSounds, Snapshot, Restored)
 
 // Expands its arguments for Snapshot rows only: KIVO_IF_IN_SNAPSHOT(scope, code).
 #define KIVO_IF_IN_SNAPSHOT(scope, ...) KIVO_IF_IN_SNAPSHOT_##scope(__VA_ARGS__)

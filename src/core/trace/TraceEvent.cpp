@@ -27,6 +27,7 @@ constexpr std::array kKinds{
               InteractionEvent::Kind::rightMouseDown},
     KindEntry{TraceEvent::Kind::otherMouseDown, "otherMouseDown",
               InteractionEvent::Kind::otherMouseDown},
+    KindEntry{TraceEvent::Kind::keyUp, "keyUp", InteractionEvent::Kind::keyUp},
     KindEntry{TraceEvent::Kind::touch, "touch", std::nullopt},
 };
 

@@ -10,9 +10,10 @@
 namespace kivo {
 
 // Trace format versions. Version 2 opens with the version line {"version":2} and stores evdev
-// KEY_* codes in keyDown lines. Version 1, a file without a version line, stored macOS virtual
-// key codes there; it is still read, its codes converted (Version1KeyCodes.h). Every other
-// line is the same in both.
+// KEY_* codes in keyDown and keyUp lines (keyUp: a typing key's release, read by this Kivo and
+// later ones; earlier ones refuse the line as an unknown kind). Version 1, a file without a version
+// line, stored macOS virtual key codes there; it is still read, its codes converted
+// (Version1KeyCodes.h). Every other line is the same in both.
 enum class TraceVersion : std::uint8_t { v1 = 1, v2 = 2 };
 inline constexpr TraceVersion kCurrentTraceVersion = TraceVersion::v2;
 
@@ -28,6 +29,7 @@ struct TraceEvent {
         leftMouseUp,    //
         rightMouseDown, //
         otherMouseDown, //
+        keyUp,          //
         touch,          // `touch`: one contact frame of the touchpad
     };
 

@@ -189,6 +189,9 @@ TraceEvent eventFrom(const Json& object, TraceVersion version) {
         event.interaction =
             InteractionEvent::keyDown(keyCodeFrom(object, version), boolean(object, "repeat"));
         break;
+    case TraceEvent::Kind::keyUp:
+        event.interaction = InteractionEvent::keyUp(keyCodeFrom(object, version));
+        break;
     case TraceEvent::Kind::specialKeyDown:
         event.interaction = InteractionEvent::specialKeyDown();
         break;

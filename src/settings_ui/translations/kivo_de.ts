@@ -297,6 +297,33 @@
     </message>
 </context>
 <context>
+    <name>KeyReleaseChoice</name>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>A sound pack&apos;s release sounds where it has them; none for the built-in profiles</source>
+        <translation>Die Loslass-Klänge eines Klangpakets, wo es welche hat; keine für die eingebauten Profile</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Every key sounds as it comes back up</source>
+        <translation>Jede Taste klingt auch, wenn sie zurückkommt</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Only key presses sound</source>
+        <translation>Nur das Drücken klingt</translation>
+    </message>
+</context>
+<context>
     <name>MouseTab</name>
     <message>
         <source>Mouse clicks</source>
@@ -1012,6 +1039,18 @@ Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst 
     <message>
         <source>Typing sounds need keyboard access, and Kivo cannot read the keyboards yet. It is read access, approved once by an administrator, separate from the mouse and touchpad access.</source>
         <translation>Tipptöne brauchen den Tastaturzugriff, und Kivo kann die Tastaturen noch nicht lesen. Es ist ein Lesezugriff, einmalig von einem Administrator freigegeben, getrennt vom Zugriff auf Maus und Touchpad.</translation>
+    </message>
+    <message>
+        <source>Key release sounds</source>
+        <translation>Klang beim Loslassen</translation>
+    </message>
+    <message>
+        <source>A key sounds again as it comes back up. On by default for sound packs that have release sounds, off for the built-in profiles.</source>
+        <translation>Eine Taste klingt noch einmal, wenn sie zurückkommt. Standardmäßig an für Klangpakete mit Loslass-Klängen, aus für die eingebauten Profile.</translation>
+    </message>
+    <message>
+        <source>“%1” has no release sounds.</source>
+        <translation>„%1“ hat keine Loslass-Klänge.</translation>
     </message>
 </context>
 <context>

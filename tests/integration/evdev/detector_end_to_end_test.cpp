@@ -56,15 +56,15 @@ TEST(EvdevToDetector, KeysWithRepeatsAndModifiersReachTheInteractionCallback) {
     FakeInputNodes::emitFrame(keyboard, {{EV_KEY, KEY_LEFTSHIFT, 1}});
     FakeInputNodes::emitFrame(keyboard, {{EV_KEY, KEY_LEFTSHIFT, 0}});
     FakeInputNodes::emitFrame(keyboard, {{EV_KEY, KEY_ENTER, 1}});
-    const auto events = d.interactions.waitFor(5);
+    const auto events = d.interactions.waitFor(6);
     d.detector->stop();
 
     const InteractionEvent expected[] = {
         InteractionEvent::keyDown(KEY_SPACE, false), InteractionEvent::keyDown(KEY_SPACE, true),
-        InteractionEvent::keyDown(KEY_SPACE, true), InteractionEvent::specialKeyDown(),
-        InteractionEvent::keyDown(KEY_ENTER, false)};
-    ASSERT_EQ(d.interactions.snapshot().size(), 5U);
-    for (std::size_t i = 0; i < 5; ++i) {
+        InteractionEvent::keyDown(KEY_SPACE, true),  InteractionEvent::keyUp(KEY_SPACE),
+        InteractionEvent::specialKeyDown(),          InteractionEvent::keyDown(KEY_ENTER, false)};
+    ASSERT_EQ(d.interactions.snapshot().size(), 6U);
+    for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(events[i], expected[i]) << "event " << i;
     }
     EXPECT_TRUE(d.log.contains("[Purlo] Input listener started on background thread."));

@@ -180,15 +180,18 @@ TEST_F(RecordCommandTest, WritesWhatWasInjectedWithKeysReducedToTheirKind) {
         }
     }
     const std::vector<TraceEvent::Kind> expected = {
-        TraceEvent::Kind::keyDown,        TraceEvent::Kind::keyDown,
+        TraceEvent::Kind::keyDown,        TraceEvent::Kind::keyUp,
+        TraceEvent::Kind::keyDown,        TraceEvent::Kind::keyUp,
         TraceEvent::Kind::scroll,         TraceEvent::Kind::leftMouseDown,
         TraceEvent::Kind::mouseDragged,   TraceEvent::Kind::leftMouseUp,
         TraceEvent::Kind::rightMouseDown,
     };
     ASSERT_EQ(kinds, expected);
     EXPECT_EQ(events[0].interaction.keyCode, 30); // Q is an ordinary key: recorded as A
-    EXPECT_EQ(events[1].interaction.keyCode, 57); // Space keeps its kind
-    EXPECT_DOUBLE_EQ(events[2].scroll.lineDelta, 1.0);
+    EXPECT_EQ(events[1].interaction.keyCode, 30); // and so is its release
+    EXPECT_EQ(events[2].interaction.keyCode, 57); // Space keeps its kind
+    EXPECT_EQ(events[3].interaction.keyCode, 57);
+    EXPECT_DOUBLE_EQ(events[4].scroll.lineDelta, 1.0);
     for (std::size_t i = 1; i < events.size(); ++i) {
         EXPECT_GE(events[i].t, events[i - 1].t);
     }
@@ -253,13 +256,15 @@ TEST_F(RecordCommandTest, ARecordedSpacePressRendersAsTheSpaceSoundAtItsTime) {
         ASSERT_TRUE(recorder.waitForLine("recording from xinput2")) << recorder.output();
         inject.key(57, true);
         inject.key(57, false);
-        waitForText(trace, "keyDown");
+        waitForText(trace, "keyUp");
         ASSERT_EQ(recorder.interrupt(), 0) << recorder.output();
         std::istringstream in(readFile(trace));
         events = readTrace(in).value_or(Trace{}).events;
     }
-    ASSERT_EQ(events.size(), 1U);
+    ASSERT_EQ(events.size(), 2U);
     ASSERT_EQ(events[0].interaction, InteractionEvent::keyDown(57, false));
+    ASSERT_EQ(events[1].interaction, InteractionEvent::keyUp(57)); // silent: the default
+                                                                   // plays no built-in release
 
     test::TempDir dir;
     const test::Rendered rendered = test::renderTrace(dir, readFile(trace));

@@ -98,23 +98,23 @@ TEST_F(XInput2SourceTest, KeysArriveAsEvdevCodesAndModifiersAsSpecialKeys) {
     key(57, false);
     key(28, true); // Enter
     key(28, false);
-    key(42, true); // Shift: a press, its release gives nothing
+    key(42, true); // Shift: a press, its release gives nothing (a typing key's gives its keyUp)
     key(42, false);
     key(14, true); // Backspace
     key(14, false);
     const std::vector<InteractionEvent> expected = {
-        InteractionEvent::keyDown(57, false),
-        InteractionEvent::keyDown(28, false),
-        InteractionEvent::specialKeyDown(),
-        InteractionEvent::keyDown(14, false),
+        InteractionEvent::keyDown(57, false), InteractionEvent::keyUp(57),
+        InteractionEvent::keyDown(28, false), InteractionEvent::keyUp(28),
+        InteractionEvent::specialKeyDown(),   InteractionEvent::keyDown(14, false),
+        InteractionEvent::keyUp(14),
     };
-    EXPECT_EQ(delivered.waitInteractions(4), expected);
+    EXPECT_EQ(delivered.waitInteractions(7), expected);
     // The controller behind the callback played a key sound for each of them.
     std::size_t keySounds = 0;
     for (const auto& call : player.calls()) {
         keySounds += call.category == SoundCategory::typing ? 1 : 0;
     }
-    EXPECT_EQ(keySounds, 4U);
+    EXPECT_EQ(keySounds, 4U); // releases sound only where a pack has release sounds
 }
 
 TEST_F(XInput2SourceTest, AKeyHeldDownRepeatsAtTheServerRate) {

@@ -435,6 +435,10 @@ void UiTestFixture::fillEnvironment() {
 }
 
 QUrl Harness::writePack(const QString& packId, bool broken) {
+    return broken ? writePackWith(packId, {}) : writePackWith(packId, R"({"30":"a.wav"})");
+}
+
+QUrl Harness::writePackWith(const QString& packId, const QString& defines) {
     const std::filesystem::path folder = fixture_.dir.path() / "sources" / packId.toStdString();
     std::filesystem::create_directories(folder);
     SF_INFO info{};
@@ -447,11 +451,12 @@ QUrl Harness::writePack(const QString& packId, bool broken) {
         sf_close(file);
     }
     std::ofstream config(folder / "config.json", std::ios::binary);
-    config << (broken ? std::string("{\"id\":")
-                      : "{\"id\":\"" + packId.toStdString() + "\",\"name\":\"Pack " +
-                            packId.toStdString() +
-                            "\",\"author\":\"Ann\",\"license\":\"CC0-1.0\","
-                            "\"key_define_type\":\"multi\",\"defines\":{\"30\":\"a.wav\"}}");
+    config << (defines.isEmpty() ? std::string("{\"id\":")
+                                 : "{\"id\":\"" + packId.toStdString() + "\",\"name\":\"Pack " +
+                                       packId.toStdString() +
+                                       "\",\"author\":\"Ann\",\"license\":\"CC0-1.0\","
+                                       "\"key_define_type\":\"multi\",\"defines\":" +
+                                       defines.toStdString() + "}");
     return QUrl::fromLocalFile(QString::fromStdString((folder / "config.json").string()));
 }
 

@@ -120,6 +120,9 @@ public:
     // returns its config.json's location, as the import dialog would; `broken`: config.json
     // is not valid JSON. The test's packs folder is <temp>/packs.
     Q_INVOKABLE QUrl writePack(const QString& packId, bool broken);
+    // The same pack with `defines` as its config.json's "defines" object (a JSON text; its
+    // files other than a.wav are not written).
+    Q_INVOKABLE QUrl writePackWith(const QString& packId, const QString& defines);
     // The folders of the test's packs folder, by name.
     Q_INVOKABLE QStringList packFolders() const;
     // Deletes the pack's folder behind the window's back, as `kivo pack remove` from a terminal

@@ -204,6 +204,8 @@ TestCase {
             mouseTheme: KivoSettings.mouseThemeOptions,
             gestureTheme: KivoSettings.gestureThemeOptions,
             quietInCallsScope: KivoSettings.callQuietScopeOptions,
+            // A switch in the Typing tab, no picker: its raw values.
+            keyReleaseSounds: [{ value: "on" }, { value: "off" }],
             hapticPattern: KivoSettings.hapticPatternOptions
         };
         if (lists[name])

@@ -79,6 +79,8 @@ TestCase {
             "toggle:Typing haptics",
             "caption:Keyboards have no haptics — there's no actuator under the keys and no API for one. This pulses the touchpad on each key press instead (if it has a haptic actuator), so you'll only feel it if a finger is resting on the touchpad while you type. Off by default for that reason.",
             "toggle:Play sound on key repeat (hold)",
+            "toggle:Key release sounds",
+            "caption:A key sounds again as it comes back up. On by default for sound packs that have release sounds, off for the built-in profiles.",
             "section:Sound pack",
             "picker:Pack",
             "caption:A keyboard sound pack plays its own key sounds instead of the profile's. Import a pack as a .zip, or choose the config.json or profile.yaml inside its folder — or one of its WAV files, for a folder of WAV files named by scan code.",
@@ -94,7 +96,7 @@ TestCase {
         const tab = makeTab();
         Harness.setMachine(true, false);
         const expected = ["Typing sounds", "Profile", "Preview Typing", "Volume",
-                          "Typing haptics", "Play sound on key repeat (hold)",
+                          "Typing haptics", "Play sound on key repeat (hold)", "Key release sounds",
                           "Set Up Keyboard Access…", "Pack", "Import…"];
         control(tab, "toggle:Typing sounds").control.forceActiveFocus(Qt.TabFocusReason);
         const seen = [];
@@ -279,5 +281,37 @@ TestCase {
         compare(Harness.packFolders(), []);
         verify(probe.find(tab, "caption:Not imported: config.json: not valid JSON"));
         compare(Harness.logLines(), ["[Purlo] Sound pack refused: config.json: not valid JSON"]);
+    }
+
+    // Off for the built-in profiles and on for a pack with release sounds while the setting
+    // is automatic; a flip stores on or off for all of them; a pack without release sounds
+    // has nothing to switch.
+    function test_key_release_sounds_follow_the_pack_until_switched() {
+        const tab = makeTab();
+        const toggle = control(tab, "toggle:Key release sounds");
+        compare(KivoSettings.keyReleaseSounds, "auto");
+        verify(!toggle.checked, "the built-in profiles play no releases by default");
+        importThroughDialog(tab, Harness.writePackWith("clack", '{"30":"a.wav","30-up":"a.wav"}'));
+        tryCompare(KivoSettings, "packImporting", false);
+        compare(KivoSettings.typingPack, "clack");
+        verify(toggle.checked, "a pack with release sounds plays them by default");
+        probe.click(this, toggle.control);
+        compare(KivoSettings.keyReleaseSounds, "off");
+        compare(Harness.storedText("keyReleaseSounds"), "off");
+        verify(!toggle.checked);
+        probe.click(this, toggle.control);
+        compare(KivoSettings.keyReleaseSounds, "on");
+        probe.pick(this, control(tab, "picker:Pack"), "Built-in");
+        verify(toggle.checked, "on: the built-in profiles' releases too");
+
+        importThroughDialog(tab, Harness.writePack("plain", false));
+        tryCompare(KivoSettings, "packImporting", false);
+        compare(KivoSettings.typingPack, "plain");
+        verify(!toggle.enabled);
+        verify(!toggle.checked);
+        verify(probe.find(tab, "caption:“Pack plain” has no release sounds."));
+        KivoSettings.typingPack = "";
+        Harness.removePackFolder("clack");
+        Harness.removePackFolder("plain");
     }
 }

@@ -31,6 +31,17 @@ constexpr std::array<std::string_view, 11> kTypingMinimal = {
     "enter_minimal_2", "back_minimal_1",  "back_minimal_2"};
 constexpr std::array<std::span<const std::string_view>, 2> kTypingNames = {kTypingModern,
                                                                            kTypingMinimal};
+// The release of each take above, in the same order: its name with "_release" appended.
+constexpr std::array<std::string_view, 22> kTypingReleases = {
+    "key_modern_1_release",    "key_modern_2_release",    "key_modern_3_release",
+    "key_modern_4_release",    "key_modern_5_release",    "space_modern_1_release",
+    "space_modern_2_release",  "enter_modern_1_release",  "enter_modern_2_release",
+    "back_modern_1_release",   "back_modern_2_release",   "key_minimal_1_release",
+    "key_minimal_2_release",   "key_minimal_3_release",   "key_minimal_4_release",
+    "key_minimal_5_release",   "space_minimal_1_release", "space_minimal_2_release",
+    "enter_minimal_1_release", "enter_minimal_2_release", "back_minimal_1_release",
+    "back_minimal_2_release"};
+static_assert(kTypingReleases.size() == kTypingModern.size() + kTypingMinimal.size());
 // Per theme: click 1, click 2, double-click, right-click.
 constexpr std::array<std::array<std::string_view, 4>, 8> kMouseNames = {{
     {"mclick_standard_1", "mclick_standard_2", "mdouble_standard", "mright_standard"},
@@ -88,11 +99,27 @@ std::string_view sampleKey(TypingProfile profile) {
     return kProfileKeys[caseIndex(profile)];
 }
 
-std::string_view sampleName(TypingProfile profile, KeyCode code, Random& random) {
+TypingTake typingTake(TypingProfile profile, KeyCode code, Random& random) {
     const auto kind = caseIndex(keySoundKind(code));
     const int variant = random.uniformInt(1, kKindVariants[kind]);
-    return kTypingNames[caseIndex(profile)]
-                       [static_cast<std::size_t>(kKindOffset[kind] + variant - 1)];
+    return static_cast<TypingTake>(caseIndex(profile) * kTypingModern.size() +
+                                   static_cast<std::size_t>(kKindOffset[kind] + variant - 1));
+}
+
+std::string_view sampleName(TypingTake take) {
+    return kTypingNames[take / kTypingModern.size()][take % kTypingModern.size()];
+}
+
+std::string_view releaseSampleName(TypingTake take) {
+    return kTypingReleases[take];
+}
+
+std::string_view sampleName(TypingProfile profile, KeyCode code, Random& random) {
+    return sampleName(typingTake(profile, code, random));
+}
+
+std::span<const std::string_view> allReleaseSampleNames() {
+    return kTypingReleases;
 }
 
 std::span<const std::string_view> allSampleNames(TypingProfile profile) {

@@ -41,6 +41,18 @@ int variantCount(KeySoundKind kind);
 std::string_view sampleKey(TypingProfile profile);
 // A random variant of the key's kind, e.g. "key_modern_3" or "space_minimal_1".
 std::string_view sampleName(TypingProfile profile, KeyCode code, Random& random);
+// The same choice as a number (0 … 21, one per take of both profiles), so that a key's
+// release can play the release of the take its press played: sampleName(typingTake(…)) is
+// what sampleName(profile, code, random) returns for the same draw.
+using TypingTake = std::uint8_t;
+TypingTake typingTake(TypingProfile profile, KeyCode code, Random& random);
+std::string_view sampleName(TypingTake take);
+// The take's key-release sound: its name with "_release" appended ("key_modern_3_release"):
+// the same key coming back up. Not in the launch list: loaded when release sounds are first
+// asked of the built-in profiles.
+std::string_view releaseSampleName(TypingTake take);
+// The 22 release names, in TypingTake order.
+std::span<const std::string_view> allReleaseSampleNames();
 // The profile's 11 names: for each kind in the order key, space, enter, back, its variants
 // 1 … variantCount.
 std::span<const std::string_view> allSampleNames(TypingProfile profile);

@@ -361,9 +361,10 @@ std::vector<ListedPack> PackStore::list() const {
         if (!isValidPackId(id) || !it->is_directory() || it->is_symlink()) {
             continue;
         }
-        ListedPack listed{id, id, {}, {}};
+        ListedPack listed{id, id, {}, {}, false};
         auto description = describePackFolder(it->path());
         if (description) {
+            listed.releaseSounds = hasReleaseSounds(description->model);
             listed.info = std::move(description->model.info);
             if (!listed.info.name.empty()) {
                 listed.name = listed.info.name;

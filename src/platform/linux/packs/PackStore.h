@@ -35,9 +35,10 @@ struct ImportedPack {
 
 struct ListedPack {
     std::string id;
-    std::string name;    // the pack's own name, or its id when it has none
-    std::string problem; // empty, or why the folder no longer reads as a pack
-    PackInfo info;       // format, author, licence (where the pack gives them)
+    std::string name;           // the pack's own name, or its id when it has none
+    std::string problem;        // empty, or why the folder no longer reads as a pack
+    PackInfo info;              // format, author, licence (where the pack gives them)
+    bool releaseSounds = false; // some key, or the default, has a release sound
 };
 
 // A path the user gave for a pack, as the packs are read from it: a pack folder, a .zip, or a

@@ -29,6 +29,21 @@ FormPage {
         return "";
     }
 
+    // The pack that plays, as its picker option (null for Built-in).
+    readonly property var playingPackOption: {
+        for (let i = 0; i < KivoSettings.typingPackOptions.length; ++i) {
+            if (KivoSettings.typingPackOptions[i].value === page.playingPack)
+                return KivoSettings.typingPackOptions[i];
+        }
+        return null;
+    }
+
+    // Whether key releases sound now: "auto" plays a pack's release sounds where it has them
+    // and none of the built-in profiles'.
+    readonly property bool releasesPlay: KivoSettings.keyReleaseSounds === "on"
+        || (KivoSettings.keyReleaseSounds === "auto" && page.playingPackOption !== null
+            && page.playingPackOption.releaseSounds)
+
     // What the last import or removal said; empty until one ran.
     property string packMessage: ""
 
@@ -134,6 +149,21 @@ FormPage {
             title: qsTr("Play sound on key repeat (hold)")
             checked: KivoSettings.typingRepeat
             onToggled: (on) => KivoSettings.typingRepeat = on
+        }
+        ToggleRow {
+            id: releaseToggle
+            objectName: "keyReleaseSounds"
+            title: qsTr("Key release sounds")
+            // A pack without release sounds has nothing to play on release.
+            enabled: page.playingPackOption === null || page.playingPackOption.releaseSounds
+            checked: page.releasesPlay && enabled
+            onToggled: (on) => KivoSettings.keyReleaseSounds = on ? "on" : "off"
+        }
+        Caption {
+            objectName: "keyReleaseSoundsCaption"
+            text: releaseToggle.enabled
+                ? qsTr("A key sounds again as it comes back up. On by default for sound packs that have release sounds, off for the built-in profiles.")
+                : qsTr("“%1” has no release sounds.").arg(page.playingPackOption.text)
         }
     }
 

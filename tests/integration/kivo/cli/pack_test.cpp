@@ -193,7 +193,8 @@ TEST_F(PackEndToEnd, EachKeyPlaysItsSliceForItsLengthAtTheTypingLevel) {
 // Each format's pack, imported with its one broken key: the import and the check name the
 // format and warn once (exit 0), a strict check refuses it, the list shows format and author,
 // and a render plays each key's own tone, the default for a key without one and for the
-// broken key.
+// broken key; each release its own release tone, the default's for a key without one, and
+// nothing where the pack has neither.
 TEST_F(PackEndToEnd, EveryFormatImportsWithItsWarningAndEachKeyPlaysItsOwnTone) {
     const std::string count =
         "kivo pack: 1 problem; what it left without a sound plays the pack's default instead\n";
@@ -231,16 +232,26 @@ TEST_F(PackEndToEnd, EveryFormatImportsWithItsWarningAndEachKeyPlaysItsOwnTone) 
         const auto r = render(
             {
                 interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(KEY_A, false)),
+                interaction(0.15, Kind::keyUp, InteractionEvent::keyUp(KEY_A)),
                 interaction(0.3, Kind::keyDown, InteractionEvent::keyDown(KEY_SPACE, false)),
+                interaction(0.45, Kind::keyUp, InteractionEvent::keyUp(KEY_SPACE)),
                 interaction(0.6, Kind::keyDown, InteractionEvent::keyDown(KEY_BACKSPACE, false)),
+                interaction(0.75, Kind::keyUp, InteractionEvent::keyUp(KEY_BACKSPACE)),
                 interaction(0.9, Kind::keyDown, InteractionEvent::keyDown(KEY_ENTER, false)),
             },
             "[General]\ntypingPack=" + id + "\n");
         const double fallback = fixture.hasDefault ? kPressDefault : kPressA;
+        // Silence (0 Hz) where the pack has no release sound for the key.
+        const double releaseA = fixture.hasRelease ? kReleaseA : 0.0;
+        const double releaseSpace = fixture.hasRelease ? kReleaseSpace : 0.0;
+        const double releaseOther =
+            fixture.hasRelease && fixture.hasDefault ? kReleaseDefault : 0.0;
         const struct {
             double t;
             double hz;
-        } tones[] = {{0.0, kPressA}, {0.3, kPressSpace}, {0.6, fallback}, {0.9, fallback}};
+        } tones[] = {{0.0, kPressA},       {0.15, releaseA}, {0.3, kPressSpace},
+                     {0.45, releaseSpace}, {0.6, fallback},  {0.75, releaseOther},
+                     {0.9, fallback}};
         for (const auto& tone : tones) {
             const std::size_t start = startFrame(tone.t);
             ASSERT_LE(start + 4800, r.samples.size());

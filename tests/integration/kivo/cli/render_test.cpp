@@ -310,6 +310,47 @@ TEST_F(ReplayRender, AHeldKeySoundsItsRepeatsOnlyWithTypingRepeat) {
     }
 }
 
+// The built-in profile's key releases: silent by default, and with keyReleaseSounds=on each
+// release plays the release of the take its press played, at the release's time.
+TEST_F(ReplayRender, KeyReleasesOfTheBuiltInProfileSoundOnlyWhenSwitchedOn) {
+    const std::vector<TraceEvent> events{
+        interaction(0.0, Kind::keyDown, InteractionEvent::keyDown(KEY_A, false)),
+        interaction(0.3, Kind::keyUp, InteractionEvent::keyUp(KEY_A)),
+        interaction(0.6, Kind::keyDown, InteractionEvent::keyDown(KEY_SPACE, false)),
+        interaction(0.9, Kind::keyUp, InteractionEvent::keyUp(KEY_SPACE)),
+    };
+    const auto takes = [](const std::string& kind, int count, const char* suffix) {
+        std::vector<std::vector<float>> out;
+        for (int i = 1; i <= count; ++i) {
+            out.push_back(shippedSample(kind + "_modern_" + std::to_string(i) + suffix));
+        }
+        return out;
+    };
+    const auto keys = takes("key", 5, "");
+    const auto keyReleases = takes("key", 5, "_release");
+    const auto spaces = takes("space", 2, "");
+    const auto spaceReleases = takes("space", 2, "_release");
+    {
+        SCOPED_TRACE("automatic");
+        const auto r = render(events, "");
+        EXPECT_TRUE(silentBetween(r.samples, startFrame(0.3), startFrame(0.6)));
+        EXPECT_TRUE(silentBetween(r.samples, startFrame(0.9), r.samples.size()));
+    }
+    SCOPED_TRACE("on");
+    const auto r = render(events, "[General]\nkeyReleaseSounds=on\n");
+    const auto press = bestFit(r.samples, 0, keys);
+    const auto release = bestFit(r.samples, startFrame(0.3), keyReleases);
+    EXPECT_LT(press.second.residual, kExactFit);
+    EXPECT_LT(release.second.residual, kExactFit);
+    EXPECT_EQ(release.first, press.first); // the same take coming back up
+    const auto space = bestFit(r.samples, startFrame(0.6), spaces);
+    const auto spaceRelease = bestFit(r.samples, startFrame(0.9), spaceReleases);
+    EXPECT_LT(spaceRelease.second.residual, kExactFit);
+    EXPECT_EQ(spaceRelease.first, space.first);
+    EXPECT_GE(release.second.gain, kTypingVolume * 0.85 * kVariationLow - kRounding);
+    EXPECT_LE(release.second.gain, kTypingVolume + kRounding);
+}
+
 // Three fingers from x = 0.3 moving 0.012 to the right every 0.01 s, `frames` frames after the
 // first, then lifting 0.01 s after the last.
 void addSwipe(std::vector<TraceEvent>& events, double start, int frames) {

@@ -231,12 +231,13 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     EXPECT_EQ(status.status, std::optional<int>(0)) << status.err;
     EXPECT_EQ(status.out, "");
 
-    // list: the 25 stored keys with their values, in table order, then the five beside them.
+    // list: the 25 stored keys with their values, in table order, then the six beside them.
     auto listed = ctl({"list"});
     ASSERT_EQ(listed.status, std::optional<int>(0)) << listed.err;
-    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 30) << listed.out;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 31) << listed.out;
     const std::string extras = "\ntypingPack \nspatialSound false\nquietInCalls false\n"
-                               "quietInCallsScope typing (Typing only)\nquietInGames false\n";
+                               "quietInCallsScope typing (Typing only)\nquietInGames false\n"
+                               "keyReleaseSounds auto (Automatic)\n";
     EXPECT_EQ(listed.out.rfind(extras), listed.out.size() - extras.size()) << listed.out;
     // A choice shows its stored value and, where it differs, the name the window shows.
     EXPECT_EQ(listed.out.rfind(
@@ -261,7 +262,8 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
                                  {"hapticPattern", "Level change", "2\n"},
                                  {"mouseTheme", "CRISP CLICK", "Crisp Click\n"},
                                  {"typingHaptics", "on", "true\n"},
-                                 {"typingProfile", "Minimal Mechanical", "Minimal Mechanical\n"}}) {
+                                 {"typingProfile", "Minimal Mechanical", "Minimal Mechanical\n"},
+                                 {"keyReleaseSounds", "On", "on\n"}}) {
         const auto result = ctl({"set", key, value});
         EXPECT_EQ(result.status, std::optional<int>(0)) << key << ": " << result.err;
         EXPECT_EQ(get(key), readBack) << key;

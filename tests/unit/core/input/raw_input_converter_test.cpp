@@ -159,17 +159,20 @@ TEST_F(ConverterTest, MediaKeyPressCountsAndItsReleaseDoesNot) {
     EXPECT_EQ(interactions[0], InteractionEvent::specialKeyDown());
 }
 
-TEST_F(ConverterTest, KeysGiveTheirEvdevCodesWithTheRepeatFlagAndNothingOnRelease) {
+TEST_F(ConverterTest, KeysGiveTheirEvdevCodesWithTheRepeatFlagAndTheirRelease) {
     key(kSpace, 1);
     key(kSpace, 2);
     key(kSpace, 0);
     key(KEY_KATAKANAHIRAGANA,
         1);              // no counterpart on other platforms' keyboards, a key all the same
     key(KEY_MAX + 1, 1); // beyond the key range: ignored
+    key(KEY_MAX + 1, 0);
     key(KEY_RESERVED, 1);
+    key(KEY_RESERVED, 0);
     const std::vector<InteractionEvent> expected = {
         InteractionEvent::keyDown(KEY_SPACE, false),
         InteractionEvent::keyDown(KEY_SPACE, true),
+        InteractionEvent::keyUp(KEY_SPACE),
         InteractionEvent::keyDown(KEY_KATAKANAHIRAGANA, false),
     };
     EXPECT_EQ(interactions, expected);
@@ -197,10 +200,13 @@ Heard heardOnPress(std::uint32_t code) {
     if (events.empty()) {
         return Heard::nothing;
     }
-    EXPECT_EQ(events.size(), 1U) << code; // the release adds nothing
     if (events[0].kind == InteractionEvent::Kind::specialKeyDown) {
+        EXPECT_EQ(events.size(), 1U) << code; // a special key's release adds nothing
         return Heard::special;
     }
+    // A typing key's release comes back as its keyUp.
+    EXPECT_EQ(events.size(), 2U) << code;
+    EXPECT_EQ(events.back(), InteractionEvent::keyUp(static_cast<KeyCode>(code))) << code;
     EXPECT_EQ(events[0], InteractionEvent::keyDown(static_cast<KeyCode>(code), false));
     switch (keySoundKind(events[0].keyCode)) {
     case KeySoundKind::key:
@@ -294,6 +300,7 @@ TEST_F(ConverterTest, RepeatsFollowTheKeysRole) {
     using E = InteractionEvent;
     const std::vector<InteractionEvent> expected = {
         E::keyDown(KEY_A, false), E::keyDown(KEY_A, true), E::keyDown(KEY_A, true), // A
+        E::keyUp(KEY_A),                                                            //
         E::specialKeyDown(),      E::specialKeyDown(),     E::specialKeyDown(),     // volume
         E::specialKeyDown(),                                                        // Alt
         E::specialKeyDown(),                                                        // Caps Lock

@@ -26,16 +26,19 @@ TEST(TraceRecorder, KeyCodesAreReducedToTheirSoundKindUnlessKeysAreIncluded) {
         std::ostringstream out;
         TraceRecorder recorder(out, clock, include);
         recorder.record(InteractionEvent::keyDown(KEY_Q, true));
+        recorder.record(InteractionEvent::keyUp(KEY_Q));
         // The current version: its version line, then evdev codes.
         EXPECT_EQ(out.str().substr(0, out.str().find('\n')), R"({"version":2})");
         std::istringstream in(out.str());
         const auto trace = readTrace(in);
         ASSERT_TRUE(trace) << trace.error();
         EXPECT_EQ(trace->version, TraceVersion::v2);
-        ASSERT_EQ(trace->events.size(), 1U);
+        ASSERT_EQ(trace->events.size(), 2U);
         EXPECT_EQ(trace->events[0].interaction.keyCode, include ? KEY_Q : KEY_A);
         EXPECT_TRUE(trace->events[0].interaction.isRepeat);
-        EXPECT_EQ(recorder.lineCount(), 1U); // events only
+        // A release tells no more than its press.
+        EXPECT_EQ(trace->events[1].interaction, InteractionEvent::keyUp(include ? KEY_Q : KEY_A));
+        EXPECT_EQ(recorder.lineCount(), 2U); // events only
     }
 }
 

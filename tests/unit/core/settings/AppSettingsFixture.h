@@ -48,6 +48,7 @@ inline const std::vector<std::pair<std::string_view, StoredValue>>& expectedDefa
         {"quietInCalls", false},
         {"quietInCallsScope", std::string("typing")},
         {"quietInGames", false},
+        {"keyReleaseSounds", std::string("auto")},
     };
     return defaults;
 }

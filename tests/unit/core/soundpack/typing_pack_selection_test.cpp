@@ -301,8 +301,8 @@ TEST(TypingPackSetting, IsStoredUnderItsKeyWithoutASnapshotRefresh) {
 
     settings->typingPack("nk-cream");
     store.clearWrites();
-    settings->restoreDefaults(); // the pack is Kept: it stays as chosen
-    EXPECT_EQ(store.writes().size(), 28U);
+    settings->restoreDefaults();                         // the pack is Kept: it stays as chosen
+    EXPECT_EQ(store.writes().size(), kSettingCount - 2); // all but the two Kept ones
     for (const auto& write : store.writes()) {
         EXPECT_NE(write.key, "typingPack");
     }

@@ -40,6 +40,7 @@ constexpr const char* kEveryKind =
 {"t":0.400,"kind":"leftMouseUp"}
 {"t":0.500,"kind":"rightMouseDown"}
 {"t":0.600,"kind":"otherMouseDown"}
+{"t":0.650,"kind":"keyUp","keyCode":57}
 {"t":0.700,"kind":"touch","count":3,"x":0.40,"y":0.50}
 {"t":0.710,"kind":"touch","count":0}
 )";
@@ -83,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":18446744073709551615,"repeat":false})",
                     "field \"keyCode\" is out of range"},
         RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":0})", "missing field \"repeat\""},
+        RefusedLine{R"({"t":0,"kind":"keyUp"})", "missing field \"keyCode\""},
+        RefusedLine{R"({"t":0,"kind":"keyUp","keyCode":768})",
+                    "field \"keyCode\" must be an evdev key code from 0 to 767"},
         RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":768,"repeat":false})",
                     "field \"keyCode\" must be an evdev key code from 0 to 767"},
         RefusedLine{R"({"t":0,"kind":"keyDown","keyCode":-1,"repeat":false})",
@@ -113,7 +117,7 @@ TEST(TraceReader, ReadsEveryKindWithItsPayload) {
     const auto result = readTrace(in);
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(result->version, TraceVersion::v2);
-    ASSERT_EQ(result->events.size(), 10U);
+    ASSERT_EQ(result->events.size(), 11U);
     const auto& e = result->events;
     EXPECT_EQ(e[0].kind, TraceEvent::Kind::scroll);
     EXPECT_EQ(e[0].scroll.pixelDelta, -12.0);
@@ -127,8 +131,9 @@ TEST(TraceReader, ReadsEveryKindWithItsPayload) {
     EXPECT_EQ(e[5].interaction, InteractionEvent::leftMouseUp());
     EXPECT_EQ(e[6].interaction, InteractionEvent::rightMouseDown());
     EXPECT_EQ(e[7].interaction, InteractionEvent::otherMouseDown());
-    EXPECT_EQ(e[8].touch, (TraceEvent::Touch{3, 0.40F, 0.50F}));
-    EXPECT_EQ(e[9].touch, (TraceEvent::Touch{0, 0.0F, 0.0F}));
+    EXPECT_EQ(e[8].interaction, InteractionEvent::keyUp(57));
+    EXPECT_EQ(e[9].touch, (TraceEvent::Touch{3, 0.40F, 0.50F}));
+    EXPECT_EQ(e[10].touch, (TraceEvent::Touch{0, 0.0F, 0.0F}));
 }
 
 // A version-1 trace: macOS virtual key codes, as Kivo recorded before it spoke evdev codes.
@@ -300,7 +305,7 @@ TEST(TraceEventKinds, EveryKindNameReadsBackAndEveryInteractionHasItsKind) {
         EXPECT_EQ(traceKindNamed(toString(kind)), kind) << toString(kind);
     }
     EXPECT_EQ(traceKindNamed("Scroll"), std::nullopt);
-    for (int i = 0; i <= static_cast<int>(InteractionEvent::Kind::otherMouseDown); ++i) {
+    for (int i = 0; i <= static_cast<int>(InteractionEvent::Kind::keyUp); ++i) {
         const auto kind = static_cast<InteractionEvent::Kind>(i);
         EXPECT_EQ(toString(traceKindOf(kind)), std::string_view(toString(kind)));
     }

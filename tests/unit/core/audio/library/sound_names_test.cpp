@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -38,7 +39,7 @@ std::set<std::string_view> everyFileNameAChoiceCanPlay() {
     return names;
 }
 
-TEST(SoundNames, EveryLaunchNameIsOneShippedFileOnceAndEveryShippedFileIsLoaded) {
+TEST(SoundNames, EveryLoadedNameIsOneShippedFileOnceAndEveryShippedFileIsLoaded) {
     const std::filesystem::path sounds = std::filesystem::path(KIVO_RESOURCE_DIR) / "Sounds";
     std::set<std::string> shipped;
     for (const auto& entry : std::filesystem::directory_iterator(sounds)) {
@@ -54,16 +55,29 @@ TEST(SoundNames, EveryLaunchNameIsOneShippedFileOnceAndEveryShippedFileIsLoaded)
         EXPECT_EQ(times, 1) << name << " is loaded " << times << " times";
         EXPECT_EQ(shipped.count(name), 1U) << name << " is no shipped file";
     }
-    // The one exception: the key-release takes of the built-in profiles, one beside each typing
-    // take (kivo-soundgen's ReleaseNames.h), which the key-release sounds play.
-    std::set<std::string> releases;
+    // The key-release takes of the built-in profiles are loaded apart, when release sounds are
+    // first asked of them: each is the release of one typing take (kivo-soundgen's
+    // ReleaseNames.h), in take order, a shipped file, and none is in the launch list.
+    std::vector<std::string> expectedReleases;
     for (TypingProfile profile : allCases<TypingProfile>()) {
         for (std::string_view press : allSampleNames(profile)) {
-            releases.insert(std::string(press) + "_release");
+            expectedReleases.push_back(std::string(press) + "_release");
         }
     }
+    const auto releases = allReleaseSampleNames();
+    ASSERT_EQ(releases.size(), expectedReleases.size());
+    for (std::size_t take = 0; take < releases.size(); ++take) {
+        EXPECT_EQ(releases[take], expectedReleases[take]);
+        EXPECT_EQ(releaseSampleName(static_cast<TypingTake>(take)), releases[take]);
+        EXPECT_EQ(std::string(releaseSampleName(static_cast<TypingTake>(take))),
+                  std::string(sampleName(static_cast<TypingTake>(take))) + "_release");
+        EXPECT_EQ(shipped.count(std::string(releases[take])), 1U)
+            << releases[take] << " is no shipped file";
+        EXPECT_EQ(launched.count(std::string(releases[take])), 0U) << releases[take];
+    }
+    const std::set<std::string> released(expectedReleases.begin(), expectedReleases.end());
     for (const std::string& name : shipped) {
-        EXPECT_TRUE(releases.count(name) == 1U || launched.count(name) == 1U)
+        EXPECT_TRUE(released.count(name) == 1U || launched.count(name) == 1U)
             << name << ".wav is shipped but never loaded";
     }
 }
