@@ -25,6 +25,7 @@
 #include "settings_ui/WindowPalette.h"
 #include "settings_ui/WindowPlacement.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -80,17 +81,19 @@ QRect workArea(const Screen& screen, double scale) {
 
 // Sizes `window` as the product does for the work area and returns its geometry there.
 QRect place(QQuickWindow& window, QSize wanted, const QRect& area) {
-    window.destroy(); // resized while no platform window holds size hints
+    window.hide();
     const QRect geometry = kivo::placeInWorkArea(wanted, kFrame, area);
     window.setMinimumSize(QSize(1, 1));
     window.setMaximumSize(geometry.size());
     window.setMinimumSize(geometry.size());
-    window.resize(geometry.size());
+    window.resize(geometry.size()); // a resize event: ApplicationWindow lays its content out
     return geometry;
 }
 
 QImage grab(QQuickWindow& window) {
     window.show();
+    // The platform's geometry events (a new size) reach the window's layout first.
+    QCoreApplication::processEvents();
     return window.grabWindow();
 }
 
@@ -125,12 +128,20 @@ QImage screenWith(const Screen& screen, double scale, const QImage& shot, const 
 
 } // namespace
 
+// The offscreen platform warns at every change of a window's size limits; nothing to say here.
+void quietSizeHints(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message != QLatin1String("This plugin does not support propagateSizeHints()")) {
+        qt_message_output(type, context, message);
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s OUTPUT_DIR SCALE_LABEL\n", argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietSizeHints);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QGuiApplication app(argc, argv);
@@ -163,6 +174,9 @@ int main(int argc, char** argv) {
     kivo::followApplicationPalette(*window);
     kivo::followApplicationPalette(*aboutWindow);
     const QPalette light = QGuiApplication::palette();
+    // Native windows from the start, so that every resize below reaches the windows' layout.
+    window->create();
+    aboutWindow->create();
     const QSize settingsSize = window->size();
     const QSize aboutSize = aboutWindow->size();
     const double scale = window->devicePixelRatio();
