@@ -480,7 +480,7 @@ Kivo liest nur den Zeitpunkt und die Strecke von Scroll-Ereignissen – nie ihre
 
 Klicke unten und bestätige mit dem Passwort eines Administrators; eine Seite erklärt danach den Zugriff. Eventuell musst du Kivo nach dem Erlauben beenden und neu öffnen.
 
-Tipp-Klänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst du jederzeit im Tab „Tippen“ der Einstellungen aktivieren.</translation>
+Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst du jederzeit im Tab „Tippen“ der Einstellungen aktivieren.</translation>
     </message>
     <message>
         <source>Grant Access…</source>

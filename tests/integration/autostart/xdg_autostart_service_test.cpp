@@ -109,7 +109,9 @@ TEST_F(XdgAutostart, RegisterWritesAValidEntryReadableByAllWithNothingElseLeft) 
     const std::string text = readFile(entry);
     for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Kivo\n",
                              "\nExec=/usr/bin/kivo\n", "\nTryExec=/usr/bin/kivo\n",
-                             "\nIcon=io.kivo.Kivo\n", "\nX-GNOME-Autostart-enabled=true\n"}) {
+                             "\nIcon=io.kivo.Kivo\n", "\nX-GNOME-Autostart-enabled=true\n",
+                             // what a startup-applications list shows, in German too
+                             "\nGenericName[de]=", "\nComment[de]="}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     struct stat info {};

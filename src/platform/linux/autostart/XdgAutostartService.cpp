@@ -211,7 +211,10 @@ std::optional<std::string> XdgAutostartService::entryText() const {
            "Version=1.4\n"
            "Name=Kivo\n"
            "GenericName=Tactile Feedback\n"
+           "GenericName[de]=Spürbares Feedback\n"
            "Comment=Hear every scroll detent, key press, click, drag and swipe\n"
+           "Comment[de]=Höre jede Scroll-Raste, jeden Tastendruck, Klick, jedes Ziehen und "
+           "Wischen\n"
            "TryExec=" +
            *tryExec +
            "\n"
