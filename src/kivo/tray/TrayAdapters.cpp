@@ -42,7 +42,7 @@ std::filesystem::path autostartProgram(const std::filesystem::path& executable) 
 TrayAdapters::TrayAdapters(const std::filesystem::path& resourceDir,
                            const std::filesystem::path& executable)
     : log(stderr), idleQueue({"kivo.AudioIdle", 10, 1.0}), fadeQueue({"kivo.DragFade", 0, 0.0}),
-      output(makeSystemAudioOutput(128, nullptr, &log)), haptics(log),
+      output(makeSystemAudioOutput(128, &outputKind, &log)), haptics(log),
       hapticHotplug(startHaptics(haptics)), accessRequests(log, grantPaths(resourceDir)),
       evdevSource({}, &log), inputSource({&evdevSource, &x11Source}), touchpads({}, &log),
       autostart(autostartProgram(executable), AutostartLocations::fromEnvironment()),

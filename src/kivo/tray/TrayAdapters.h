@@ -11,6 +11,7 @@
 #include "core/audio/player/BackgroundTimerQueue.h"
 #include "core/input/FirstAvailableInputSource.h"
 #include "core/ports/AudioOutput.h"
+#include "platform/linux/audio/SystemAudioOutput.h"
 #include "platform/linux/autostart/XdgAutostartService.h"
 #include "platform/linux/evdev/EvdevContactFrameSource.h"
 #include "platform/linux/evdev/EvdevInputSource.h"
@@ -44,6 +45,7 @@ struct TrayAdapters {
     BackgroundTimerQueue idleQueue;
     BackgroundTimerQueue fadeQueue;
     QSettingsKeyValueStore settingsFile;
+    SystemOutputKind outputKind = SystemOutputKind::pulse; // which server `output` plays on
     std::unique_ptr<AudioOutput> output;
     // Haptic touchpads found now and plugged in later (udev's monitor, on the main loop).
     haptics::EvdevHapticPerformer haptics;

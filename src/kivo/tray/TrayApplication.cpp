@@ -101,6 +101,8 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
     TrayLifecycle lifecycle(*app, delegate, instance, packs);
     // The system bus is the sleep watcher's connection too (one connection per process).
     QuietWatchers quiet(delegate, QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
+                        adapters.outputKind == SystemOutputKind::pipewire ? CaptureServer::pipewire
+                                                                          : CaptureServer::pulse,
                         adapters.log);
     if (options.openSettings) {
         delegate.openSettingsWindow();

@@ -4,7 +4,10 @@
 // press after; meanwhile the tray menu starts with the reason's disabled line, the bus's
 // QuietReasons holds it (announced by PropertiesChanged) and `kivo ctl status` prints it. With
 // "Quiet while a game runs" on, a GameMode of the test's own on the session bus does the same
-// while a game is registered, and switching the setting off ends the quiet at once.
+// while a game is registered, and switching the setting off ends the quiet at once. With "Quiet
+// during calls" on, parecord from a microphone's stand-in (a null source) makes typing silent —
+// clicks too once the scope is "everything" — while the suite's own recording of the sink's
+// monitor, running all along, never counts.
 
 #include "FakeGameMode.h"
 #include "FakeLogind.h"
@@ -52,7 +55,6 @@ protected:
     void SetUp() override {
         ASSERT_EQ(desktop.error(), "") << desktop.logs();
         ASSERT_TRUE(systemBus.running());
-        ASSERT_TRUE(desktop.startRecording()) << desktop.logs();
         bus = connectToDesktopBus(desktop, QStringLiteral("quiet-test"));
         ASSERT_TRUE(bus->isConnected()) << bus->lastError().message().toStdString();
         watcher = std::make_unique<StatusNotifierWatcher>(*bus);
@@ -76,7 +78,9 @@ protected:
     }
     std::string kivoLog() const { return readAll(desktop.root() / "kivo.log"); }
 
+    // Records the sink's monitor (from here on), then starts kivo.
     void startKivo() {
+        ASSERT_TRUE(desktop.startRecording()) << desktop.logs();
         kivo = std::make_unique<ChildProcess>(std::vector<std::string>{KIVO_EXECUTABLE},
                                               environmentWith(environment()),
                                               desktop.root() / "kivo.log");
@@ -121,6 +125,21 @@ protected:
             std::this_thread::sleep_for(120ms);
         }
         return desktop.peakAfter(mark, kHeard, 1500ms);
+    }
+    // The same for a few right-button clicks (right: no drag can start, no window reacts).
+    double clickAndListen(XTestInjector& pointer) {
+        EXPECT_TRUE(desktop.waitForSilence(kHeard, 300ms));
+        const auto mark = desktop.recordedFrames();
+        for (int i = 0; i < 3; ++i) {
+            pointer.click(3);
+            std::this_thread::sleep_for(120ms);
+        }
+        return desktop.peakAfter(mark, kHeard, 1500ms);
+    }
+    // Runs a pulse client of this desktop's session to its end; its exit status.
+    int pulseClient(const std::vector<std::string>& argv) {
+        ChildProcess child(argv, environmentWith(environment()), desktop.root() / "pactl.log");
+        return child.waitForExit(10s).value_or(-1);
     }
 
     PrivateDesktop desktop;
@@ -215,6 +234,45 @@ TEST_F(KivoQuiet, TypingIsSilentWhileAGameRunsWithTheSettingOn) {
     gamemode.setClients(0); // it ended
     ASSERT_TRUE(waitForReasons({}));
     EXPECT_GE(typeAndListen(keys), kHeard);
+}
+
+TEST_F(KivoQuiet, TypingIsSilentDuringACallWithTheSettingOn) {
+    {
+        QSettings file(QString::fromStdString(kivoSettingsPath(desktop).string()),
+                       QSettings::IniFormat);
+        file.setValue(QStringLiteral("quietInCalls"), true);
+    }
+    // A microphone with nothing plugged in: a source that is not a sink's monitor. Loaded before
+    // the monitor's recorder starts: PulseAudio moves a recording already running onto a new
+    // source that is not a monitor.
+    ASSERT_EQ(pulseClient({"pactl", "load-module", "module-null-source", "source_name=kivo_mic"}),
+              0);
+    startKivo();
+    XTestInjector input(desktop.display());
+    ASSERT_TRUE(input.connected());
+    // The suite's recorder of the sink's monitor runs all along: no call.
+    ASSERT_TRUE(waitUntil([&] { return typeAndListen(input) >= kHeard; }, 15s))
+        << reasons().join(u',').toStdString() << kivoLog();
+    EXPECT_EQ(reasons(), QStringList());
+
+    const QString call = QStringLiteral("Quiet \u2014 in a call");
+    auto recorder = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"parecord", "--device=kivo_mic", "--raw", "/dev/null"},
+        environmentWith(environment()), desktop.root() / "parecord.log");
+    ASSERT_TRUE(waitForReasons({call})) << reasons().join(u',').toStdString() << kivoLog();
+    EXPECT_LT(typeAndListen(input), kHeard) << "typing during the call was heard";
+    EXPECT_GE(clickAndListen(input), kHeard) << "typing only: clicks still sound";
+
+    EXPECT_EQ(ctl({"set", "quietInCallsScope", "everything"}).first, std::optional<int>(0));
+    ASSERT_TRUE(waitUntil([&] { return clickAndListen(input) < kHeard; }, 5s))
+        << "everything: clicks are silent too";
+    EXPECT_LT(typeAndListen(input), kHeard);
+    EXPECT_EQ(reasons(), QStringList{call});
+
+    recorder.reset(); // the call ended
+    ASSERT_TRUE(waitForReasons({}));
+    EXPECT_GE(typeAndListen(input), kHeard);
+    EXPECT_GE(clickAndListen(input), kHeard);
 }
 
 } // namespace

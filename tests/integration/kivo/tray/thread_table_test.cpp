@@ -222,6 +222,17 @@ TEST_F(ThreadTable, ASelectedPackAddsItsLoader) {
     expectThreadsAsTabled(holding);
 }
 
+TEST_F(ThreadTable, FollowingCallsOnPulseAddsNoThread) {
+    {
+        QSettings file(QString::fromStdString(kivoSettingsPath(desktop).string()),
+                       QSettings::IniFormat);
+        file.setValue(QStringLiteral("quietInCalls"), true);
+    }
+    // libpulse's GLib adapter runs on the main thread's GLib context.
+    launch("[Purlo] Input listener started on background thread.");
+    expectThreadsAsTabled(kSession);
+}
+
 } // namespace
 } // namespace kivo::test
 
