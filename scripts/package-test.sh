@@ -104,7 +104,7 @@ installed_tray() {
         # The windows come from the installed module, which binds to the installed kivo's own
         # core and application: each must map, and the module must not be refused.
         local command title window
-        for command in OpenSettings:Kivo "OpenAbout:About Kivo"; do
+        for command in "OpenSettings:Kivo Settings" "OpenAbout:About Kivo"; do
             title="${command#*:}"
             dbus-send --session --type=method_call --dest=io.kivo.Kivo /io/kivo/Kivo \
                 "io.kivo.Kivo.${command%%:*}"
