@@ -288,7 +288,7 @@ void SettingsBinding::finishImport(const QString& packId, const QString& refusal
 QString SettingsBinding::removePack(const QString& packId) {
     assertMainThread();
     if (packs_ == nullptr) {
-        return QStringLiteral("no folder for the packs");
+        return QCoreApplication::translate("SettingsBinding", "there is no folder for the packs");
     }
     if (const auto removed = packs_->remove(packId.toStdString()); !removed) {
         return qs(removed.error());

@@ -116,8 +116,11 @@ std::vector<StatusMenuEntry> buildVolumeSteps(double volume) {
         static_cast<int>(std::lround(clamped * 100.0 / kVolumeStepPercent)) * kVolumeStepPercent;
     std::vector<StatusMenuEntry> steps;
     for (int percent = 0; percent <= 100; percent += kVolumeStepPercent) {
-        StatusMenuEntry step = choice(std::to_string(percent) + "%",
-                                      StatusMenuCommand::volumeChanged, percent == nearest);
+        // The percent sign's spacing is the language's ("30%", German "30 %").
+        StatusMenuEntry step =
+            //: %1 is a volume step from 0 to 100.
+            choice(QCoreApplication::translate("StatusMenu", "%1%").arg(percent).toStdString(),
+                   StatusMenuCommand::volumeChanged, percent == nearest);
         step.value = percent / 100.0;
         steps.push_back(std::move(step));
     }

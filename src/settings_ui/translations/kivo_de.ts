@@ -820,6 +820,11 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
         <source>Quit Kivo</source>
         <translation>Kivo beenden</translation>
     </message>
+    <message>
+        <source>%1%</source>
+        <extracomment>%1 is a volume step from 0 to 100.</extracomment>
+        <translation>%1&#xa0;%</translation>
+    </message>
 </context>
 <context>
     <name>TickSoundChoice</name>

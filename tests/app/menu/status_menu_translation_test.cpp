@@ -64,6 +64,8 @@ TEST_F(MenuLanguage, GermanCatalogueTranslatesTheMenuAndTheVoices) {
     EXPECT_EQ(voice->children.front().title, "Tief");
     EXPECT_EQ(voice->children.front().payload, "Wub");
     EXPECT_EQ(voice->children.back().title, "Minimal");
+    // Where the menu offers volume steps, the percent sign is set apart, as German writes it.
+    EXPECT_EQ(buildVolumeSteps(0.3)[3].title, "30\u00A0%");
 
     EXPECT_EQ(OnboardingTexts::windowTitle().toStdString(), "Willkommen bei Kivo");
     EXPECT_EQ(OnboardingTexts::openButton().toStdString(), "Zugriff erlauben \u2026");
