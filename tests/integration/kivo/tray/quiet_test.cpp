@@ -1,7 +1,9 @@
 // Guards the quiet reasons as a user meets them in the real kivo under Xvfb, with sound on a
 // null sink's monitor: keys typed with XTest are heard, silent while the test's own logind (on a
 // private system bus) says the session is locked or not in front, and heard again on the first
-// press after; meanwhile the tray menu starts with the reason's disabled line, the bus's
+// press after; a left-button drag held through the lock falls silent at once and its ambience
+// comes back when the pointer moves after it, and a drop released on the lock screen is never
+// heard later. Meanwhile the tray menu starts with the reason's disabled line, the bus's
 // QuietReasons holds it (announced by PropertiesChanged) and `kivo ctl status` prints it. With
 // "Quiet while a game runs" on, a GameMode of the test's own on the session bus does the same
 // while a game is registered, and switching the setting off ends the quiet at once. With "Quiet
@@ -192,6 +194,56 @@ TEST_F(KivoQuiet, TypingIsSilentWhileTheSessionIsLockedOrElsewhereAndHeardAfter)
         {locked}, {}, {QStringLiteral("Quiet \u2014 another session is active")}, {}};
     EXPECT_TRUE(waitUntil([&] { return announcements->seen.size() >= expected.size(); }, 5s));
     EXPECT_EQ(announcements->seen, expected);
+}
+
+TEST_F(KivoQuiet, ADragHeldThroughTheLockComesBackAndADropOnTheLockScreenStaysSilent) {
+    FakeLogind logind(systemBus.address(), FakeLogind::Knows::process);
+    ASSERT_TRUE(logind.ready());
+    startKivo();
+    XTestInjector input(desktop.display());
+    ASSERT_TRUE(input.connected());
+    ASSERT_TRUE(waitUntil([&] { return typeAndListen(input) >= kHeard; }, 15s)) << kivoLog();
+    // The loudest sample while the pointer moves a few steps with whatever buttons are held.
+    const auto moveAndListen = [&] {
+        const auto mark = desktop.recordedFrames();
+        for (int i = 0; i < 8; ++i) {
+            input.move(i % 2 == 0 ? 6 : -6, 0);
+            std::this_thread::sleep_for(40ms);
+        }
+        return desktop.peakAfter(mark, kHeard, 800ms);
+    };
+    // The ambience alone: the loudest sample from 300 ms after one small step (its drag pulse's
+    // tick, if any, is over by then), while the button stays held and the pointer still.
+    const auto ambience = [&] {
+        input.move(2, 0);
+        std::this_thread::sleep_for(300ms);
+        return desktop.peakAfter(desktop.recordedFrames(), kHeard, 600ms);
+    };
+    const QString locked = QStringLiteral("Quiet \u2014 screen locked");
+
+    // Held through the lock: silent at once, back with the first moves after.
+    input.button(1, true);
+    EXPECT_GE(moveAndListen(), kHeard) << "the drag was not heard before the lock";
+    EXPECT_GE(ambience(), kHeard) << "no ambience before the lock";
+    logind.setLocked(true);
+    ASSERT_TRUE(waitForReasons({locked})) << kivoLog();
+    EXPECT_TRUE(desktop.waitForSilence(kHeard, 300ms)) << "the ambience went on on the lock screen";
+    EXPECT_LT(moveAndListen(), kHeard) << "dragging on the lock screen was heard";
+    logind.setLocked(false);
+    ASSERT_TRUE(waitForReasons({}));
+    EXPECT_GE(ambience(), kHeard) << "the held drag's ambience did not come back after unlocking";
+
+    // Dropped on the lock screen: nothing of it is heard, neither then nor after unlocking.
+    logind.setLocked(true);
+    ASSERT_TRUE(waitForReasons({locked}));
+    ASSERT_TRUE(desktop.waitForSilence(kHeard, 300ms));
+    const auto mark = desktop.recordedFrames();
+    input.button(1, false);
+    EXPECT_LT(desktop.peakAfter(mark, kHeard, 800ms), kHeard) << "the drop on the lock screen";
+    logind.setLocked(false);
+    ASSERT_TRUE(waitForReasons({}));
+    EXPECT_LT(moveAndListen(), kHeard) << "a stale drop or ambience sounded after unlocking";
+    EXPECT_GE(typeAndListen(input), kHeard);
 }
 
 TEST_F(KivoQuiet, WithoutLogindOneLineAndTypingSoundsAsBefore) {
