@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Kivo.SettingsUi
 
 // The settings window's content: six tabs (General, Scroll, Typing, Mouse & Drag, Gestures, Quiet)
-// over the window background. Ctrl+Tab and Ctrl+Shift+Tab move between the tabs; Ctrl+W and
-// Escape ask the window to close (closeRequested).
+// over the window background. Ctrl+Tab and Ctrl+PageDown move to the next tab, Ctrl+Shift+Tab
+// and Ctrl+PageUp to the one before; Ctrl+W and Escape ask the window to close
+// (closeRequested).
 Item {
     id: view
 
@@ -85,6 +86,7 @@ Item {
                     icon.width: 22
                     icon.height: 22
                     Accessible.name: modelData.title
+                    Accessible.onPressAction: tabBar.setCurrentIndex(index)
                 }
             }
         }
@@ -127,11 +129,11 @@ Item {
     }
 
     Shortcut {
-        sequences: ["Ctrl+Tab"]
+        sequences: ["Ctrl+Tab", "Ctrl+PgDown"]
         onActivated: view.step(1)
     }
     Shortcut {
-        sequences: ["Ctrl+Shift+Tab", "Ctrl+Backtab", "Ctrl+Shift+Backtab"]
+        sequences: ["Ctrl+Shift+Tab", "Ctrl+Backtab", "Ctrl+Shift+Backtab", "Ctrl+PgUp"]
         onActivated: view.step(-1)
     }
     Shortcut {

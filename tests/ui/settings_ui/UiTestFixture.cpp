@@ -10,7 +10,9 @@
 
 #include <sndfile.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -376,6 +378,32 @@ QStringList Harness::layoutProblems(QQuickItem* root) const {
 
 QVariantList Harness::textContrasts(QQuickItem* root) const {
     return kivo::test::textContrasts(root);
+}
+
+QVariantMap Harness::accessibleFacts(QQuickItem* item) const {
+    QAccessible::setActive(true);
+    QAccessibleInterface* node =
+        item != nullptr ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    if (node == nullptr) {
+        return {};
+    }
+    QAccessibleActionInterface* actions = node->actionInterface();
+    return {{"name", node->text(QAccessible::Name)},
+            {"role", QString::fromLatin1(
+                         QMetaEnum::fromType<QAccessible::Role>().valueToKey(node->role()))},
+            {"actions", actions != nullptr ? actions->actionNames() : QStringList()}};
+}
+
+bool Harness::doAccessibleAction(QQuickItem* item, const QString& action) const {
+    QAccessible::setActive(true);
+    QAccessibleInterface* node =
+        item != nullptr ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    QAccessibleActionInterface* actions = node != nullptr ? node->actionInterface() : nullptr;
+    if (actions == nullptr || !actions->actionNames().contains(action)) {
+        return false;
+    }
+    actions->doAction(action);
+    return true;
 }
 
 UiTestFixture::UiTestFixture(QQmlEngine& testEngine)

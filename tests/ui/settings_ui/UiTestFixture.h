@@ -161,6 +161,13 @@ public:
     // ItemChecks.h over `root`.
     Q_INVOKABLE QStringList layoutProblems(QQuickItem* root) const;
     Q_INVOKABLE QVariantList textContrasts(QQuickItem* root) const;
+    // What Qt tells a screen reader of `item` (over AT-SPI on the desktop): {name, role (the
+    // QAccessible::Role key: "CheckBox", "Button", "PageTab", ...), actions (their names:
+    // "Press", "Toggle", "Increase", ...)}. Turns accessibility on for the process.
+    Q_INVOKABLE QVariantMap accessibleFacts(QQuickItem* item) const;
+    // Performs the action named `action` as a screen reader does (the AT-SPI bridge calls the
+    // same doAction). False when the item does not offer it.
+    Q_INVOKABLE bool doAccessibleAction(QQuickItem* item, const QString& action) const;
     // The application's palette, as a desktop's platform theme sets it: "dark" (the dark Fusion
     // colours the screenshots use) or "light" (the platform's own, as at the start).
     Q_INVOKABLE void usePalette(const QString& name);

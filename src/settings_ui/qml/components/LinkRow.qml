@@ -3,36 +3,72 @@ import QtQuick.Controls
 import Kivo.SettingsUi
 
 // A web link ({address, text, openable} from AboutContent): shows the text; when the address
-// parses as an address it is a keyboard-focusable link that opens it in the default browser,
-// otherwise plain text that does nothing.
-AbstractButton {
+// parses as an address it is a keyboard-focusable link that opens it in the default browser
+// (a click, Space or Enter, a screen reader's press), otherwise plain text that does nothing.
+//
+// An item, not a button: Qt Quick Controls tell a screen reader that every button is a Button,
+// whatever role it is given.
+Item {
     id: row
 
     property var link: ({ address: "", text: "", openable: false })
     readonly property string address: link.address
     readonly property bool openable: link.openable
+    readonly property string text: link.text
+    readonly property bool hovered: hover.hovered
 
-    text: link.text
-    focusPolicy: openable ? Qt.StrongFocus : Qt.NoFocus
-    hoverEnabled: openable
-    padding: 0
+    signal clicked()
+
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight
+    activeFocusOnTab: openable
     Accessible.role: openable ? Accessible.Link : Accessible.StaticText
     Accessible.name: text
+    Accessible.focusable: openable
+    Accessible.onPressAction: row.activate()
 
-    contentItem: Label {
+    function activate() {
+        if (openable)
+            row.clicked();
+    }
+
+    onClicked: AboutContent.openLink(address)
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return
+                || event.key === Qt.Key_Enter) {
+            row.activate();
+            event.accepted = true;
+        }
+    }
+
+    Label {
+        id: label
+        anchors.fill: parent
         text: row.text
         color: Colors.link(row.palette, row.openable)
-        font.underline: row.openable && (row.hovered || row.visualFocus)
+        font.underline: row.openable && (row.hovered || row.activeFocus)
         elide: Text.ElideRight
     }
 
+    // The focus ring (a click does not take the focus: only the keyboard brings it here).
+    Rectangle {
+        anchors.fill: label
+        anchors.margins: -2
+        visible: row.activeFocus
+        color: "transparent"
+        radius: 2
+        border.width: 1
+        border.color: row.palette.highlight
+    }
+
     HoverHandler {
+        id: hover
         enabled: row.openable
         cursorShape: Qt.PointingHandCursor
     }
 
-    onClicked: {
-        if (openable)
-            AboutContent.openLink(address);
+    TapHandler {
+        enabled: row.openable
+        onTapped: row.activate()
     }
 }

@@ -72,6 +72,8 @@ Item {
         width: Math.ceil(row.widestText()) + implicitIndicatorWidth + leftPadding + rightPadding
                + 16
         Accessible.name: row.title
+        // A screen reader's press opens the list, as a click does.
+        Accessible.onPressAction: if (combo.enabled) combo.popup.open()
         onActivated: (index) => {
             const chosen = row.options[index].value;
             if (chosen !== row.value)

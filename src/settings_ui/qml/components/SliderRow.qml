@@ -20,6 +20,16 @@ RowLayout {
 
     signal moved(real value)
 
+    // A keyboard's or a screen reader's step (a tenth), saved at once as a drag's end is.
+    function step(up: bool) {
+        if (up)
+            slider.increase();
+        else
+            slider.decrease();
+        row.moved(slider.value);
+        KivoSettings.finishDrag();
+    }
+
     Layout.fillWidth: true
     spacing: 12
 
@@ -38,6 +48,9 @@ RowLayout {
         live: true
         value: row.value
         Accessible.name: row.accessibleName
+        // Qt's own answer steps by stepSize, which is 0 here: nothing moved.
+        Accessible.onIncreaseAction: if (slider.enabled) row.step(true)
+        Accessible.onDecreaseAction: if (slider.enabled) row.step(false)
         onMoved: row.moved(value)
         onPressedChanged: if (!pressed) KivoSettings.finishDrag()
     }

@@ -21,6 +21,12 @@ Item {
 
     signal toggled(bool checked)
 
+    // What a click on the switch or its title does.
+    function flip() {
+        toggle.toggle();
+        row.toggled(toggle.checked);
+    }
+
     Layout.fillWidth: true
     implicitWidth: label.implicitWidth + label.anchors.rightMargin + toggle.implicitWidth
     implicitHeight: Math.max(label.implicitHeight, toggle.implicitHeight)
@@ -36,10 +42,7 @@ Item {
         color: Colors.boxText(palette)
         TapHandler {
             enabled: toggle.enabled
-            onTapped: {
-                toggle.toggle();
-                row.toggled(toggle.checked);
-            }
+            onTapped: row.flip()
         }
     }
 
@@ -49,6 +52,10 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         checked: row.checked
         Accessible.name: row.title
+        // A screen reader's toggle or press: Qt's own answer sets `checked` and says nothing,
+        // so the setting stayed as it was.
+        Accessible.onToggleAction: if (toggle.enabled) row.flip()
+        Accessible.onPressAction: if (toggle.enabled) row.flip()
         onToggled: row.toggled(checked)
     }
 }

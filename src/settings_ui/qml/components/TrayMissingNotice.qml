@@ -48,14 +48,12 @@ Pane {
             Layout.alignment: Qt.AlignRight
             spacing: 8
 
-            Button {
+            PushButton {
                 objectName: "trayNoticeQuit"
                 text: qsTr("Quit Kivo")
                 onClicked: notice.quitRequested()
-                // A screen reader's press: Qt Quick Controls 6.4 leave it unanswered.
-                Accessible.onPressAction: notice.quitRequested()
             }
-            Button {
+            PushButton {
                 objectName: "trayNoticeDismiss"
                 text: qsTr("Dismiss")
                 onClicked: notice.dismissed()

@@ -81,10 +81,9 @@ FormPage {
             value: KivoSettings.hapticTickVolume
             onMoved: (volume) => KivoSettings.hapticTickVolume = volume
         }
-        Button {
+        PushButton {
             objectName: "previewTick"
             text: qsTr("Preview Tick")
-            Accessible.name: text
             onClicked: {
                 if (tickPicker.selected)
                     KivoSettings.previewSample(tickPicker.selected.sampleName, "hapticTick",
@@ -114,16 +113,14 @@ FormPage {
     FormSection {
         objectName: "actionsSection"
 
-        Button {
+        PushButton {
             objectName: "checkForUpdates"
             text: qsTr("Check for Updates…")
-            Accessible.name: text
             onClicked: KivoSettings.checkForUpdates()
         }
-        Button {
+        PushButton {
             objectName: "restoreDefaults"
             text: qsTr("Restore Default Settings…")
-            Accessible.name: text
             onClicked: restoreDialog.open()
         }
     }
@@ -151,20 +148,18 @@ FormPage {
 
         // Escape and Cancel dismiss it without a change.
         footer: DialogButtonBox {
-            Button {
+            PushButton {
                 objectName: "confirmRestore"
                 text: qsTr("Restore Defaults")
-                Accessible.name: text
                 onClicked: {
                     restoreDialog.close();
                     KivoSettings.restoreDefaults();
                 }
             }
-            Button {
+            PushButton {
                 id: cancelRestore
                 objectName: "cancelRestore"
                 text: qsTr("Cancel")
-                Accessible.name: text
                 onClicked: restoreDialog.close()
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kivo.SettingsUi
 
 // The swooshes of three-finger swipes: on/off, theme, volume, a preview per swipe direction and
@@ -57,28 +56,24 @@ FormPage {
         title: qsTr("Preview")
 
         ButtonRow {
-            Button {
+            PushButton {
                 objectName: "leftButton"
                 text: qsTr("← Left")
-                Accessible.name: text
                 onClicked: page.preview(themePicker.selected.leftSample)
             }
-            Button {
+            PushButton {
                 objectName: "rightButton"
                 text: qsTr("Right →")
-                Accessible.name: text
                 onClicked: page.preview(themePicker.selected.rightSample)
             }
-            Button {
+            PushButton {
                 objectName: "upButton"
                 text: qsTr("↑ Up")
-                Accessible.name: text
                 onClicked: page.preview(themePicker.selected.upSample)
             }
-            Button {
+            PushButton {
                 objectName: "downButton"
                 text: qsTr("↓ Down")
-                Accessible.name: text
                 onClicked: page.preview(themePicker.selected.downSample)
             }
         }

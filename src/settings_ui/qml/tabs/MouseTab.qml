@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kivo.SettingsUi
 
 // Mouse button clicks (theme, volume, haptics) and the drag sounds (on/off, volume, haptics),
@@ -47,23 +46,20 @@ FormPage {
             onMoved: (level) => KivoSettings.mouseVolume = level
         }
         ButtonRow {
-            Button {
+            PushButton {
                 objectName: "clickButton"
                 text: qsTr("Click")
-                Accessible.name: text
                 // A random one of the theme's two click variants on each press.
                 onClicked: page.previewMouse(KivoSettings.mouseClickSample(KivoSettings.mouseTheme))
             }
-            Button {
+            PushButton {
                 objectName: "doubleClickButton"
                 text: qsTr("Double")
-                Accessible.name: text
                 onClicked: page.previewMouse(themePicker.selected.doubleClickSample)
             }
-            Button {
+            PushButton {
                 objectName: "rightClickButton"
                 text: qsTr("Right")
-                Accessible.name: text
                 onClicked: page.previewMouse(themePicker.selected.rightClickSample)
             }
         }
@@ -94,16 +90,14 @@ FormPage {
             onMoved: (level) => KivoSettings.dragVolume = level
         }
         ButtonRow {
-            Button {
+            PushButton {
                 objectName: "dragStartButton"
                 text: qsTr("Drag start")
-                Accessible.name: text
                 onClicked: page.previewDrag(KivoSettings.dragStartSample)
             }
-            Button {
+            PushButton {
                 objectName: "dropButton"
                 text: qsTr("Drop")
-                Accessible.name: text
                 onClicked: page.previewDrag(KivoSettings.dragDropSample)
             }
         }

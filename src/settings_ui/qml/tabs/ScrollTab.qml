@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kivo.SettingsUi
 
 // The scroll detent clicks: whether they sound, their voice and volume, and whether they pulse
@@ -37,10 +36,9 @@ FormPage {
             text: voicePicker.selected ? voicePicker.selected.subtitle : ""
         }
         ButtonRow {
-            Button {
+            PushButton {
                 objectName: "previewVoice"
                 text: qsTr("Preview Voice")
-                Accessible.name: text
                 onClicked: KivoSettings.previewVoice(KivoSettings.voice)
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kivo.SettingsUi
 
 // Key-press sounds: on/off, the keyboard profile with its preview, volume, the touchpad pulse
@@ -110,10 +109,9 @@ FormPage {
             text: profilePicker.selected ? profilePicker.selected.subtitle : ""
         }
         ButtonRow {
-            Button {
+            PushButton {
                 objectName: "previewTyping"
                 text: qsTr("Preview Typing")
-                Accessible.name: text
                 onClicked: page.preview(profilePicker.selected)
             }
         }
@@ -178,10 +176,9 @@ FormPage {
             text: qsTr("Typing sounds need keyboard access, and Kivo cannot read the keyboards yet. It is read access, approved once by an administrator, separate from the mouse and touchpad access.")
         }
         ButtonRow {
-            Button {
+            PushButton {
                 objectName: "openInputMonitoringSettings"
                 text: qsTr("Set Up Keyboard Access…")
-                Accessible.name: text
                 onClicked: KivoSettings.openInputMonitoringSettings()
             }
         }
@@ -209,17 +206,15 @@ FormPage {
                 : qsTr("A keyboard sound pack plays its own key sounds instead of the profile's. Import a pack as a .zip, or choose the config.json or profile.yaml inside its folder — or one of its WAV files, for a folder of WAV files named by scan code.")
         }
         ButtonRow {
-            Button {
+            PushButton {
                 objectName: "importPack"
                 text: qsTr("Import…")
-                Accessible.name: text
                 enabled: !KivoSettings.packImporting
                 onClicked: KivoSettings.chooseAndImportPack(page.Window.window)
             }
-            Button {
+            PushButton {
                 objectName: "removePack"
                 text: qsTr("Remove")
-                Accessible.name: text
                 enabled: page.playingPack !== ""
                 onClicked: page.removePack()
             }

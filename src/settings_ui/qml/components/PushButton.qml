@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Controls
+
+// A push button a screen reader can press: named after its text, and its press action does
+// what a click does (Qt Quick Controls 6.4 leave a button's press action unanswered).
+// Usage: PushButton { text: qsTr("Preview Voice"); onClicked: ... }
+Button {
+    id: button
+
+    Accessible.name: text.replace("&&", "&")
+    Accessible.onPressAction: if (button.enabled) button.clicked()
+}
