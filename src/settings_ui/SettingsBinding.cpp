@@ -46,6 +46,13 @@ requires kIsRawStringSetting<E> QString toUi(E value) {
 QString toUi(const std::string& text) {
     return qs(text);
 }
+QStringList toUi(const AppQuietRules& rules) {
+    QStringList texts;
+    for (const std::string& text : ruleTexts(rules)) {
+        texts << qs(text);
+    }
+    return texts;
+}
 
 SettingValue toStored(bool value) {
     return value;
@@ -58,6 +65,13 @@ SettingValue toStored(int value) {
 }
 SettingValue toStored(const QString& value) {
     return value.toStdString();
+}
+SettingValue toStored(const QStringList& value) {
+    StoredList items;
+    for (const QString& item : value) {
+        items.push_back(item.toStdString());
+    }
+    return items;
 }
 
 // ---- The pickers' option lists ---------------------------------------------------------------

@@ -15,7 +15,8 @@
 //
 // Types in QML: Bool settings are bool, Double settings double, hapticPattern an int (its raw
 // value 0, 1, 2), the enumerations a string (their raw value: "Wub", "Metallic Tick", ...),
-// typingPack a string. Assigning a value the setting does not take (SettingRules.h) is refused:
+// typingPack a string, quietApps a list of strings (its rules' texts, "steam.desktop:everything").
+// Assigning a value the setting does not take (SettingRules.h) is refused:
 // one log line, the store keeps its value and the property notifies, so the control snaps
 // back.
 //
@@ -48,6 +49,7 @@ class QQmlEngine;
 #define KIVO_UI_TYPE_Integer int
 #define KIVO_UI_TYPE_RawString QString
 #define KIVO_UI_TYPE_String QString
+#define KIVO_UI_TYPE_List QStringList
 #define KIVO_UI_TYPE(storage) KIVO_UI_TYPE_##storage
 
 namespace kivo {

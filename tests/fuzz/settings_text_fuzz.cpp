@@ -50,7 +50,8 @@ struct Fixture {
 };
 
 // A load takes from the file a finite volume (outside 0 … 1 too: the player clamps it where it
-// plays, never a NaN or an infinity) and a text of bounded length without control characters.
+// plays, never a NaN or an infinity), a text of bounded length without control characters and
+// only rules the setting takes.
 void check(double value) {
     if (!std::isfinite(value)) {
         std::abort();
@@ -62,6 +63,20 @@ void check(const std::string& text) {
     }
     for (const char c : text) {
         if (static_cast<unsigned char>(c) < 0x20) {
+            std::abort();
+        }
+    }
+}
+// Rules of applications: each one a rule the window and the bus would take, no application
+// twice, no more than the setting holds.
+void check(const kivo::AppQuietRules& rules) {
+    if (rules.size() > kivo::kMaxAppQuietRules) {
+        std::abort();
+    }
+    for (const auto& rule : rules) {
+        check(rule.desktopId);
+        if (!kivo::isDesktopFileId(rule.desktopId) ||
+            kivo::ruleFor(rules, rule.desktopId) != &rule) {
             std::abort();
         }
     }

@@ -41,6 +41,13 @@ QVariant toBusValue(const SettingValue& value) {
     if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
         return QVariant(static_cast<int>(*i)); // the haptic pattern: 0, 1 or 2
     }
+    if (const StoredList* list = std::get_if<StoredList>(&value)) {
+        QStringList items;
+        for (const std::string& item : *list) {
+            items << QString::fromStdString(item);
+        }
+        return QVariant(items); // as
+    }
     return QVariant(QString::fromStdString(std::get<std::string>(value)));
 }
 
@@ -66,6 +73,13 @@ std::optional<SettingValue> fromBusValue(const QVariant& value) {
     }
     case QMetaType::QString:
         return SettingValue(value.toString().toStdString());
+    case QMetaType::QStringList: {
+        StoredList items;
+        for (const QString& item : value.toStringList()) {
+            items.push_back(item.toStdString());
+        }
+        return SettingValue(std::move(items));
+    }
     default:
         return std::nullopt;
     }
@@ -286,16 +300,22 @@ void KivoDBusAdaptor::Set(const QString& key, const QDBusVariant& value) {
     if (settings == nullptr) {
         return;
     }
-    giveBackAfterOversizedCall(std::max(key.size(), value.variant().typeId() == QMetaType::QString
-                                                        ? value.variant().toString().size()
-                                                        : qsizetype{0}));
+    qsizetype valueSize = 0;
+    if (value.variant().typeId() == QMetaType::QString) {
+        valueSize = value.variant().toString().size();
+    } else if (value.variant().typeId() == QMetaType::QStringList) {
+        for (const QString& item : value.variant().toStringList()) {
+            valueSize += item.size();
+        }
+    }
+    giveBackAfterOversizedCall(std::max(key.size(), valueSize));
     const std::string name = key.toStdString();
     const auto converted = fromBusValue(value.variant());
     if (!converted) {
         object_->refuse(kInvalidArgs,
                         QString::fromStdString(quotedKey(name)) +
-                            QStringLiteral(" takes a boolean, a number or a string; a value of "
-                                           "D-Bus type %1 is none of them.")
+                            QStringLiteral(" takes a boolean, a number, a string or a list of "
+                                           "strings; a value of D-Bus type %1 is none of them.")
                                 .arg(QString::fromLatin1(value.variant().typeName())));
         return;
     }

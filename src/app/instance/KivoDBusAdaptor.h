@@ -30,7 +30,7 @@ inline constexpr const char* kKivoInterface = "io.kivo.Kivo";
 // org.freedesktop.DBus.Error.InvalidArgs and changed nothing.
 inline constexpr const char* kKivoErrorNotSaved = "io.kivo.Kivo.Error.NotSaved";
 
-// A setting's value on the bus and back: b, d, i (the haptic pattern) or s.
+// A setting's value on the bus and back: b, d, i (the haptic pattern), s or as (a list).
 QVariant toBusValue(const SettingValue& value);
 // No value for a type no setting has (any integer type is taken as an integer).
 std::optional<SettingValue> fromBusValue(const QVariant& value);

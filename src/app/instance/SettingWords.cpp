@@ -4,6 +4,7 @@
 #include "core/settings/SettingRules.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -111,6 +112,16 @@ Result<SettingValue> parseSettingWords(SettingId id, std::string_view words) {
         return parseChoice(info, words);
     case SettingStorage::String:
         return SettingValue(std::string(words));
+    case SettingStorage::List: {
+        // Items between commas, each without the spaces around it; "" is the empty list.
+        StoredList items;
+        for (const QString& item : qs(words).split(QLatin1Char(','))) {
+            if (const QString trimmed = item.trimmed(); !trimmed.isEmpty()) {
+                items.push_back(trimmed.toStdString());
+            }
+        }
+        return SettingValue(std::move(items));
+    }
     }
     return refused(info.key, "no value", words);
 }
@@ -128,6 +139,13 @@ std::string plainValue(const SettingValue& value) {
         }
         std::string operator()(std::int64_t i) const { return std::to_string(i); }
         std::string operator()(const std::string& s) const { return s; }
+        std::string operator()(const StoredList& list) const {
+            std::string text;
+            for (const std::string& item : list) {
+                text += (text.empty() ? "" : ", ") + item;
+            }
+            return text;
+        }
     };
     return std::visit(Plain{}, value);
 }

@@ -10,12 +10,16 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace kivo {
 
-// One value as the settings store persists it: a boolean, a 64-bit float, an integer or a
-// string (an enumeration's raw value).
-using StoredValue = std::variant<bool, double, std::int64_t, std::string>;
+// A list of texts as the settings store persists it (the rules of `quietApps`).
+using StoredList = std::vector<std::string>;
+
+// One value as the settings store persists it: a boolean, a 64-bit float, an integer, a
+// string (an enumeration's raw value) or a list of strings.
+using StoredValue = std::variant<bool, double, std::int64_t, std::string, StoredList>;
 
 // The value as T when `value` holds a T; a double also takes an integer. No value otherwise.
 // The conversions every store applies to its registration layer.
@@ -72,6 +76,8 @@ public:
     [[nodiscard]] virtual Read<double> readDouble(std::string_view key) const = 0;
     [[nodiscard]] virtual Read<std::int64_t> readInteger(std::string_view key) const = 0;
     [[nodiscard]] virtual Read<std::string> readString(std::string_view key) const = 0;
+    // A list reads as a list; an empty text as the empty list (how an empty list is stored).
+    [[nodiscard]] virtual Read<StoredList> readList(std::string_view key) const = 0;
 
     // Puts `value` under `key` into the state, replacing whatever the key held; later reads
     // answer it. Nothing reaches persistent storage until the next save.

@@ -74,6 +74,9 @@ template <typename T> T AppSettings::load(std::string_view key, SettingId id, T 
     case SettingStorage::String:
         take(store_.readString(key));
         break;
+    case SettingStorage::List:
+        take(store_.readList(key));
+        break;
     }
     if (read) {
         // A volume the file holds is taken as it is, even outside 0…1 (a hand-edited file keeps

@@ -163,6 +163,17 @@ std::string describe(const SettingValue& value) {
         }
         std::string operator()(std::int64_t i) const { return std::to_string(i); }
         std::string operator()(const std::string& s) const { return quotedText(s); }
+        std::string operator()(const StoredList& list) const {
+            constexpr std::size_t kShownItems = 3;
+            std::string text = "[";
+            for (std::size_t i = 0; i < list.size() && i < kShownItems; ++i) {
+                text += (i == 0 ? "" : ", ") + quotedText(list[i]);
+            }
+            if (list.size() > kShownItems) {
+                text += ", … (" + std::to_string(list.size()) + " items)";
+            }
+            return text + "]";
+        }
     };
     return std::visit(Describer{}, value);
 }

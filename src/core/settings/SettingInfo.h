@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ports/KeyValueStore.h"
+#include "core/settings/AppQuietRules.h"
 #include "core/settings/Choices.h"
 #include "core/settings/SettingsTable.h"
 
@@ -37,6 +38,7 @@ enum class SettingStorage : std::uint8_t {
     Integer,   // the raw integer of HapticPattern
     RawString, // an enumeration's raw-value string
     String,    // free text
+    List,      // a list of texts, each an item the setting's own rule reads (AppQuietRules.h)
 };
 
 // A setting's value in its persisted encoding (see StoredValue): what the generic accessors of
@@ -63,7 +65,7 @@ std::optional<SettingId> settingKeyed(std::string_view key);
 // The registered default in its persisted encoding (true, 0.35, integer 0, "Wub", ...).
 SettingValue registeredDefault(SettingId id);
 // Every value an enumeration setting can take, in declaration order, in its persisted encoding
-// (the raw-value strings, or the haptic pattern's integers); empty for Bool and Double settings.
+// (the raw-value strings, or the haptic pattern's integers); empty for every other setting.
 std::vector<SettingValue> settingChoices(SettingId id);
 
 // The range a Double setting is documented to hold: every one of them is a volume, 0 … 1 (the
@@ -74,9 +76,10 @@ struct SettingRange {
     double maximum;
 };
 std::optional<SettingRange> documentedRange(SettingId id);
-// Short human-readable text of a value for messages and log lines: true, 0.35, 2, "Wub". A text
-// is quoted with its control characters, quotes and backslashes escaped ("a\nb"), and one
-// longer than setting_limits::kQuotedBytes is cut there and marked with "…" and its length.
+// Short human-readable text of a value for messages and log lines: true, 0.35, 2, "Wub",
+// ["steam.desktop:everything"]. A text is quoted with its control characters, quotes and
+// backslashes escaped ("a\nb"), and one longer than setting_limits::kQuotedBytes is cut there
+// and marked with "…" and its length; a list shows its first three items and its length.
 std::string describe(const SettingValue& value);
 // `text` quoted as describe() quotes a string value, between `quote` characters.
 std::string quotedText(std::string_view text, char quote = '"');
@@ -92,14 +95,17 @@ template <typename T> SettingValue encodeSetting(const T& value) {
         return value;
     } else if constexpr (std::is_same_v<T, HapticPattern>) {
         return rawValue(value);
+    } else if constexpr (std::is_same_v<T, AppQuietRules>) {
+        return ruleTexts(value);
     } else {
         static_assert(kIsRawStringSetting<T>);
         return std::string(rawValue(value));
     }
 }
 
-// The value of type T that `value` encodes; no value for the wrong alternative or for an
-// integer or string that names no case. A double setting also accepts an integer.
+// The value of type T that `value` encodes; no value for the wrong alternative, for an
+// integer or string that names no case, or for a list that is no list of rules. A double
+// setting also accepts an integer.
 template <typename T> std::optional<T> decodeSetting(const SettingValue& value) {
     if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double> ||
                   std::is_same_v<T, std::string>) {
@@ -107,6 +113,13 @@ template <typename T> std::optional<T> decodeSetting(const SettingValue& value) 
     } else if constexpr (std::is_same_v<T, HapticPattern>) {
         const auto raw = storedValueAs<std::int64_t>(value);
         return raw ? hapticPatternFromRawValue(*raw) : std::nullopt;
+    } else if constexpr (std::is_same_v<T, AppQuietRules>) {
+        const auto* texts = std::get_if<StoredList>(&value);
+        if (texts == nullptr) {
+            return std::nullopt;
+        }
+        auto rules = parseAppQuietRules(*texts);
+        return rules ? std::optional<T>(std::move(*rules)) : std::nullopt;
     } else {
         static_assert(kIsRawStringSetting<T>);
         const auto raw = storedValueAs<std::string>(value);

@@ -15,6 +15,10 @@ inline constexpr std::size_t kMaxKeyBytes = 64;
 // The longest text a setting holds: a raw value is at most 20 bytes ("Standard Mouse Click"), a
 // sound pack's id at most 64 (its folder name). 256 leaves room for longer names to come.
 inline constexpr std::size_t kMaxTextBytes = 256;
+// The most items a List setting holds: its items are added by hand, one at a time (the rules of
+// `quietApps`, kMaxAppQuietRules); a longer list from outside is refused before any item is
+// read.
+inline constexpr std::size_t kMaxListItems = 64;
 // What a message repeats of a refused key or text: enough to recognise it (every key and raw
 // value fits), followed by "…" and the length when it is longer.
 inline constexpr std::size_t kQuotedBytes = 40;

@@ -19,6 +19,9 @@ std::string_view typeWord(const SettingValue& value) {
     if (std::holds_alternative<std::int64_t>(value)) {
         return "an integer";
     }
+    if (std::holds_alternative<StoredList>(value)) {
+        return "a list";
+    }
     return "a string";
 }
 
@@ -68,6 +71,48 @@ Result<SettingValue> checkText(const SettingInfo& info, const SettingValue& valu
     return value;
 }
 
+// What the items of a List setting of type T must be beyond plain text.
+template <typename T>
+Result<SettingValue> checkItems(const SettingInfo& info, const StoredList& items) {
+    if constexpr (std::is_same_v<T, AppQuietRules>) {
+        const Result<AppQuietRules> rules = parseAppQuietRules(items);
+        if (!rules) {
+            return fail(quotedKey(info.key) +
+                        " takes rules \"<desktop-file id>:<what it silences>\"; " + rules.error() +
+                        ".");
+        }
+        return SettingValue(ruleTexts(*rules));
+    } else {
+        return SettingValue(items);
+    }
+}
+
+Result<SettingValue> checkList(const SettingInfo& info, const SettingValue& value) {
+    const auto* items = std::get_if<StoredList>(&value);
+    if (items == nullptr) {
+        return fail(quotedKey(info.key) + " takes a list of texts, not " +
+                    std::string(typeWord(value)) + ".");
+    }
+    if (items->size() > setting_limits::kMaxListItems) {
+        return fail(quotedKey(info.key) + " takes at most " +
+                    std::to_string(setting_limits::kMaxListItems) + " items; " +
+                    std::to_string(items->size()) + " are too many.");
+    }
+    for (const std::string& item : *items) {
+        if (Result<SettingValue> text = checkText(info, SettingValue(item)); !text) {
+            return text;
+        }
+    }
+    switch (info.id) {
+#define KIVO_CHECK_ITEMS(property, key, storage, type, fallback, field, scope, reset)              \
+    case SettingId::property:                                                                      \
+        return checkItems<type>(info, *items);
+        KIVO_SETTINGS_TABLE(KIVO_CHECK_ITEMS)
+#undef KIVO_CHECK_ITEMS
+    }
+    return value;
+}
+
 } // namespace
 
 std::string quotedKey(std::string_view key) {
@@ -109,6 +154,8 @@ Result<SettingValue> checkSettingValue(SettingId id, const SettingValue& value) 
     }
     case SettingStorage::String:
         return checkText(info, value);
+    case SettingStorage::List:
+        return checkList(info, value);
     }
     return fail(quotedKey(info.key) + " cannot be set.");
 }

@@ -8,7 +8,9 @@
 //              taken as that number, and -0 as 0;
 //   Integer    one of the enumeration's raw integers (the haptic pattern: 0, 1, 2);
 //   RawString  exactly one of the enumeration's raw values ("Wub", not "wub" or "Deep");
-//   String     at most setting_limits::kMaxTextBytes of text without control characters.
+//   String     at most setting_limits::kMaxTextBytes of text without control characters;
+//   List       at most setting_limits::kMaxListItems texts, each a String as above and an item
+//              the setting reads (quietApps: a rule, AppQuietRules.h, no application twice).
 // A refusal is one sentence that names the setting by its stored key and says what it takes,
 // quoting the refused value as describe() does (escaped, and cut short when long).
 //

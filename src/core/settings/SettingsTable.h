@@ -10,7 +10,8 @@
 //            Scope, Reset)
 //   Storage: Bool (boolean), Double (64-bit float, documented 0 … 1: every one is a volume),
 //            Integer (HapticPattern's raw integer), RawString (an enumeration stored as its
-//            raw-value string), String (free text, at most setting_limits::kMaxTextBytes).
+//            raw-value string), String (free text, at most setting_limits::kMaxTextBytes),
+//            List (texts, each an item of the row's C++ type: AppQuietRules.h).
 //   Scope:   Snapshot — copied into SoundSettings, which the input and audio threads read; an
 //            assignment refreshes the snapshot. Store — held by the store only (a String cannot
 //            be in the fixed-size snapshot); its readers follow the change stream. The snapshot
@@ -72,7 +73,17 @@
     X(quietInGames, "quietInGames", Bool, bool, false, quietInGames, Store, Restored)              \
     /* A key's release sound (KeyReleaseSounds): by default a sound pack's, where it has them.  */ \
     X(keyReleaseSounds, "keyReleaseSounds", RawString, KeyReleaseSounds,                           \
-      KeyReleaseSounds::automatic, keyReleaseSounds, Snapshot, Restored)
+      KeyReleaseSounds::automatic, keyReleaseSounds, Snapshot, Restored)                           \
+    /* Typing sounds and pulses pause while the keyboard focus is in a password field (the      */ \
+    /* accessibility bus says so) or in a known password prompt's window.                      */  \
+    X(quietInPasswordFields, "quietInPasswordFields", Bool, bool, true, quietInPasswordFields,     \
+      Store, Restored)                                                                             \
+    /* Quiet, sound and pulses, while a full-screen window has the keyboard focus.              */ \
+    X(quietInFullScreen, "quietInFullScreen", Bool, bool, false, quietInFullScreen, Store,         \
+      Restored)                                                                                    \
+    /* Applications that keep Kivo quiet while they have the focus, each with what it silences */  \
+    /* (AppQuietRules.h). Kept by Restore Defaults: a list the user built by hand.              */ \
+    X(quietApps, "quietApps", List, AppQuietRules, AppQuietRules{}, quietApps, Store, Kept)
 
 // Expands its arguments for Snapshot rows only: KIVO_IF_IN_SNAPSHOT(scope, code).
 #define KIVO_IF_IN_SNAPSHOT(scope, ...) KIVO_IF_IN_SNAPSHOT_##scope(__VA_ARGS__)

@@ -43,12 +43,20 @@ TEST_F(SettingWordsTest, ChoicesGoByShownNameOrStoredValueInAnyCase) {
         {SettingId::volume, "0.5x", std::nullopt},
         {SettingId::volume, "", std::nullopt},
         {SettingId::typingPack, "", S("")},
+        {SettingId::quietApps, "", StoredList{}},
+        {SettingId::quietApps, " steam.desktop:everything ,, wine-My Game.desktop:mouse",
+         StoredList{"steam.desktop:everything", "wine-My Game.desktop:mouse"}},
     };
     for (const Case& c : cases) {
         const auto parsed = parseSettingWords(c.id, c.words);
         EXPECT_EQ(test::valueOf(parsed), c.value) << c.words;
         EXPECT_EQ(test::errorOf(parsed).empty(), c.value.has_value()) << c.words;
     }
+    // What `get` prints reads back as the same list.
+    const StoredList rules{"a.desktop:typing", "b.desktop:scroll"};
+    EXPECT_EQ(plainValue(rules), "a.desktop:typing, b.desktop:scroll");
+    EXPECT_EQ(test::valueOf(parseSettingWords(SettingId::quietApps, plainValue(rules))),
+              SettingValue(rules));
     EXPECT_EQ(test::errorOf(parseSettingWords(SettingId::volume, "loud")),
               "'volume' takes a number from 0 to 1, not 'loud'");
     EXPECT_EQ(test::errorOf(parseSettingWords(SettingId::typingProfile, "Modern\n")),

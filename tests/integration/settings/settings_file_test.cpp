@@ -103,6 +103,32 @@ TEST_F(SettingsFileTest, FreshInstallWritesNothingAndAssignmentsRoundTrip) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// A list goes through QSettings' own list syntax, whose empty list ("@Invalid()") and
+// one-item list (a plain text) this store must read back as the same lists.
+TEST_F(SettingsFileTest, TheRulesOfApplicationsRoundTripWhateverTheirNumber) {
+    const AppQuietRules three = {{"steam.desktop", AppQuietScope::everything},
+                                 {"wine-Programs-My Game.desktop", AppQuietScope::mouse},
+                                 {"org.gnome.Terminal.desktop", AppQuietScope::typing}};
+    for (const AppQuietRules& rules : {three, AppQuietRules{three[1]}, AppQuietRules{}}) {
+        launch()->settings.quietApps(rules);
+        auto again = launch();
+        EXPECT_EQ(again->settings.quietApps(), rules) << readText(file);
+    }
+    EXPECT_TRUE(hasLine(readText(file), "quietApps=")) << readText(file);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+
+    // A hand-edited rule Kivo does not take: the fallback (no rules), one line, the text kept.
+    writeText(file, "[General]\nquietApps=steam.desktop:everything, steam:typing\n");
+    EXPECT_TRUE(launch()->settings.quietApps().empty());
+    EXPECT_TRUE(log.contains(
+        "[Purlo] Setting \"quietApps\" holds a value it does not take ('quietApps' takes rules "
+        "\"<desktop-file id>:<what it silences>\"; \"steam\" is no desktop-file id (the name "
+        "of an application's .desktop file, such as \"firefox-esr.desktop\").) — using []; the "
+        "stored value is kept until the setting is changed."))
+        << log.lines().back();
+    EXPECT_TRUE(hasLine(readText(file), "quietApps=steam.desktop:everything, steam:typing"));
+}
+
 TEST_F(SettingsFileTest, RestoreDefaultsPutsEveryRestoredKeyInTheFile) {
     launch()->settings.restoreDefaults();
     QSettings check(QString::fromStdString(file.string()), QSettings::NativeFormat);
@@ -325,6 +351,10 @@ TEST_P(StoredTextTest, ReadsAsExpected) {
         auto r = store.readInteger("key");
         lookup = r.lookup;
         value = r.value;
+    } else if (type == "list") {
+        auto r = store.readList("key");
+        lookup = r.lookup;
+        value = r.value;
     } else {
         auto r = store.readString("key");
         lookup = r.lookup;
@@ -355,7 +385,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"two", "integer", L::unreadable, I{0}},
         ParseCase{"Soft Tick", "string", L::found, S("Soft Tick")},
         ParseCase{"\"a, b\"", "string", L::found, S("a, b")},
-        ParseCase{"a, b", "string", L::unreadable, S()}),
+        ParseCase{"a, b", "string", L::unreadable, S()},
+        ParseCase{"a, b", "list", L::found, StoredList{"a", "b"}},
+        ParseCase{"\"a, b\", c", "list", L::found, StoredList{"a, b", "c"}},
+        ParseCase{"a", "list", L::found, StoredList{"a"}},
+        ParseCase{"", "list", L::found, StoredList{}}),
     [](const ::testing::TestParamInfo<ParseCase>& param) {
         return caseNameAt(param.index, std::string(param.param.line) + "_as_" + param.param.type);
     });

@@ -40,6 +40,7 @@ public:
     Read<std::string> readString(std::string_view key) const override {
         return read<std::string>(key);
     }
+    Read<StoredList> readList(std::string_view key) const override { return read<StoredList>(key); }
 
     void put(std::string_view key, const StoredValue& value) override {
         writes_.push_back({std::string(key), value});

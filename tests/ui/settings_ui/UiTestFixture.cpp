@@ -55,6 +55,13 @@ QVariant toQml(const SettingValue& value) {
         QVariant operator()(double d) const { return d; }
         QVariant operator()(std::int64_t i) const { return static_cast<int>(i); }
         QVariant operator()(const std::string& s) const { return QString::fromStdString(s); }
+        QVariant operator()(const StoredList& list) const {
+            QStringList items;
+            for (const std::string& item : list) {
+                items << QString::fromStdString(item);
+            }
+            return items;
+        }
     };
     return std::visit(Convert{}, value);
 }
@@ -97,6 +104,14 @@ bool Harness::assign(const QString& property, const QVariant& value) {
     case SettingStorage::String:
         stored = value.toString().toStdString();
         break;
+    case SettingStorage::List: {
+        StoredList items;
+        for (const QString& item : value.toStringList()) {
+            items.push_back(item.toStdString());
+        }
+        stored = std::move(items);
+        break;
+    }
     }
     return fixture_.settings.assign(*id, stored).has_value();
 }

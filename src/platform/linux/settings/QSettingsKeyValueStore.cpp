@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QStringList>
 #include <QVariant>
 #include <cctype>
 #include <cmath>
@@ -61,6 +62,21 @@ template <typename T> std::optional<T> parse(const QVariant& value) {
         }
         if (ok) {
             return static_cast<std::int64_t>(number);
+        }
+        return std::nullopt;
+    } else if constexpr (std::is_same_v<T, StoredList>) {
+        // QSettings reads "a, b" as a list and a single item as a text; an empty list is
+        // written as an empty text (put), never as QSettings' "@Invalid()".
+        if (type == QMetaType::QStringList) {
+            StoredList list;
+            for (const QString& item : value.toStringList()) {
+                list.push_back(item.toStdString());
+            }
+            return list;
+        }
+        if (isText) {
+            const QString text = value.toString();
+            return text.isEmpty() ? StoredList{} : StoredList{text.toStdString()};
         }
         return std::nullopt;
     } else {
@@ -257,6 +273,10 @@ KeyValueStore::Read<std::string> QSettingsKeyValueStore::readString(std::string_
     assertMainThread();
     return read<std::string>(key);
 }
+KeyValueStore::Read<StoredList> QSettingsKeyValueStore::readList(std::string_view key) const {
+    assertMainThread();
+    return read<StoredList>(key);
+}
 
 void QSettingsKeyValueStore::put(std::string_view key, const StoredValue& value) {
     assertMainThread();
@@ -265,6 +285,18 @@ void QSettingsKeyValueStore::put(std::string_view key, const StoredValue& value)
         QVariant operator()(double d) const { return QVariant(d); }
         QVariant operator()(std::int64_t i) const { return QVariant(static_cast<qlonglong>(i)); }
         QVariant operator()(const std::string& text) const { return QVariant(toQString(text)); }
+        QVariant operator()(const StoredList& list) const {
+            // An empty QStringList would be written as "@Invalid()", a typed value this store
+            // refuses to read back (unreadableFile): the empty list is the empty text.
+            if (list.empty()) {
+                return QVariant(QString());
+            }
+            QStringList items;
+            for (const std::string& item : list) {
+                items << toQString(item);
+            }
+            return QVariant(items);
+        }
     };
     state_.insert_or_assign(toQString(key), std::visit(ToVariant{}, value));
 }

@@ -9,6 +9,7 @@
 
 #include "TrayTestRig.h"
 #include "X11Windows.h"
+#include "core/settings/SettingInfo.h"
 #include "unit/core/soundpack/PackFixtures.h"
 
 #include <gtest/gtest.h>
@@ -231,13 +232,16 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     EXPECT_EQ(status.status, std::optional<int>(0)) << status.err;
     EXPECT_EQ(status.out, "");
 
-    // list: the 25 stored keys with their values, in table order, then the six beside them.
+    // list: every key of the table with its value, in table order.
     auto listed = ctl({"list"});
     ASSERT_EQ(listed.status, std::optional<int>(0)) << listed.err;
-    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 31) << listed.out;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'),
+              static_cast<std::ptrdiff_t>(kSettingCount))
+        << listed.out;
     const std::string extras = "\ntypingPack \nspatialSound false\nquietInCalls false\n"
                                "quietInCallsScope typing (Typing only)\nquietInGames false\n"
-                               "keyReleaseSounds auto (Automatic)\n";
+                               "keyReleaseSounds auto (Automatic)\nquietInPasswordFields true\n"
+                               "quietInFullScreen false\nquietApps \n";
     EXPECT_EQ(listed.out.rfind(extras), listed.out.size() - extras.size()) << listed.out;
     // A choice shows its stored value and, where it differs, the name the window shows.
     EXPECT_EQ(listed.out.rfind(
@@ -253,17 +257,21 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     struct Assignment {
         std::string key, value, readBack;
     };
-    for (const auto& [key, value, readBack] :
-         std::vector<Assignment>{{"volume", "0.25", "0.25\n"},
-                                 {"hapticTickVolume", "1", "1\n"},
-                                 {"voice", "deep", "Wub\n"}, // the shown name, any case
-                                 {"voice", "Tok", "Tok\n"},  // the stored value
-                                 {"hapticPattern", "2", "2\n"},
-                                 {"hapticPattern", "Level change", "2\n"},
-                                 {"mouseTheme", "CRISP CLICK", "Crisp Click\n"},
-                                 {"typingHaptics", "on", "true\n"},
-                                 {"typingProfile", "Minimal Mechanical", "Minimal Mechanical\n"},
-                                 {"keyReleaseSounds", "On", "on\n"}}) {
+    for (const auto& [key, value, readBack] : std::vector<Assignment>{
+             {"volume", "0.25", "0.25\n"},
+             {"hapticTickVolume", "1", "1\n"},
+             {"voice", "deep", "Wub\n"}, // the shown name, any case
+             {"voice", "Tok", "Tok\n"},  // the stored value
+             {"hapticPattern", "2", "2\n"},
+             {"hapticPattern", "Level change", "2\n"},
+             {"mouseTheme", "CRISP CLICK", "Crisp Click\n"},
+             {"typingHaptics", "on", "true\n"},
+             {"typingProfile", "Minimal Mechanical", "Minimal Mechanical\n"},
+             {"keyReleaseSounds", "On", "on\n"},
+             // a list: its items between commas, as an array of strings on
+             // the bus
+             {"quietApps", "steam.desktop:everything,org.gnome.Terminal.desktop:typing",
+              "steam.desktop:everything, org.gnome.Terminal.desktop:typing\n"}}) {
         const auto result = ctl({"set", key, value});
         EXPECT_EQ(result.status, std::optional<int>(0)) << key << ": " << result.err;
         EXPECT_EQ(get(key), readBack) << key;
@@ -289,6 +297,10 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
               "not '7'\n"},
              {{"set", "masterEnabled", "maybe"},
               "kivo ctl: 'masterEnabled' takes true or false, not 'maybe'\n"},
+             {{"set", "quietApps", "steam:typing"},
+              "kivo ctl: 'quietApps' takes rules \"<desktop-file id>:<what it silences>\"; "
+              "\"steam\" is no desktop-file id (the name of an application's .desktop file, "
+              "such as \"firefox-esr.desktop\").\n"},
              {{"get", "loudness"},
               "kivo ctl: no setting has the key 'loudness' ('kivo ctl list' shows every key)\n"},
              {{"set", "scrollHaptics", "true"},
@@ -310,6 +322,7 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
     EXPECT_EQ(get("hapticPattern"), "2\n");
     EXPECT_EQ(get("voice"), "Tok\n");
     EXPECT_EQ(get("masterEnabled"), "true\n");
+    EXPECT_EQ(get("quietApps"), "steam.desktop:everything, org.gnome.Terminal.desktop:typing\n");
 
     // Muting: both switches off; unmuting restores what muting replaced.
     ASSERT_EQ(ctl({"set", "hapticsMasterEnabled", "false"}).status, std::optional<int>(0));

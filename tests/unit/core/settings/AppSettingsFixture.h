@@ -49,6 +49,9 @@ inline const std::vector<std::pair<std::string_view, StoredValue>>& expectedDefa
         {"quietInCallsScope", std::string("typing")},
         {"quietInGames", false},
         {"keyReleaseSounds", std::string("auto")},
+        {"quietInPasswordFields", true},
+        {"quietInFullScreen", false},
+        {"quietApps", StoredList{}},
     };
     return defaults;
 }

@@ -16,6 +16,7 @@ namespace {
 
 using S = std::string;
 using I = std::int64_t;
+using L = StoredList;
 
 TEST(SettingRules, EachKindTakesItsOwnValuesAndHoldsThemCanonically) {
     struct Case {
@@ -45,6 +46,22 @@ TEST(SettingRules, EachKindTakesItsOwnValuesAndHoldsThemCanonically) {
         {SettingId::typingPack, S("tab\there"), std::nullopt},
         {SettingId::typingPack, S("del\x7f"), std::nullopt},
         {SettingId::typingPack, S("grün"), S("grün")},
+        {SettingId::quietApps, L{}, L{}},
+        {SettingId::quietApps, L{"steam.desktop:everything", "org.gnome.Terminal.desktop:typing"},
+         L{"steam.desktop:everything", "org.gnome.Terminal.desktop:typing"}},
+        {SettingId::quietApps, L{"wine-Programs-My Game.desktop:mouse"},
+         L{"wine-Programs-My Game.desktop:mouse"}},
+        {SettingId::quietApps, S("steam.desktop:everything"), std::nullopt}, // a text, no list
+        {SettingId::quietApps, L{"steam.desktop"}, std::nullopt},            // no ':'
+        {SettingId::quietApps, L{"steam:everything"}, std::nullopt},         // no .desktop
+        {SettingId::quietApps, L{".desktop:typing"}, std::nullopt},          // no name
+        {SettingId::quietApps, L{"a/b.desktop:typing"}, std::nullopt},       // a path
+        {SettingId::quietApps, L{"steam.desktop:Everything"}, std::nullopt}, // raw values only
+        {SettingId::quietApps, L{"steam.desktop:drag"}, std::nullopt},
+        {SettingId::quietApps, L{"x.desktop:typing", "x.desktop:scroll"}, std::nullopt}, // twice
+        {SettingId::quietApps, L{"x.desktop:typ\ting"}, std::nullopt},
+        {SettingId::quietApps, L(setting_limits::kMaxListItems + 1, "x.desktop:typing"),
+         std::nullopt},
     };
     for (const Case& c : cases) {
         const auto checked = checkSettingValue(c.id, c.value);
@@ -55,6 +72,24 @@ TEST(SettingRules, EachKindTakesItsOwnValuesAndHoldsThemCanonically) {
     ASSERT_TRUE(zero);
     EXPECT_FALSE(std::signbit(std::get<double>(*zero)));
     EXPECT_EQ(describe(-0.0), "0");
+}
+
+TEST(SettingRules, ARefusedRuleSaysWhichAndWhatARuleIs) {
+    EXPECT_EQ(test::errorOf(checkSettingValue(SettingId::quietApps,
+                                              L{"steam.desktop:everything", "steam:typing"})),
+              "'quietApps' takes rules \"<desktop-file id>:<what it silences>\"; \"steam\" is no "
+              "desktop-file id (the name of an application's .desktop file, such as "
+              "\"firefox-esr.desktop\").");
+    EXPECT_EQ(test::errorOf(checkSettingValue(SettingId::quietApps, L{"a.desktop:loud"})),
+              "'quietApps' takes rules \"<desktop-file id>:<what it silences>\"; \"loud\" after "
+              "\"a.desktop\" is none of everything, typing, scroll, mouse or gestures.");
+    EXPECT_EQ(test::errorOf(checkSettingValue(SettingId::quietApps, true)),
+              "'quietApps' takes a list of texts, not a boolean.");
+    // A list of a million items is refused by its length, before any item is read.
+    EXPECT_EQ(test::errorOf(checkSettingValue(SettingId::quietApps, L(1'000'000, "x"))),
+              "'quietApps' takes at most 64 items; 1000000 are too many.");
+    EXPECT_EQ(describe(L{"a.desktop:typing", "b.desktop:scroll", "c.desktop:mouse", "d"}),
+              "[\"a.desktop:typing\", \"b.desktop:scroll\", \"c.desktop:mouse\", … (4 items)]");
 }
 
 TEST(SettingRules, ARefusedTextIsQuotedOnOneLineEscapedAndShort) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -301,8 +302,11 @@ TEST(TypingPackSetting, IsStoredUnderItsKeyWithoutASnapshotRefresh) {
 
     settings->typingPack("nk-cream");
     store.clearWrites();
-    settings->restoreDefaults();                         // the pack is Kept: it stays as chosen
-    EXPECT_EQ(store.writes().size(), kSettingCount - 2); // all but the two Kept ones
+    settings->restoreDefaults(); // the pack is Kept: it stays as chosen
+    const auto restored =
+        std::count_if(settingInfos().begin(), settingInfos().end(),
+                      [](const SettingInfo& info) { return info.restoredByDefaults; });
+    EXPECT_EQ(store.writes().size(), static_cast<std::size_t>(restored));
     for (const auto& write : store.writes()) {
         EXPECT_NE(write.key, "typingPack");
     }
