@@ -16,6 +16,7 @@
 
 namespace kivo {
 
+class FocusWatchers;
 class PackLibrary;
 class QuietState;
 
@@ -35,6 +36,10 @@ struct AppEnvironment {
     // Why Kivo is quiet now (the watchers report there); owned by the delegate's pipeline and
     // alive as long as the windows and the menu. Null: never quiet (nothing shows a reason).
     QuietState* quiet = nullptr;
+    // The quiet that follows the focus (password fields, applications, full screen): where the
+    // focus comes from, the installed applications, accessibility. Owned by the composition
+    // root and alive as long as the windows. Null: the windows offer nothing of it.
+    FocusWatchers* focus = nullptr;
     // Set by the delegate at launch when the desktop shows no tray at all: the settings window
     // it opens instead then says how to get one. Cleared when a tray appears later, and then
     // trayHostAppeared (owned by the delegate; null: never) is emitted.

@@ -8,6 +8,7 @@
 #include "app/instance/SingleInstance.h"
 #include "app/lifecycle/TerminationSignals.h"
 #include "app/packs/PackLibrary.h"
+#include "app/quiet/FocusWatchers.h"
 #include "kivo/ResourceDirectory.h"
 #include "kivo/tray/DisplayStartup.h"
 #include "kivo/tray/QuietWatchers.h"
@@ -98,6 +99,12 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
     AppDelegate delegate(trayDelegateSetup(adapters, *resources, packs));
     followDesktopWidth(*app, delegate.detector());
     delegate.launch();
+    // Password fields, applications and full screen: the watchers of the focus, reporting to the
+    // delegate's quiet state until the end of the run.
+    FocusWatchers focus(delegate.settings(), delegate.pipeline().quiet(), adapters.log,
+                        QDBusConnection::sessionBus(), FocusSession::fromEnvironment());
+    delegate.environment().focus = &focus;
+    focus.start();
     TrayLifecycle lifecycle(*app, delegate, instance, packs);
     // The system bus is the sleep watcher's connection too (one connection per process).
     QuietWatchers quiet(delegate, QDBusConnection::systemBus(), QDBusConnection::sessionBus(),

@@ -16,14 +16,18 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kivo::test {
 
 class PrivateBus {
 public:
     // Starts dbus-daemon and waits until it listens (it prints its address then). `logFile`:
-    // where the daemon's own output goes; empty: the test's stderr.
-    explicit PrivateBus(const std::filesystem::path& logFile = {}) {
+    // where the daemon's own output goes; empty: the test's stderr. `environment` ("NAME=value"
+    // lines; empty: this process's) is the daemon's, and so that of every service it starts
+    // (the accessibility bus's launcher puts its socket under HOME or XDG_RUNTIME_DIR).
+    explicit PrivateBus(const std::filesystem::path& logFile = {},
+                        std::vector<std::string> environment = {}) {
         int pipeFds[2];
         if (pipe2(pipeFds, O_CLOEXEC) != 0) {
             return;
@@ -39,8 +43,14 @@ public:
         }
         const char* argv[] = {"dbus-daemon",  "--session",         "--nofork", "--nopidfile",
                               listen.c_str(), "--print-address=3", nullptr};
-        const int rc = posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr,
-                                    const_cast<char* const*>(argv), environ);
+        std::vector<char*> envp;
+        for (std::string& line : environment) {
+            envp.push_back(line.data());
+        }
+        envp.push_back(nullptr);
+        const int rc =
+            posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, const_cast<char* const*>(argv),
+                         environment.empty() ? environ : envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
         if (rc != 0) {

@@ -83,7 +83,14 @@ std::map<std::string, std::string> PrivateDesktop::sessionEnvironment() const {
 }
 
 bool PrivateDesktop::startBus() {
-    bus_ = std::make_unique<PrivateBus>(root() / "dbus.log");
+    // What the bus starts on demand (the accessibility bus's launcher, activated when Kivo asks
+    // org.a11y.Bus for it) lives in this desktop too, not in the machine's home directory.
+    bus_ = std::make_unique<PrivateBus>(
+        root() / "dbus.log", environmentWith({{"HOME", (root() / "home").string()},
+                                              {"XDG_RUNTIME_DIR", (root() / "runtime").string()},
+                                              {"DISPLAY", display()},
+                                              {"WAYLAND_DISPLAY", ""},
+                                              {"DBUS_SESSION_BUS_ADDRESS", ""}}));
     return bus_->running();
 }
 
