@@ -3,7 +3,10 @@
 
   atspi.py texts APP WINDOW       every name and text showing in the window titled WINDOW, one a
                                   line (what a hidden control holds is left out)
-  atspi.py press APP WINDOW NAME  performs the default action of the control named NAME there
+  atspi.py press APP WINDOW NAME [ACTION]
+                                  performs the action ACTION (the first it offers when none is
+                                  given) of the first control named NAME there that has actions
+                                  (a switch's label carries its name too, and has none)
   atspi.py windows APP            the titles of APP's windows that are showing, one a line
 
 APP is the application's AT-SPI name (kivo for Kivo). Exit status 1 when the application or the
@@ -70,9 +73,16 @@ def main(argv):
         return 0
     if argv[1] == "press":
         for node in walk(window):
-            if node.name == argv[4]:
+            if node.name != argv[4]:
+                continue
+            try:
                 action = node.queryAction()
-                action.doAction(0)
+            except NotImplementedError:
+                continue
+            names = [action.getName(i) for i in range(action.nActions)]
+            wanted = argv[5] if len(argv) > 5 else (names[0] if names else None)
+            if wanted in names:
+                action.doAction(names.index(wanted))
                 return 0
         return 2
     return 2

@@ -4,7 +4,12 @@
 # sink. Checks what a user sees: Kivo's icon appears in the panel (found in a screenshot by the
 # pixels that changed when Kivo started), a right click on it opens Kivo's menu (a window of the
 # panel's, found in the next screenshot), and `kivo ctl mute` dims the icon in the panel, as the
-# menu's switches do. Screenshots are kept in build/screenshots/desktop/.
+# menu's switches do. The windows as openbox manages them: Settings and About are fixed in size
+# (WM_NORMAL_HINTS minimum = maximum) and offer no maximise (_NET_WM_ALLOWED_ACTIONS). And as a
+# screen reader meets Kivo (its accessibility on, read over AT-SPI on the session's accessibility
+# bus): the Settings window's "Interaction sounds" switch, toggled through its AT-SPI action,
+# changes the setting Kivo holds and the one its settings file stores.
+# Screenshots are kept in build/screenshots/desktop/.
 # Needs the release build. Prints "panel: N passed, N failed"; exits non-zero when a step
 # failed, naming it. KIVO_XFAIL='TEXT|TEXT' marks the steps whose names contain TEXT as known
 # failures: printed as XFAIL and not counted; such a step that passes counts as a failure (XPASS),
@@ -13,7 +18,7 @@ set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 kivo="$repo/build/release/bin/kivo"
 [ -x "$kivo" ] || { echo "panel: needs the release build (scripts/build.sh release)" >&2; exit 1; }
-for tool in xfce4-panel openbox import convert xdotool; do
+for tool in xfce4-panel openbox import convert xdotool xprop; do
     command -v "$tool" >/dev/null || { echo "panel: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 # shellcheck source=../audio/pulse-server.sh
@@ -119,7 +124,9 @@ check "xfce4-panel runs with its tray (a StatusNotifierWatcher)" panel_up
 sleep 1 # the panel's first drawing
 import -window root "$shots/1-panel-before-kivo.png"
 
-"$kivo" >"$work/kivo.out" 2>"$work/kivo.log" &
+# As with a screen reader running: Qt exports its accessibility tree over AT-SPI (the session
+# bus starts the accessibility bus and its registry on the first request).
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$kivo" >"$work/kivo.out" 2>"$work/kivo.log" &
 kivo_pid=$!
 
 # The icon: the box of pixels in the panel's strip that changed when Kivo started.
@@ -201,6 +208,65 @@ dims() { # dims: after `kivo ctl mute` the icon's ink fades (as when the menu sw
 check "kivo ctl mute dims the icon in the panel" dims
 
 "$kivo" ctl unmute >/dev/null 2>&1 || true
+
+# The X window titled TITLE once it shows (within 10 s).
+shown_window() {
+    local id
+    for _ in $(seq 1 100); do
+        id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)" || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+fixed_window() { # fixed_window TITLE SHOT ACTION: `kivo ctl ACTION` shows it, fixed, no maximise
+    local title="$1" id actions hints min max
+    "$kivo" ctl "$3" >/dev/null || return 1
+    id="$(shown_window "$title")" || { echo "panel: no window titled \"$title\""; return 1; }
+    sleep 0.5 # openbox has decorated it
+    import -window root "$shots/$2"
+    actions="$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)"
+    hints="$(xprop -id "$id" WM_NORMAL_HINTS)"
+    min="$(sed -n 's/.*minimum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")"
+    max="$(sed -n 's/.*maximum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")"
+    echo "panel: \"$title\": minimum ${min:-none}, maximum ${max:-none}; ${actions#*= }"
+    [[ "$actions" == *_NET_WM_ACTION_CLOSE* ]] && [[ "$actions" != *MAXIMIZE* ]] &&
+        [ -n "$min" ] && [ "$min" = "$max" ]
+}
+check "Settings is fixed in size and openbox offers no maximise" \
+    fixed_window "Kivo Settings" 5-settings.png open-settings
+check "About is fixed in size and openbox offers no maximise" \
+    fixed_window "About Kivo" 6-about.png open-about
+
+atspi() { /usr/bin/python3 "$repo/tests/integration/desktop/atspi.py" "$@"; }
+stored_master() { sed -n 's/^masterEnabled=//p' "$XDG_CONFIG_HOME/Kivo/Kivo.conf" 2>/dev/null; }
+toggled_over_atspi() {
+    local before after="" pressed=no
+    before="$("$kivo" ctl get masterEnabled)" || return 1
+    "$kivo" ctl open-settings >/dev/null || return 1
+    for _ in $(seq 1 50); do
+        if atspi press Kivo "Kivo Settings" "Interaction sounds" Toggle 2>/dev/null; then
+            pressed=yes
+            break
+        fi
+        sleep 0.2
+    done
+    if [ "$pressed" != yes ]; then
+        echo "panel: no \"Interaction sounds\" switch with a Toggle action over AT-SPI; the window holds:"
+        atspi texts Kivo "Kivo Settings" 2>&1 | head -20 | sed 's/^/panel>   /'
+        return 1
+    fi
+    for _ in $(seq 1 30); do
+        after="$("$kivo" ctl get masterEnabled)" || return 1
+        [ "$after" != "$before" ] && [ "$(stored_master)" = "$after" ] && break
+        sleep 0.1
+    done
+    echo "panel: masterEnabled $before -> $after after the switch's AT-SPI Toggle; stored: $(stored_master)"
+    [ "$after" != "$before" ] && [ "$(stored_master)" = "$after" ]
+}
+check "a switch toggled over AT-SPI changes the stored setting" toggled_over_atspi
+"$kivo" ctl set masterEnabled true >/dev/null 2>&1 || true
+
 if [ "$failed" -ne 0 ]; then
     printf 'panel: failed step: %s\n' "${failed_steps[@]}" >&2
 fi
