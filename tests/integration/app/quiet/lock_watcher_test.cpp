@@ -43,21 +43,21 @@ void settle() {
     }
 }
 
-// org.freedesktop.ScreenSaver as a desktop runs it: GetActive, and ActiveChanged on a change.
+// A desktop's screensaver as it runs: GetActive, and ActiveChanged on a change, under its
+// service name and the same name as the interface (org.freedesktop.ScreenSaver unless told).
 class FakeScreensaver final : public QDBusVirtualObject {
 public:
-    static constexpr const char* kService = "org.freedesktop.ScreenSaver";
-    static constexpr const char* kPath = "/org/freedesktop/ScreenSaver";
-
-    FakeScreensaver(const std::string& address, const QString& name, bool active)
+    FakeScreensaver(const std::string& address, const QString& name, bool active,
+                    const QString& service = QStringLiteral("org.freedesktop.ScreenSaver"),
+                    const QString& path = QStringLiteral("/org/freedesktop/ScreenSaver"))
         : name_(name), bus_(QDBusConnection::connectToBus(QString::fromStdString(address), name)),
-          active_(active) {
-        registered_ = bus_.registerVirtualObject(QString::fromLatin1(kPath), this) &&
-                      bus_.interface()->registerService(QString::fromLatin1(kService)).value() ==
+          service_(service), path_(path), active_(active) {
+        registered_ = bus_.registerVirtualObject(path_, this) &&
+                      bus_.interface()->registerService(service_).value() ==
                           QDBusConnectionInterface::ServiceRegistered;
     }
     ~FakeScreensaver() override {
-        bus_.unregisterObject(QString::fromLatin1(kPath));
+        bus_.unregisterObject(path_);
         QDBusConnection::disconnectFromBus(name_);
     }
     FakeScreensaver(const FakeScreensaver&) = delete;
@@ -69,14 +69,13 @@ public:
         announce(bus_, active);
     }
     // The signal as any client can send it.
-    static void announce(QDBusConnection& from, bool active) {
+    void announce(QDBusConnection& from, bool active) const {
         QDBusMessage signal =
-            QDBusMessage::createSignal(QString::fromLatin1(kPath), QString::fromLatin1(kService),
-                                       QStringLiteral("ActiveChanged"));
+            QDBusMessage::createSignal(path_, service_, QStringLiteral("ActiveChanged"));
         signal << active;
         from.send(signal);
     }
-    void leave() { bus_.interface()->unregisterService(QString::fromLatin1(kService)); }
+    void leave() { bus_.interface()->unregisterService(service_); }
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
@@ -90,6 +89,8 @@ public:
 private:
     QString name_;
     QDBusConnection bus_;
+    QString service_;
+    QString path_;
     std::atomic<bool> active_;
     bool registered_ = false;
 };
@@ -192,7 +193,7 @@ TEST_F(LockWatcherTest, TheScreensaverCountsOnlyFromItsOwnerAndUntilItLeaves) {
     // Anyone else sending the same signal is not the screensaver.
     QDBusConnection stranger = QDBusConnection::connectToBus(
         QString::fromStdString(sessionBus.address()), QStringLiteral("stranger"));
-    FakeScreensaver::announce(stranger, true);
+    saver.announce(stranger, true);
     settle();
     EXPECT_FALSE(locked());
 
@@ -202,6 +203,45 @@ TEST_F(LockWatcherTest, TheScreensaverCountsOnlyFromItsOwnerAndUntilItLeaves) {
     saver.leave();
     ASSERT_TRUE(processUntil([&] { return !locked(); }));
     QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
+}
+
+// GNOME, Cinnamon, MATE and Xfce lock with a screensaver of their own name; each counts as the
+// freedesktop one does, and the screen is locked while any of them says it is active.
+TEST_F(LockWatcherTest, EveryDesktopsScreensaverCountsAndAnyActiveOneLocks) {
+    FakeLogind logind(systemBus.address(), FakeLogind::Knows::process);
+    ASSERT_TRUE(logind.ready());
+    FakeScreensaver freedesktop(sessionBus.address(), QStringLiteral("freedesktop"), false);
+    ASSERT_TRUE(freedesktop.registered());
+    const std::vector<std::pair<QString, QString>> desktops = {
+        {QStringLiteral("org.gnome.ScreenSaver"), QStringLiteral("/org/gnome/ScreenSaver")},
+        {QStringLiteral("org.cinnamon.ScreenSaver"), QStringLiteral("/org/cinnamon/ScreenSaver")},
+        {QStringLiteral("org.mate.ScreenSaver"), QStringLiteral("/org/mate/ScreenSaver")},
+        {QStringLiteral("org.xfce.ScreenSaver"), QStringLiteral("/org/xfce/ScreenSaver")},
+    };
+    for (const auto& [service, path] : desktops) {
+        SCOPED_TRACE(service.toStdString());
+        {
+            // Active already at start: asked, and followed through its signal.
+            FakeScreensaver saver(sessionBus.address(), QStringLiteral("saver"), true, service,
+                                  path);
+            ASSERT_TRUE(saver.registered());
+            startWatcher();
+            ASSERT_TRUE(processUntil([&] { return locked(); }));
+            saver.setActive(false);
+            ASSERT_TRUE(processUntil([&] { return !locked(); }));
+            saver.setActive(true);
+            ASSERT_TRUE(processUntil([&] { return locked(); }));
+            // The freedesktop one going inactive does not unlock what this one holds.
+            freedesktop.setActive(false);
+            settle();
+            EXPECT_TRUE(locked());
+            saver.setActive(false);
+            ASSERT_TRUE(processUntil([&] { return !locked(); }));
+        }
+        watcher.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("kivo-system"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("kivo-session"));
+    }
 }
 
 TEST_F(LockWatcherTest, WithoutLogindOneLineAndTheScreensaverStillWorks) {
