@@ -38,8 +38,8 @@ public:
 
 class CountingPlayer final : public SoundPlayer {
 public:
-    void play(std::string_view name, SoundCategory, float volume, float gain,
-              Placement = {}) override {
+    void play(std::string_view name, SoundCategory, float volume, float gain, Placement = {},
+              Voicing = {}) override {
         benchmark::DoNotOptimize(name.data());
         benchmark::DoNotOptimize(volume + gain);
         ++plays;

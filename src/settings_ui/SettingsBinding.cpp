@@ -224,6 +224,21 @@ QVariantList SettingsBinding::typingPackOptions() const {
     }
     for (const LibraryPack& pack : packs_->packs()) {
         const bool byScanCode = pack.info.format == PackFormat::scanCodeWavs;
+        // What the import found; a pack an older Kivo imported has no record to show.
+        QStringList warnings;
+        bool measured = false;
+        double gainDb = 0.0;
+        qsizetype clipped = 0;
+        qsizetype problems = 0;
+        if (pack.record) {
+            for (const std::string& line : pack.record->warnings) {
+                warnings.append(qs(line));
+            }
+            measured = pack.record->level.pressLoudness.has_value();
+            gainDb = pack.record->level.gainDb;
+            clipped = static_cast<qsizetype>(pack.record->level.clippedFiles);
+            problems = static_cast<qsizetype>(pack.record->problems);
+        }
         list.append(QVariantMap{{QStringLiteral("value"), qs(pack.id)},
                                 {QStringLiteral("text"), qs(pack.name)},
                                 {QStringLiteral("subtitle"), QString()},
@@ -231,7 +246,12 @@ QVariantList SettingsBinding::typingPackOptions() const {
                                 {QStringLiteral("byScanCode"), byScanCode},
                                 {QStringLiteral("author"), qs(pack.info.author)},
                                 {QStringLiteral("license"), qs(pack.info.license)},
-                                {QStringLiteral("releaseSounds"), pack.releaseSounds}});
+                                {QStringLiteral("releaseSounds"), pack.releaseSounds},
+                                {QStringLiteral("measured"), measured},
+                                {QStringLiteral("gainDb"), gainDb},
+                                {QStringLiteral("clippedFiles"), clipped},
+                                {QStringLiteral("problems"), problems},
+                                {QStringLiteral("warnings"), warnings}});
     }
     return list;
 }

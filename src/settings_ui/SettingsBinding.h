@@ -98,8 +98,10 @@ class SettingsBinding : public QObject {
     // The imported keyboard sound packs, the options of `typingPack` (the selected pack's id,
     // "" = the built-in profile): {value: id, text: the pack's name, subtitle: "", format: how
     // `kivo pack` names its format ("profile.yaml"), byScanCode: a folder of scan-code WAV files,
-    // author, license: "" where the pack gives none, releaseSounds: it has key-release sounds},
-    // by id.
+    // author, license: "" where the pack gives none, releaseSounds: it has key-release sounds,
+    // and what its import found: measured (its presses' loudness was measured), gainDb (the
+    // level that brings them to the built-in sounds'), clippedFiles, problems (how many
+    // warnings), warnings (the first of them, as `kivo pack` prints them)}, by id.
     // "Built-in" is the window's own option, not in the list.
     Q_PROPERTY(
         QVariantList typingPackOptions READ typingPackOptions NOTIFY typingPackOptionsChanged FINAL)

@@ -44,7 +44,7 @@ std::vector<LibraryPack> PackLibrary::packs() const {
     for (ListedPack& pack : PackStore(packsDir_).list()) {
         if (pack.problem.empty()) {
             result.push_back({std::move(pack.id), std::move(pack.name), std::move(pack.info),
-                              pack.releaseSounds});
+                              pack.releaseSounds, std::move(pack.record)});
         }
     }
     return result;

@@ -16,12 +16,14 @@
 // thread as a queued call, and the destructor waits for a running import to end.
 
 #include "app/packs/PacksFolderWatcher.h"
+#include "core/soundpack/PackImportRecord.h"
 #include "core/soundpack/PackModel.h"
 #include "core/util/Result.h"
 
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +37,9 @@ struct LibraryPack {
     std::string name;           // the pack's own name, or its id when it has none
     PackInfo info;              // its format, author and licence (where it gives them)
     bool releaseSounds = false; // it has key-release sounds
+    // What its import found: its level and its warnings; none for a pack an older Kivo
+    // imported.
+    std::optional<PackImportRecord> record;
 };
 
 class PackLibrary : public QObject {

@@ -3,7 +3,9 @@
 #include "core/audio/library/SoundNames.h"
 #include "core/feedback/PulseWithTick.h"
 #include "core/model/KeyboardPosition.h"
+#include "core/settings/SettingLimits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -121,18 +123,21 @@ void InteractionController::keyPress(const SoundSettings& s, QuietFlags quiet, K
     std::uint8_t played = kPressSilent;
     if (s.masterEnabled && s.typingEnabled && !quiet.silencesSound(QuietTarget::typing)) {
         std::string_view name;
+        Voicing voicing;
         if (const PackKeyMap* keys = pack_ != nullptr ? pack_->current() : nullptr) {
             name = keys->pressFor(keyCode, random_);
             played = kPressFromPack;
+            voicing.level = packLevel(*keys, s);
         }
         if (name.empty()) {
             const TypingTake take = typingTake(s.typingProfile, keyCode, random_);
             name = sampleName(take);
             played = static_cast<std::uint8_t>(take + 1);
+            voicing = {};
         }
         audio_.play(name, SoundCategory::typing, static_cast<float>(s.typingVolume),
                     random_.uniformFloat(kKeyGainMin, kKeyGainMax),
-                    Placement::at(keyboardPosition(keyCode)));
+                    Placement::at(keyboardPosition(keyCode)), voicing);
     }
     if (keyCode <= key::max) {
         pressed_[keyCode] = played;
@@ -151,8 +156,10 @@ void InteractionController::keyRelease(const SoundSettings& s, QuietFlags quiet,
         return;
     }
     std::string_view name;
+    Voicing voicing;
     if (const PackKeyMap* keys = pack_ != nullptr ? pack_->current() : nullptr) {
         name = keys->releaseFor(keyCode, random_);
+        voicing.level = packLevel(*keys, s);
     } else if (s.keyReleaseSounds == KeyReleaseSounds::on && played != kPressFromPack &&
                builtInReleases_ != nullptr && builtInReleases_->load(std::memory_order_acquire)) {
         name = releaseSampleName(static_cast<TypingTake>(played - 1));
@@ -162,7 +169,17 @@ void InteractionController::keyRelease(const SoundSettings& s, QuietFlags quiet,
     }
     audio_.play(name, SoundCategory::typing, static_cast<float>(s.typingVolume),
                 random_.uniformFloat(kKeyGainMin, kKeyGainMax),
-                Placement::at(keyboardPosition(keyCode)));
+                Placement::at(keyboardPosition(keyCode)), voicing);
+}
+
+float InteractionController::packLevel(const PackKeyMap& keys, const SoundSettings& s) {
+    // The user's Level, in dB, on top of the level the pack's import measured. A value from
+    // a hand-edited file outside the slider's range is held to it.
+    const double levelDb = std::isfinite(s.typingPackLevel)
+                               ? std::clamp(s.typingPackLevel, -setting_limits::kMaxPackLevelDb,
+                                            setting_limits::kMaxPackLevelDb)
+                               : 0.0;
+    return keys.gain * static_cast<float>(std::pow(10.0, levelDb / 20.0));
 }
 
 void InteractionController::leftPress(const SoundSettings& s, QuietFlags quiet,

@@ -22,6 +22,10 @@ namespace kivo {
 // (keyboardPosition), a mouse or drag sound's the pointer's across the screen; ticks sit in the
 // middle.
 //
+// A pack's sounds play at its level: the gain its import measured (PackLevel.h), which brings
+// its presses to the built-in profiles' loudness, and the user's Level for it (typingPackLevel,
+// ±12 dB).
+//
 // Key releases (keyUp) play the release sound of what the key's last press played, when
 // keyReleaseSounds allows it (KeyReleaseSounds): a pack's release takes while a pack is
 // selected (its key's, else its default's, else none), else the release of the built-in take
@@ -70,6 +74,8 @@ private:
     void dragMove(double dx, double dy, QuietFlags quiet);
     void keyPress(const SoundSettings& s, QuietFlags quiet, KeyCode keyCode, bool isRepeat);
     void keyRelease(const SoundSettings& s, QuietFlags quiet, KeyCode keyCode);
+    // The linear level of a pack's sounds: its measured gain and the user's Level for it.
+    static float packLevel(const PackKeyMap& keys, const SoundSettings& s);
     void leftPress(const SoundSettings& s, QuietFlags quiet, std::int64_t clickState);
     void dragStart(const SoundSettings& s, QuietFlags quiet);
     void leftRelease(const SoundSettings& s, QuietFlags quiet);

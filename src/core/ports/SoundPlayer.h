@@ -2,6 +2,7 @@
 
 #include "core/model/FeedbackKinds.h"
 #include "core/model/Placement.h"
+#include "core/model/Voicing.h"
 
 #include <string_view>
 
@@ -15,9 +16,10 @@ public:
     // Plays the buffer cached under `sampleName` in `category`. `volume` is the category volume
     // (applied at the category's submixer), `gain` the per-sound gain (applied at the voice);
     // both nominally 0 … 1 and clamped by the player. `placement` says where the sound sits
-    // between the speakers; the player heeds it only while spatial sound is on.
+    // between the speakers; the player heeds it only while spatial sound is on. `voicing`
+    // shapes the sound further (Voicing.h); the default leaves it as recorded.
     virtual void play(std::string_view sampleName, SoundCategory category, float volume, float gain,
-                      Placement placement = {}) = 0;
+                      Placement placement = {}, Voicing voicing = {}) = 0;
     // Starts (or restarts) the looping drag ambience with a fade-in to `volume`.
     virtual void startDragLoop(std::string_view sampleName, float volume,
                                Placement placement = {}) = 0;

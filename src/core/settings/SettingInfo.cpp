@@ -90,6 +90,9 @@ std::vector<SettingValue> settingChoices(SettingId id) {
 }
 
 std::optional<SettingRange> documentedRange(SettingId id) {
+    if (id == SettingId::typingPackLevel) {
+        return SettingRange{-setting_limits::kMaxPackLevelDb, setting_limits::kMaxPackLevelDb};
+    }
     if (settingInfo(id).storage == SettingStorage::Double) {
         return SettingRange{0.0, 1.0};
     }

@@ -68,9 +68,9 @@ SettingValue registeredDefault(SettingId id);
 // (the raw-value strings, or the haptic pattern's integers); empty for every other setting.
 std::vector<SettingValue> settingChoices(SettingId id);
 
-// The range a Double setting is documented to hold: every one of them is a volume, 0 … 1 (the
-// sliders produce nothing else). Values from outside are checked against it (SettingRules.h);
-// an in-process assignment is carried as given and clamped where it is used.
+// The range a Double setting is documented to hold: a volume 0 … 1, the sound pack's Level
+// −12 … 12 dB (the sliders produce nothing else). Values from outside are checked against it
+// (SettingRules.h); an in-process assignment is carried as given and clamped where it is used.
 struct SettingRange {
     double minimum;
     double maximum;

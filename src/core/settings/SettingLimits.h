@@ -22,5 +22,8 @@ inline constexpr std::size_t kMaxListItems = 64;
 // What a message repeats of a refused key or text: enough to recognise it (every key and raw
 // value fits), followed by "…" and the length when it is longer.
 inline constexpr std::size_t kQuotedBytes = 40;
+// The sound pack's Level (typingPackLevel): ± this many dB on top of its measured level, as far
+// as two packs recorded apart need telling apart by ear; more is what the volume is for.
+inline constexpr double kMaxPackLevelDb = 12.0;
 
 } // namespace kivo::setting_limits

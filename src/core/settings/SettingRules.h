@@ -4,8 +4,9 @@
 // session bus (and so `kivo ctl`) and the settings file are checked by this one code, so a
 // value one of them refuses, the others refuse too:
 //   Bool       a boolean;
-//   Double     a finite number from 0 to 1 (every Double setting is a volume); an integer is
-//              taken as that number, and -0 as 0;
+//   Double     a finite number within its documented range (0 to 1 for a volume, −12 to 12
+//              for the sound pack's Level in dB); an integer is taken as that number, and -0
+//              as 0;
 //   Integer    one of the enumeration's raw integers (the haptic pattern: 0, 1, 2);
 //   RawString  exactly one of the enumeration's raw values ("Wub", not "wub" or "Deep");
 //   String     at most setting_limits::kMaxTextBytes of text without control characters;

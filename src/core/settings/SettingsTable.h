@@ -8,7 +8,8 @@
 //
 // Columns: X(property, "stored key", Storage, C++ type, registered default, snapshot field,
 //            Scope, Reset)
-//   Storage: Bool (boolean), Double (64-bit float, documented 0 … 1: every one is a volume),
+//   Storage: Bool (boolean), Double (64-bit float, documented 0 … 1: a volume; typingPackLevel
+//            alone is in dB, −12 … 12, SettingInfo.h's documentedRange),
 //            Integer (HapticPattern's raw integer), RawString (an enumeration stored as its
 //            raw-value string), String (free text, at most setting_limits::kMaxTextBytes),
 //            List (texts, each an item of the row's C++ type: AppQuietRules.h).
@@ -83,7 +84,10 @@
       Restored)                                                                                    \
     /* Applications that keep Kivo quiet while they have the focus, each with what it silences */  \
     /* (AppQuietRules.h). Kept by Restore Defaults: a list the user built by hand.              */ \
-    X(quietApps, "quietApps", List, AppQuietRules, AppQuietRules{}, quietApps, Store, Kept)
+    X(quietApps, "quietApps", List, AppQuietRules, AppQuietRules{}, quietApps, Store, Kept)        \
+    /* The selected sound pack's Level in dB, -12 ... 12, on top of the level its import       */  \
+    /* measured (which brings it to the built-in profiles' loudness).                           */ \
+    X(typingPackLevel, "typingPackLevel", Double, double, 0.0, typingPackLevel, Snapshot, Restored)
 
 // Expands its arguments for Snapshot rows only: KIVO_IF_IN_SNAPSHOT(scope, code).
 #define KIVO_IF_IN_SNAPSHOT(scope, ...) KIVO_IF_IN_SNAPSHOT_##scope(__VA_ARGS__)

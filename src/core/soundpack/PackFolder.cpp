@@ -206,6 +206,7 @@ private:
 using ConvertedFiles = std::map<std::string, std::shared_ptr<const AudioBuffer>, std::less<>>;
 
 enum class Decode { checkOnly, keepConverted };
+enum class Measure { no, yes };
 
 // Only the conversion's own failure logs; packs load without a log sink of their own.
 class SilentLog final : public LogSink {
@@ -257,7 +258,7 @@ bool playable(const PackModel& model) {
     return !model.keys.empty() || !model.fallback.press.empty() || !model.fallback.release.empty();
 }
 
-Inspection inspect(const fs::path& folder, PackCheck check, Decode decode) {
+Inspection inspect(const fs::path& folder, PackCheck check, Decode decode, Measure measure) {
     Inspection result;
     PackDescription description = describe(folder);
     CheckedPack& checked = result.checked;
@@ -308,6 +309,7 @@ Inspection inspect(const fs::path& folder, PackCheck check, Decode decode) {
     // Then each file decoded, one at a time: a check keeps nothing, a load keeps the file
     // converted to 48 kHz mono and nothing of its own rate and channels.
     SilentLog log;
+    PackLevelMeter meter;
     for (const std::string& name : files) {
         if (broken.count(name) != 0) {
             continue;
@@ -319,6 +321,9 @@ Inspection inspect(const fs::path& folder, PackCheck check, Decode decode) {
             }
             broken.emplace(name, sound.error());
             continue;
+        }
+        if (measure == Measure::yes) {
+            meter.addFile(name, *sound, checked.model);
         }
         if (decode == Decode::keepConverted) {
             auto converted = convertToCanonical(std::move(*sound), kCanonicalFormat, log);
@@ -345,6 +350,9 @@ Inspection inspect(const fs::path& folder, PackCheck check, Decode decode) {
         refuse(problems.first().file, problems.first().reason);
     }
     checked.warnings = problems.lines();
+    if (measure == Measure::yes) {
+        checked.level = meter.level(model); // of the takes left to play
+    }
     checked.keysUnmatched = model.keysUnmatched;
     checked.keysMapped = static_cast<std::size_t>(
         std::count_if(model.keys.begin(), model.keys.end(),
@@ -401,16 +409,22 @@ bool holdsPackDescription(const fs::path& folder) {
 }
 
 Result<CheckedPack> checkPackFolder(const fs::path& folder, PackCheck check) {
-    return guarded(
-        [&]() -> Result<CheckedPack> { return inspect(folder, check, Decode::checkOnly).checked; });
+    return guarded([&]() -> Result<CheckedPack> {
+        return inspect(folder, check, Decode::checkOnly, Measure::yes).checked;
+    });
 }
 
-Result<PackSounds> loadPackSounds(const fs::path& folder, const std::string& namePrefix) {
+Result<PackSounds> loadPackSounds(const fs::path& folder, const std::string& namePrefix,
+                                  PackLevelUse levelUse) {
     return guarded([&]() -> Result<PackSounds> {
-        Inspection inspection = inspect(folder, PackCheck::lenient, Decode::keepConverted);
+        const Measure measure = levelUse == PackLevelUse::measure ? Measure::yes : Measure::no;
+        Inspection inspection = inspect(folder, PackCheck::lenient, Decode::keepConverted, measure);
         const PackModel& model = inspection.checked.model;
         PackSounds sounds;
         sounds.warnings = inspection.checked.warnings;
+        if (measure == Measure::yes) {
+            sounds.level = inspection.checked.level;
+        }
         // One buffer per distinct take: a file, or a view of a slice of one.
         std::map<std::string, std::string, std::less<>> nameOfTake;
         auto soundName = [&](const PackTake& take) -> std::string {

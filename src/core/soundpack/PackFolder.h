@@ -14,12 +14,14 @@
 
 #include "core/audio/library/SampleCache.h"
 #include "core/soundpack/PackKeyMap.h"
+#include "core/soundpack/PackLevel.h"
 #include "core/soundpack/PackModel.h"
 #include "core/util/OneLine.h"
 #include "core/util/Result.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +71,7 @@ struct CheckedPack {
     std::vector<std::string> keysUnmatched; // the pack's names of keys no key here has
     // One line per problem, "a.wav: missing (key 30)": each take left out, and who it was for.
     std::vector<std::string> warnings;
+    PackLevel level; // how loud its presses are, and the gain that levels them (PackLevel.h)
 };
 
 // Checks everything a pack's use depends on: the description (a regular file within its size
@@ -76,7 +79,7 @@ struct CheckedPack {
 // symbolic link, a regular file, within the per-file and total size limits, a sound whose header
 // is within the pack limits, all of them together within the decoded-length limit (all of that
 // before any sound is decoded), then decodable, one file at a time, with every slice inside its
-// file. Never throws.
+// file. The files are measured as they are decoded (PackLevel.h). Never throws.
 Result<CheckedPack> checkPackFolder(const std::filesystem::path& folder,
                                     PackCheck check = PackCheck::lenient);
 
@@ -90,12 +93,18 @@ struct PackSounds {
     PackKeyMap keys;
     std::vector<std::string> warnings; // as CheckedPack
     std::size_t decodedFrames = 0;     // samples held by all the buffers together, 48 kHz mono
+    std::optional<PackLevel> level;    // measured when asked (PackLevelUse::measure)
 };
+
+// Whether a load measures the pack's level (PackLevel.h) as it decodes: a pack imported by a
+// Kivo that kept no import record needs it; otherwise the record's level is used.
+enum class PackLevelUse { measure, recorded };
 
 // Checks the folder again, leniently (it may have changed since import), then decodes and
 // converts each sound file once.
 Result<PackSounds> loadPackSounds(const std::filesystem::path& folder,
-                                  const std::string& namePrefix);
+                                  const std::string& namePrefix,
+                                  PackLevelUse levelUse = PackLevelUse::recorded);
 
 // What decides whether a pack's sounds are still those loaded before: its description
 // (config.json or profile.yaml; a scan-code folder has none, its files' names are its

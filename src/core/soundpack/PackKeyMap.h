@@ -39,6 +39,9 @@ struct PackKeyMap {
     Takes defaultPress;   // the pack's default (or the sound chosen for it); may be empty
     Takes defaultRelease; // may be empty: then only keys with release takes of their own sound
     PackOptions options;  // as the pack states them; playback applies them
+    // Linear gain on every sound of the pack: its level (PackLevel.h), which brings its presses
+    // to the built-in profiles' loudness.
+    float gain = 1.0F;
 
     // The sound of a press of `keyCode` (any code; key::reserved, which stands for the special
     // keys, has no sound of its own), or empty. Input thread; no allocation.

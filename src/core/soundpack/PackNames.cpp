@@ -5,7 +5,8 @@
 namespace kivo {
 
 bool isSafePackFileName(std::string_view name) {
-    if (name.empty() || name.size() > pack_limits::kMaxNameBytes || name.front() == '/') {
+    if (name.empty() || name.size() > pack_limits::kMaxNameBytes || name.front() == '/' ||
+        name == kReservedPackFileName) {
         return false;
     }
     for (const char c : name) {

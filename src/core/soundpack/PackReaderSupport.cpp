@@ -22,6 +22,10 @@ std::string numberText(double value) {
 }
 
 std::string checkedFileName(std::string_view name, std::string_view where) {
+    if (name == kReservedPackFileName) {
+        refuse(std::string(where) + ": the file name \"" + std::string(name) +
+               "\" is Kivo's own, for its record of the import");
+    }
     if (!isSafePackFileName(name)) {
         refuse(std::string(where) + ": file name \"" + std::string(name.substr(0, 80)) +
                "\" leaves the pack's folder or is not a plain relative name");

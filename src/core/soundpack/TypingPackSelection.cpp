@@ -1,12 +1,14 @@
 #include "core/soundpack/TypingPackSelection.h"
 
 #include "core/soundpack/PackFolder.h"
+#include "core/soundpack/PackImportRecord.h"
 #include "core/soundpack/PackLimits.h"
 #include "core/soundpack/PackNames.h"
 
 #include <pthread.h>
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 
 namespace kivo {
@@ -167,12 +169,17 @@ void TypingPackLoader::load(const std::string& id) {
     pack.id = id;
     pack.fingerprint = std::move(*fingerprint);
     pack.namePrefix = "pack/" + id + "/" + std::to_string(++loads_) + "/";
-    auto loaded = loadPackSounds(folder, pack.namePrefix);
+    // The level its import measured; a pack imported without a record is measured now.
+    const std::optional<PackImportRecord> record = readPackImportRecord(folder);
+    auto loaded = loadPackSounds(folder, pack.namePrefix,
+                                 record ? PackLevelUse::recorded : PackLevelUse::measure);
     if (!loaded) {
         fallBack("refused (" + loaded.error() + ")");
         return;
     }
     PackSounds& sounds = *loaded;
+    const double gainDb = record ? record->level.gainDb : sounds.level.value_or(PackLevel{}).gainDb;
+    sounds.keys.gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
     pack.warnings = std::move(sounds.warnings);
     pack.sounds = sounds.buffers.size();
     pack.frames = sounds.decodedFrames;

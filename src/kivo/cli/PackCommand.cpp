@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 
@@ -37,8 +39,34 @@ std::string displayName(const CheckedPack& pack, const std::string& fallback) {
     return pack.model.info.name.empty() ? fallback : pack.model.info.name;
 }
 
-// One line per broken part, then their count; nothing for a pack without any.
+// How loud the presses measured and what playing does about it, in one line; nothing for a
+// pack with nothing to measure.
+void printLevel(const CheckedPack& pack, std::ostream& out) {
+    const PackLevel& level = pack.level;
+    if (!level.pressLoudness) {
+        return;
+    }
+    char measured[32];
+    std::snprintf(measured, sizeof measured, "%.1f", *level.pressLoudness);
+    char gain[32];
+    std::snprintf(gain, sizeof gain, "%.1f", std::fabs(level.gainDb));
+    out << "kivo pack: its key presses measure " << measured << " LUFS; ";
+    if (std::fabs(level.gainDb) < 0.05) {
+        out << "played as recorded, as loud as the built-in sounds\n";
+    } else {
+        out << "played " << gain << " dB " << (level.gainDb < 0.0 ? "quieter" : "louder")
+            << " to match the built-in sounds\n";
+    }
+}
+
+// One line per broken part, then their count; nothing for a pack without any. A pack whose
+// files clip is told once.
 void printWarnings(const CheckedPack& pack, std::ostream& err) {
+    if (const std::size_t clipped = pack.level.clippedFiles; clipped > 0) {
+        err << "kivo pack: note: " << clipped
+            << (clipped == 1 ? " sound file clips" : " sound files clip")
+            << " (cut flat at full scale); the pack is never played louder than recorded\n";
+    }
     for (const std::string& line : pack.warnings) {
         err << "kivo pack: warning: " << line << "\n";
     }
@@ -92,6 +120,7 @@ int checkPack(const PackRequest& request) {
     printWarnings(*checked, request.context.err);
     request.context.out << "kivo pack: \"" << displayName(*checked, request.operand)
                         << "\" is a usable " << keysSummary(*checked) << "\n";
+    printLevel(*checked, request.context.out);
     return kExitOk;
 }
 
@@ -130,6 +159,7 @@ int importPack(const PackRequest& request) {
     out << "kivo pack: " << (done.replaced ? "replaced" : "imported") << " \""
         << displayName(done.pack, done.id) << "\" as " << done.id << " (" << keysSummary(done.pack)
         << ")\n";
+    printLevel(done.pack, out);
     out << "To play it, choose it in the Typing tab of Kivo's settings, or run:\n"
         << "    kivo ctl set typingPack " << done.id << "\n";
     return kExitOk;

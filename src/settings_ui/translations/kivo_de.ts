@@ -1057,6 +1057,46 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
         <source>“%1” has no release sounds.</source>
         <translation>„%1“ hat keine Loslass-Klänge.</translation>
     </message>
+    <message>
+        <source>Played as recorded: as loud as the built-in sounds.</source>
+        <translation>Wird wie aufgenommen abgespielt: so laut wie die eingebauten Klänge.</translation>
+    </message>
+    <message>
+        <source>Played %1 dB quieter than recorded, as loud as the built-in sounds.</source>
+        <translation>Wird %1 dB leiser als aufgenommen abgespielt, so laut wie die eingebauten Klänge.</translation>
+    </message>
+    <message>
+        <source>Played %1 dB louder than recorded, as loud as the built-in sounds.</source>
+        <translation>Wird %1 dB lauter als aufgenommen abgespielt, so laut wie die eingebauten Klänge.</translation>
+    </message>
+    <message>
+        <source>Its recordings clip, so it is never played louder than recorded.</source>
+        <translation>Seine Aufnahmen übersteuern, darum wird es nie lauter als aufgenommen abgespielt.</translation>
+    </message>
+    <message>
+        <source>Level: 0 dB.</source>
+        <translation>Pegel: 0 dB.</translation>
+    </message>
+    <message>
+        <source>Level: %1 dB louder.</source>
+        <translation>Pegel: %1 dB lauter.</translation>
+    </message>
+    <message>
+        <source>Level: %1 dB quieter.</source>
+        <translation>Pegel: %1 dB leiser.</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Pegel</translation>
+    </message>
+    <message>
+        <source>1 problem at import: %1</source>
+        <translation>1 Problem beim Import: %1</translation>
+    </message>
+    <message>
+        <source>%1 problems at import: %2</source>
+        <translation>%1 Probleme beim Import: %2</translation>
+    </message>
 </context>
 <context>
     <name>VoiceChoice</name>

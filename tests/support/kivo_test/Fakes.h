@@ -142,23 +142,29 @@ public:
         float volume = 0.0F;
         float gain = 0.0F;
         Placement placement;
+        Voicing voicing;
     };
 
     void play(std::string_view sampleName, SoundCategory category, float volume, float gain,
-              Placement placement = {}) override {
+              Placement placement = {}, Voicing voicing = {}) override {
         std::lock_guard guard(lock_);
         calls_.push_back(
-            {Call::Op::play, std::string(sampleName), category, volume, gain, placement});
+            {Call::Op::play, std::string(sampleName), category, volume, gain, placement, voicing});
     }
     void startDragLoop(std::string_view sampleName, float volume,
                        Placement placement = {}) override {
         std::lock_guard guard(lock_);
-        calls_.push_back({Call::Op::startDragLoop, std::string(sampleName), SoundCategory::drag,
-                          volume, 1.0F, placement});
+        calls_.push_back({Call::Op::startDragLoop,
+                          std::string(sampleName),
+                          SoundCategory::drag,
+                          volume,
+                          1.0F,
+                          placement,
+                          {}});
     }
     void stopDragLoop() override {
         std::lock_guard guard(lock_);
-        calls_.push_back({Call::Op::stopDragLoop, {}, SoundCategory::drag, 0.0F, 0.0F, {}});
+        calls_.push_back({Call::Op::stopDragLoop, {}, SoundCategory::drag, 0.0F, 0.0F, {}, {}});
     }
 
     std::vector<Call> calls() const {

@@ -314,4 +314,32 @@ TestCase {
         Harness.removePackFolder("clack");
         Harness.removePackFolder("plain");
     }
+
+    // The selected pack shows what its import found (the count and the first problems) and
+    // its Level; the slider stores the Level in dB within ±12; Built-in shows neither.
+    function test_a_packs_problems_and_level_show_while_it_is_selected() {
+        const tab = makeTab();
+        verify(!probe.find(tab, "slider:Level"), "Built-in has no Level");
+        importThroughDialog(tab, Harness.writePackWith(
+            "gaps", '{"30":"a.wav","31":"gone.wav","32":"lost.wav","33":"none.wav"}'));
+        tryCompare(KivoSettings, "packImporting", false);
+        compare(KivoSettings.typingPack, "gaps");
+        verify(probe.find(tab, "caption:3 problems at import: gone.wav: missing (key 31); "
+                               + "lost.wav: missing (key 32); …"),
+               probe.describe(tab));
+        const level = control(tab, "slider:Level").control;
+        compare(level.from, -12);
+        compare(level.to, 12);
+        verify(findChild(tab, "typingPackLevelCaption").text.endsWith("Level: 0 dB."));
+        probe.click(this, level, level.width - 1, level.height / 2);
+        compare(KivoSettings.typingPackLevel, 12);
+        compare(Number(Harness.storedText("typingPackLevel")), 12);
+        verify(findChild(tab, "typingPackLevelCaption").text.endsWith("Level: 12 dB louder."));
+        compare(Harness.calls(), [], "the Level plays nothing");
+
+        probe.pick(this, control(tab, "picker:Pack"), "Built-in");
+        verify(!probe.find(tab, "slider:Level"));
+        verify(!findChild(tab, "typingPackProblems").visible);
+        Harness.removePackFolder("gaps");
+    }
 }

@@ -216,7 +216,7 @@ std::optional<Placement> SamplePlayer::effectivePlacement(Placement placement) c
 }
 
 void SamplePlayer::play(std::string_view sampleName, SoundCategory category, float volume,
-                        float gain, Placement placement) {
+                        float gain, Placement placement, Voicing voicing) {
     std::lock_guard guard(lock_);
     lastActivity_ = clock_.now();
     // While the output is gone, scheduling would only queue stale clicks that burst out when the
@@ -242,7 +242,8 @@ void SamplePlayer::play(std::string_view sampleName, SoundCategory category, flo
         node.play();
     }
     // The variation only ever lowers the level: at gain 1 a voice plays at 90 % to 100 %.
-    node.setVolume(clampUnit(gain) * random_.uniformFloat(0.9F, 1.0F));
+    const float level = std::clamp(voicing.level, 0.0F, Voicing::kMaxLevel);
+    node.setVolume(clampUnit(gain) * random_.uniformFloat(0.9F, 1.0F) * level);
     // Queued behind whatever this voice still sounds; nothing is cut off.
     node.scheduleBuffer(*buffer, false, effectivePlacement(placement));
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/packs/PackStore.h"
 
+#include "core/soundpack/PackImportRecord.h"
 #include "core/soundpack/PackLimits.h"
 #include "core/soundpack/PackNames.h"
 #include "core/soundpack/PackReaders.h"
@@ -308,6 +309,13 @@ Result<ImportedPack> PackStore::importPack(const fs::path& path, const ImportOpt
     ImportedPack imported;
     imported.pack = std::move(*staged);
     imported.id = options.id.empty() ? packIdFor(imported.pack.model.info, *source) : options.id;
+    // The level and the warnings go with the pack: its selection reads the level from here.
+    if (auto recorded = writePackImportRecord(
+            staging.path(),
+            {imported.pack.level, imported.pack.warnings.size(), imported.pack.warnings});
+        !recorded) {
+        return packRefusal(sourceName, "cannot be staged (" + recorded.error() + ")");
+    }
     ::chmod(staging.path().c_str(), 0755); // mkdtemp made it private
 
     fs::create_directories(packsDir_, error);
@@ -361,7 +369,7 @@ std::vector<ListedPack> PackStore::list() const {
         if (!isValidPackId(id) || !it->is_directory() || it->is_symlink()) {
             continue;
         }
-        ListedPack listed{id, id, {}, {}, false};
+        ListedPack listed{id, id, {}, {}, false, readPackImportRecord(it->path())};
         auto description = describePackFolder(it->path());
         if (description) {
             listed.releaseSounds = hasReleaseSounds(description->model);

@@ -14,10 +14,12 @@
 // Threads: any one thread at a time per store; nothing is shared between stores.
 
 #include "core/soundpack/PackFolder.h"
+#include "core/soundpack/PackImportRecord.h"
 #include "core/util/Result.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ struct ListedPack {
     std::string problem;        // empty, or why the folder no longer reads as a pack
     PackInfo info;              // format, author, licence (where the pack gives them)
     bool releaseSounds = false; // some key, or the default, has a release sound
+    // What its import found (level, warnings); none for a pack an older Kivo imported.
+    std::optional<PackImportRecord> record;
 };
 
 // A path the user gave for a pack, as the packs are read from it: a pack folder, a .zip, or a

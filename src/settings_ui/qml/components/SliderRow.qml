@@ -3,9 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kivo.SettingsUi
 
-// A continuous 0…1 slider bound to one Double setting, with an optional title on its left
-// ("Tick volume"). Where the section header is its label, leave `title` empty and give
-// `accessibleName`. moved(value) fires continuously while the user drags; nothing plays. The
+// A continuous slider (0…1 unless `from` and `to` say otherwise; `stepSize` 0 is stepless)
+// bound to one Double setting, with an optional title on its left ("Tick volume"). Where the
+// section header is its label, leave `title` empty and give `accessibleName`. moved(value) fires continuously while the user drags; nothing plays. The
 // settings save a drag at most every 300 ms; letting go saves its last value at once.
 // Usage:
 //   SliderRow { accessibleName: qsTr("Volume"); value: KivoSettings.volume
@@ -16,6 +16,9 @@ RowLayout {
     property string title: ""
     property string accessibleName: title
     property real value
+    property real from: 0.0
+    property real to: 1.0
+    property real stepSize: 0
     readonly property alias control: slider
 
     signal moved(real value)
@@ -42,9 +45,9 @@ RowLayout {
     Slider {
         id: slider
         Layout.fillWidth: true
-        from: 0.0
-        to: 1.0
-        stepSize: 0
+        from: row.from
+        to: row.to
+        stepSize: row.stepSize
         live: true
         value: row.value
         Accessible.name: row.accessibleName

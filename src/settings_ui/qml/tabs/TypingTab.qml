@@ -75,6 +75,40 @@ FormPage {
                                           : qsTr("Not removed: %1").arg(problem);
     }
 
+    // A level in dB for the user to read, one decimal where it has one: "3.5", "2".
+    function decibels(value) {
+        const rounded = Math.round(Math.abs(value) * 10) / 10;
+        return rounded.toLocaleString(Qt.locale(), "f", rounded % 1 === 0 ? 0 : 1);
+    }
+
+    // The problems the pack's import found, in one line: their count and the first two.
+    function packProblems(pack) {
+        if (!pack || !pack.problems)
+            return "";
+        const shown = pack.warnings.slice(0, 2).join("; ") + (pack.problems > 2 ? "; …" : "");
+        return pack.problems === 1 ? qsTr("1 problem at import: %1").arg(shown)
+                                   : qsTr("%1 problems at import: %2").arg(pack.problems).arg(shown);
+    }
+
+    // What the pack's measured level does, whether its sounds clip, and the user's Level.
+    function packLevelNote(pack) {
+        const notes = [];
+        if (pack && pack.measured) {
+            notes.push(Math.abs(pack.gainDb) < 0.05
+                ? qsTr("Played as recorded: as loud as the built-in sounds.")
+                : pack.gainDb < 0
+                    ? qsTr("Played %1 dB quieter than recorded, as loud as the built-in sounds.").arg(page.decibels(pack.gainDb))
+                    : qsTr("Played %1 dB louder than recorded, as loud as the built-in sounds.").arg(page.decibels(pack.gainDb)));
+        }
+        if (pack && pack.clippedFiles > 0)
+            notes.push(qsTr("Its recordings clip, so it is never played louder than recorded."));
+        const level = KivoSettings.typingPackLevel;
+        notes.push(Math.abs(level) < 0.05 ? qsTr("Level: 0 dB.")
+            : level > 0 ? qsTr("Level: %1 dB louder.").arg(page.decibels(level))
+                        : qsTr("Level: %1 dB quieter.").arg(page.decibels(level)));
+        return notes.join(" ");
+    }
+
     // Plays the first ordinary-key variant of the profile option `profile` at the typing volume.
     function preview(profile) {
         if (profile)
@@ -199,6 +233,27 @@ FormPage {
             objectName: "typingPackDetails"
             visible: text !== ""
             text: page.packDetails(packPicker.selected)
+        }
+        Caption {
+            objectName: "typingPackProblems"
+            visible: text !== ""
+            text: page.packProblems(page.playingPackOption)
+        }
+        SliderRow {
+            objectName: "typingPackLevel"
+            visible: page.playingPackOption !== null
+            title: qsTr("Level")
+            accessibleName: qsTr("Level")
+            from: -12
+            to: 12
+            stepSize: 0.5
+            value: KivoSettings.typingPackLevel
+            onMoved: (level) => KivoSettings.typingPackLevel = level
+        }
+        Caption {
+            objectName: "typingPackLevelCaption"
+            visible: page.playingPackOption !== null
+            text: page.packLevelNote(page.playingPackOption)
         }
         Caption {
             objectName: "typingPackCaption"

@@ -4,6 +4,7 @@
 // packs folder exactly as it was; a pack removed while selected falls back to the built-in
 // profile with one log line.
 #include "RenderHarness.h"
+#include "core/soundpack/PackImportRecord.h"
 #include "support/kivo_test/CaseNames.h"
 #include "unit/core/soundpack/FormatFixtures.h"
 #include "unit/core/soundpack/PackFixtures.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <ctime>
 #include <map>
 
@@ -108,6 +110,12 @@ protected:
         return runKivo(args, dir.path(), {{"XDG_DATA_HOME", (dir.path() / "data").string()}});
     }
     fs::path packs() const { return dir.path() / "data" / "kivo" / "packs"; }
+    // The linear gain the import of pack `id` measured, which its every sound plays at.
+    double importGain(const std::string& id) const {
+        const auto record = readPackImportRecord(packs() / id);
+        EXPECT_TRUE(record.has_value()) << id << " has no import record";
+        return record ? std::pow(10.0, record->level.gainDb / 20.0) : 1.0;
+    }
 
     Rendered render(const std::vector<TraceEvent>& events, const std::string& settings) {
         writeFile(dir.path() / "t.jsonl", traceText(events));
@@ -169,24 +177,27 @@ TEST_F(PackEndToEnd, EachKeyPlaysItsSliceForItsLengthAtTheTypingLevel) {
         const auto r = render(events, "[General]\ntypingPack=tiny-single\n" + volume);
         EXPECT_NE(r.process.err.find("[Purlo] Sound pack \"tiny-single\" ready: 3 sounds."),
                   std::string::npos);
-        expectSlice(r, 0.0, 4800, 0.2, startFrame(0.3));
-        expectSlice(r, 0.3, 4800, 0.4, startFrame(0.6));
-        expectSlice(r, 0.6, 2400, 0.6, startFrame(0.9));
-        expectSlice(r, 0.9, 4800, 0.2, startFrame(1.2)); // no sound of its own: the A key's
-        expectSlice(r, 1.2, 4800, 0.2, r.samples.size());
+        const double g = importGain("tiny-single");
+        expectSlice(r, 0.0, 4800, 0.2 * g, startFrame(0.3));
+        expectSlice(r, 0.3, 4800, 0.4 * g, startFrame(0.6));
+        expectSlice(r, 0.6, 2400, 0.6 * g, startFrame(0.9));
+        expectSlice(r, 0.9, 4800, 0.2 * g, startFrame(1.2)); // no sound of its own: the A key's
+        expectSlice(r, 1.2, 4800, 0.2 * g, r.samples.size());
     }
     {
         SCOPED_TRACE("multi");
         const auto r = render(events, "[General]\ntypingPack=tiny-multi\n" + volume);
-        expectSlice(r, 0.0, 1440, 0.3, startFrame(0.3));
-        expectSlice(r, 0.3, 960, 0.7, startFrame(0.6)); // null in the pack: its default sound
-        expectSlice(r, 0.9, 2880, 0.5, startFrame(1.2));
+        const double g = importGain("tiny-multi");
+        expectSlice(r, 0.0, 1440, 0.3 * g, startFrame(0.3));
+        expectSlice(r, 0.3, 960, 0.7 * g, startFrame(0.6)); // null in the pack: its default sound
+        expectSlice(r, 0.9, 2880, 0.5 * g, startFrame(1.2));
     }
     {
         SCOPED_TRACE("v2");
         const auto r = render(events, "[General]\ntypingPack=tiny-two\n" + volume);
-        expectSlice(r, 0.3, 960, 0.6, startFrame(0.6));
-        expectSlice(r, 0.0, 960, 0.6, startFrame(0.3)); // its only sound is its default
+        const double g = importGain("tiny-two");
+        expectSlice(r, 0.3, 960, 0.6 * g, startFrame(0.6));
+        expectSlice(r, 0.0, 960, 0.6 * g, startFrame(0.3)); // its only sound is its default
     }
 }
 
@@ -387,10 +398,13 @@ TEST_F(PackEndToEnd, AZipPackImportsFromItsTopFolder) {
               {"__MACOSX/Tiny Pack/._sound.wav", "resource fork"}});
     const auto imported = kivo({"pack", "import", "Tiny Pack.zip"});
     EXPECT_EQ(imported.status, 0) << imported.err;
-    // Only config.json and what it names are kept.
+    // Only config.json and what it names are kept, and Kivo's record of the import.
+    const fs::path record = packs() / "tiny-single" / std::string(kImportRecordName);
     EXPECT_EQ(treeOf(packs()),
               (std::map<std::string, std::uintmax_t>{
                   {"tiny-single", 0},
+                  {"tiny-single/" + std::string(kImportRecordName),
+                   fs::exists(record) ? fs::file_size(record) : 0},
                   {"tiny-single/config.json", fs::file_size(dir.path() / "src" / "config.json")},
                   {"tiny-single/sound.wav", fs::file_size(dir.path() / "src" / "sound.wav")}}));
 }
@@ -426,6 +440,8 @@ TEST_F(PackEndToEnd, ImportTakesAConfigFileAndAnotherId) {
     EXPECT_EQ(imported.out,
               "kivo pack: imported \"Tiny single\" as tiny-single (config.json v1, single pack, 3 "
               "keys)\n"
+              "kivo pack: its key presses measure -31.2 LUFS; played 0.2 dB louder to match the "
+              "built-in sounds\n"
               "To play it, choose it in the Typing tab of Kivo's settings, or run:\n"
               "    kivo ctl set typingPack tiny-single\n");
     EXPECT_EQ(kivo({"pack", "check", "single/config.json"}).status, 0);

@@ -207,8 +207,9 @@ class LockingPlayer final : public SoundPlayer {
 public:
     explicit LockingPlayer(test::RecordingSoundPlayer& record) : record_(record) {}
     QuietState* lockOnStart = nullptr;
-    void play(std::string_view n, SoundCategory c, float v, float g, Placement p) override {
-        record_.play(n, c, v, g, p);
+    void play(std::string_view n, SoundCategory c, float v, float g, Placement p,
+              Voicing voicing) override {
+        record_.play(n, c, v, g, p, voicing);
     }
     void startDragLoop(std::string_view n, float v, Placement p) override {
         record_.startDragLoop(n, v, p);

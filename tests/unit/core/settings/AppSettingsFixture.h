@@ -52,6 +52,7 @@ inline const std::vector<std::pair<std::string_view, StoredValue>>& expectedDefa
         {"quietInPasswordFields", true},
         {"quietInFullScreen", false},
         {"quietApps", StoredList{}},
+        {"typingPackLevel", 0.0},
     };
     return defaults;
 }

@@ -35,6 +35,10 @@ TEST(SettingRules, EachKindTakesItsOwnValuesAndHoldsThemCanonically) {
         {SettingId::volume, -0.0001, std::nullopt},
         {SettingId::volume, std::numeric_limits<double>::infinity(), std::nullopt},
         {SettingId::volume, S("0.5"), std::nullopt},
+        {SettingId::typingPackLevel, -12.0, -12.0}, // a pack's Level is in dB
+        {SettingId::typingPackLevel, I{12}, 12.0},
+        {SettingId::typingPackLevel, 12.5, std::nullopt},
+        {SettingId::typingPackLevel, -12.01, std::nullopt},
         {SettingId::hapticPattern, I{2}, I{2}},
         {SettingId::hapticPattern, I{-1}, std::nullopt},
         {SettingId::voice, S("Pil"), S("Pil")},
