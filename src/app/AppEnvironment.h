@@ -17,6 +17,7 @@
 namespace kivo {
 
 class FocusWatchers;
+class OutputRouting;
 class PackLibrary;
 class QuietState;
 
@@ -40,6 +41,9 @@ struct AppEnvironment {
     // focus comes from, the installed applications, accessibility. Owned by the composition
     // root and alive as long as the windows. Null: the windows offer nothing of it.
     FocusWatchers* focus = nullptr;
+    // The output devices and where the sound plays (the settings window's device list); owned
+    // by the delegate and alive as long as the windows. Null: no list to choose from.
+    OutputRouting* routing = nullptr;
     // Set by the delegate at launch when the desktop shows no tray at all: the settings window
     // it opens instead then says how to get one. Cleared when a tray appears later, and then
     // trayHostAppeared (owned by the delegate; null: never) is emitted.

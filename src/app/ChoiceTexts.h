@@ -154,6 +154,16 @@ inline constexpr std::array<Texts, 3> kReleases = {{
      QT_TRANSLATE_NOOP("KeyReleaseChoice", "Only key presses sound")},
 }};
 
+inline constexpr const char* kOutputOnlyContext = "OutputOnlyChoice";
+inline constexpr std::array<Texts, 3> kOutputOnly = {{
+    {QT_TRANSLATE_NOOP("OutputOnlyChoice", "On any output"),
+     QT_TRANSLATE_NOOP("OutputOnlyChoice", "Sounds play on whatever the output device is")},
+    {QT_TRANSLATE_NOOP("OutputOnlyChoice", "Only play on headphones"),
+     QT_TRANSLATE_NOOP("OutputOnlyChoice", "Quiet unless the output is headphones or a headset")},
+    {QT_TRANSLATE_NOOP("OutputOnlyChoice", "Only play on speakers"),
+     QT_TRANSLATE_NOOP("OutputOnlyChoice", "Quiet unless the output is a loudspeaker")},
+}};
+
 inline constexpr const char* kPatternContext = "HapticStyleChoice";
 inline constexpr std::array<Texts, 3> kPatterns = {{
     {QT_TRANSLATE_NOOP("HapticStyleChoice", "Generic"), ""},
@@ -193,6 +203,10 @@ constexpr ChoiceText choiceText(CallQuietScope scope) {
 constexpr ChoiceText choiceText(KeyReleaseSounds releases) {
     return choice_texts::at(choice_texts::kReleaseContext, choice_texts::kReleases,
                             caseIndex(releases));
+}
+constexpr ChoiceText choiceText(OutputOnly only) {
+    return choice_texts::at(choice_texts::kOutputOnlyContext, choice_texts::kOutputOnly,
+                            caseIndex(only));
 }
 constexpr ChoiceText choiceText(HapticPattern pattern) {
     return choice_texts::at(choice_texts::kPatternContext, choice_texts::kPatterns,

@@ -1,6 +1,7 @@
 #include "app/delegate/AppDelegate.h"
 
 #include "app/login/LaunchAtLogin.h"
+#include "app/quiet/OutputNotice.h"
 #include "core/util/ApplicationId.h"
 
 #include <string>
@@ -94,6 +95,9 @@ void AppDelegate::launch() {
     // keys and mouse buttons reach their controllers on the input thread, swipes the gesture
     // controller on the touchpad thread.
     pipeline_->wireControllers(settings_.get());
+    // The output device and "only on headphones / speakers", from the stored choice on.
+    routing_ = std::make_unique<OutputRouting>(setup_.audioOutput, setup_.mainQueue,
+                                               pipeline_->quiet(), setup_.log, *settings_);
     // 5. The bridge.
     installEnvironment();
     // 6. The updater, then the status item over it.
@@ -110,6 +114,10 @@ void AppDelegate::launch() {
         actions.hostAppeared = weakly(&AppDelegate::trayHostAppeared);
         statusItem_ = setup_.makeStatusItem(services(), std::move(actions));
     }
+    // Said once, ever: a Bluetooth output's own delay is not Kivo's to remove.
+    bluetoothNotice_ = routing_->bluetoothOutputs([this](const OutputDevice& device) {
+        showBluetoothNoticeOnce(statusItem_.get(), setup_.settingsFile, setup_.log, device);
+    });
     // 7–8. Wired by wireControllers() in step 4.
     // 9. The gate.
     if (setup_.permissions.isTrusted()) {
@@ -159,6 +167,7 @@ void AppDelegate::installEnvironment() {
     environment_.quiet = &pipeline_->quiet();
     environment_.hapticTouchpadPresent = setup_.hapticTouchpadPresent;
     environment_.keyboardReadable = [&gate = setup_.permissions] { return gate.canMonitorInput(); };
+    environment_.routing = routing_.get();
 }
 
 void AppDelegate::trayHostAppeared() {

@@ -40,6 +40,7 @@
 #include "core/ports/MainQueue.h"
 #include "core/ports/PermissionGate.h"
 #include "core/ports/TimerQueue.h"
+#include "core/quiet/OutputRouting.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsSnapshot.h"
 
@@ -151,6 +152,8 @@ public:
     AppEnvironment& environment() { return environment_; }
     AppSettings& settings() { return *settings_; }
     FeedbackPipeline& pipeline() { return *pipeline_; }
+    // Null before launch.
+    OutputRouting* routing() { return routing_.get(); }
     GlobalInputDetector& detector() { return *detector_; }
     UpdateChecker* updater() { return updater_.get(); }
     StatusItem* statusItem() { return statusItem_.get(); }
@@ -176,6 +179,10 @@ private:
     std::unique_ptr<GlobalInputDetector> detector_;
     // The sample player, the haptic engine, the three controllers and the touchpad detector.
     std::unique_ptr<FeedbackPipeline> pipeline_;
+    // Which device the sound plays on and whether it may (from launch on; before the pipeline
+    // goes, whose quiet state it reports to).
+    std::unique_ptr<OutputRouting> routing_;
+    Subscription bluetoothNotice_;
     std::unique_ptr<UpdateChecker> updater_;
     AppEnvironment environment_;
     ChangeSignal<> trayHostAppeared_; // the environment's trayHostAppeared

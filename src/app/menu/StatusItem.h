@@ -7,6 +7,7 @@
 // Threads: main thread only.
 
 #include <functional>
+#include <string>
 
 namespace kivo {
 
@@ -29,6 +30,12 @@ public:
     virtual bool accessibilityGranted() const = 0;
     // True when a tray host shows the item now (a StatusNotifierWatcher or an XEmbed tray).
     virtual bool isHosted() const = 0;
+    // A passing message from the item (a desktop notification), texts in the user's language.
+    // An item that cannot show one does nothing.
+    virtual void showNotice(const std::string& title, const std::string& body) {
+        (void)title;
+        (void)body;
+    }
 };
 
 } // namespace kivo

@@ -280,6 +280,14 @@ bool StatusItemController::isHosted() const {
     return hosted_;
 }
 
+void StatusItemController::showNotice(const std::string& title, const std::string& body) {
+    assertMainThread();
+    if (tray_ != nullptr) {
+        tray_->showMessage(QString::fromStdString(title), QString::fromStdString(body),
+                           QSystemTrayIcon::Information, 15000);
+    }
+}
+
 bool StatusItemController::menuIsExported() const {
     assertMainThread();
     // Qt gives a tray menu a platform menu only when it exports it over D-Bus.

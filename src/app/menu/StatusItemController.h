@@ -63,6 +63,9 @@ public:
     bool accessibilityGranted() const override;
     // Whether a tray shows the icon now.
     bool isHosted() const override;
+    // QSystemTrayIcon's message: a desktop notification (org.freedesktop.Notifications) beside
+    // a StatusNotifierItem, Qt's own balloon beside an XEmbed icon.
+    void showNotice(const std::string& title, const std::string& body) override;
 
     // For tests and the tray's owner: the menu as last filled, the icon (null while it waits for
     // a tray host).

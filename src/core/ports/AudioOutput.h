@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/OutputDevice.h"
 #include "core/util/Result.h"
 
 #include <cstddef>
@@ -74,7 +75,10 @@ inline const char* toString(AudioOutputEvent event) {
 // A pull-model output stream. Threads: attach/start/pause/close/isRunning/format are called by
 // one control thread at a time (the engine's owner serialises them); `resume` may also be called
 // from any other thread meanwhile; `render` of the attached source runs on the output's
-// real-time thread; the event handler runs on the output's worker thread.
+// real-time thread; the event handler runs on the output's worker thread. setDevice and
+// watchDevices may be called from any thread that holds none of the engine owner's locks (the
+// main thread); the devices handler runs on the output's worker thread, under the same rule as
+// the event handler.
 //
 // States: closed --start ok--> running --pause--> paused --start, or resume where the stream is
 // still open--> running;
@@ -84,6 +88,7 @@ inline const char* toString(AudioOutputEvent event) {
 class AudioOutput {
 public:
     using EventHandler = std::function<void(AudioOutputEvent)>;
+    using DevicesHandler = std::function<void(const OutputDevices&)>;
     virtual ~AudioOutput() = default;
 
     // Sets the source and the event handler; called once, before the first start. Both must
@@ -113,6 +118,24 @@ public:
     // True while the output pulls frames (started and not paused, lost or closed).
     virtual bool isRunning() const = 0;
     virtual AudioStreamFormat format() const = 0;
+
+    // Where the stream plays: the sink of this stable name (OutputDevice::name), or the system
+    // default for "" — then also after the default changes. While a named sink is not there
+    // the stream plays on the default, and it moves back when the sink appears again; the
+    // output does that by itself, on its worker thread, from the server's events (no polling).
+    // The stream moves without a reopen where the server allows. An output that cannot choose
+    // its device (SDL) plays on the default whatever is asked.
+    // By value: the outputs that choose a device keep it.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
+    virtual void setDevice(std::string /*name*/) {}
+    // From now on `handler` hears the server's devices: once as soon as they are known (at
+    // once, when they already are), then after every change — a sink added, removed or
+    // changed, another default, the stream moved — and with `known` false when the server went
+    // away. An empty handler stops the calls; none is running or will run once this returns.
+    // An output that lists no devices never calls it.
+    // By value: the outputs that list devices keep it.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
+    virtual void watchDevices(DevicesHandler /*handler*/) {}
 };
 
 } // namespace kivo

@@ -82,6 +82,11 @@ constexpr std::array<Raw<KeyReleaseSounds>, 3> kReleaseChoices = {{
     {KeyReleaseSounds::on, "on"},
     {KeyReleaseSounds::off, "off"},
 }};
+constexpr std::array<Raw<OutputOnly>, 3> kOutputOnly = {{
+    {OutputOnly::anyDevice, "any"},
+    {OutputOnly::headphones, "headphones"},
+    {OutputOnly::speakers, "speakers"},
+}};
 
 template <typename E, std::size_t N>
 std::optional<E> findRaw(const std::array<Raw<E>, N>& table, std::string_view raw) {
@@ -116,7 +121,7 @@ static_assert(inDeclarationOrder(kCategories) && inDeclarationOrder(kVoices) &&
               inDeclarationOrder(kTicks) && inDeclarationOrder(kProfiles) &&
               inDeclarationOrder(kMouseThemes) && inDeclarationOrder(kGestureThemes) &&
               inDeclarationOrder(kDirections) && inDeclarationOrder(kCallScopes) &&
-              inDeclarationOrder(kReleaseChoices));
+              inDeclarationOrder(kReleaseChoices) && inDeclarationOrder(kOutputOnly));
 
 constexpr auto kAllCategories = casesOf(kCategories);
 constexpr auto kAllVoices = casesOf(kVoices);
@@ -127,6 +132,7 @@ constexpr auto kAllGestureThemes = casesOf(kGestureThemes);
 constexpr auto kAllDirections = casesOf(kDirections);
 constexpr auto kAllCallScopes = casesOf(kCallScopes);
 constexpr auto kAllReleaseChoices = casesOf(kReleaseChoices);
+constexpr auto kAllOutputOnly = casesOf(kOutputOnly);
 constexpr std::array<HapticPattern, 3> kAllPatterns = {
     HapticPattern::generic, HapticPattern::alignment, HapticPattern::levelChange};
 
@@ -156,6 +162,9 @@ template <> std::optional<GestureDirection> fromRawValue(std::string_view raw) {
 
 template <> std::optional<CallQuietScope> fromRawValue(std::string_view raw) {
     return findRaw(kCallScopes, raw);
+}
+template <> std::optional<OutputOnly> fromRawValue(std::string_view raw) {
+    return findRaw(kOutputOnly, raw);
 }
 
 template <> std::optional<KeyReleaseSounds> fromRawValue(std::string_view raw) {
@@ -189,6 +198,9 @@ template <> std::span<const CallQuietScope> allCases() {
 template <> std::span<const KeyReleaseSounds> allCases() {
     return kAllReleaseChoices;
 }
+template <> std::span<const OutputOnly> allCases() {
+    return kAllOutputOnly;
+}
 template <> std::span<const HapticPattern> allCases() {
     return kAllPatterns;
 }
@@ -219,6 +231,9 @@ std::string_view rawValue(CallQuietScope scope) {
 }
 std::string_view rawValue(KeyReleaseSounds releases) {
     return kReleaseChoices[caseIndex(releases)].raw;
+}
+std::string_view rawValue(OutputOnly only) {
+    return kOutputOnly[caseIndex(only)].raw;
 }
 std::int64_t rawValue(HapticPattern pattern) {
     return static_cast<std::int64_t>(pattern);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The closed sets a setting chooses from — scroll voices, tick sounds, keyboard profiles, mouse
-// and gesture themes, swipe directions, what a call silences, sound categories and haptic
-// patterns — and the raw
+// and gesture themes, swipe directions, what a call silences, which outputs may sound, sound
+// categories and haptic patterns — and the raw
 // value each case is persisted as. Only enum <-> raw value lives here: what a case plays is
 // audio/library/SoundNames.h, what the user reads is the windows' and the menu's business
 // (app/ChoiceTexts.h, translated there).
@@ -61,6 +61,8 @@ enum class CallQuietScope : std::uint8_t { typing, everything };
 // Whether a key's release plays a sound: `automatic` plays the release sounds of a sound pack
 // that has them and none of the built-in profiles'; `on` plays those of both, `off` none.
 enum class KeyReleaseSounds : std::uint8_t { automatic, on, off };
+// Which output devices Kivo sounds on: any, only headphones (and headsets), only loudspeakers.
+enum class OutputOnly : std::uint8_t { anyDevice, headphones, speakers };
 
 // Exact, case-sensitive, whole-string match; any other string gives no value.
 template <typename E> std::optional<E> fromRawValue(std::string_view raw);
@@ -74,6 +76,7 @@ std::string_view rawValue(GestureTheme theme);
 std::string_view rawValue(GestureDirection direction);
 std::string_view rawValue(CallQuietScope scope);
 std::string_view rawValue(KeyReleaseSounds releases);
+std::string_view rawValue(OutputOnly only);
 std::int64_t rawValue(HapticPattern pattern);
 // 0, 1 and 2 give their case; every other integer gives no value.
 std::optional<HapticPattern> hapticPatternFromRawValue(std::int64_t raw);

@@ -87,7 +87,13 @@
     X(quietApps, "quietApps", List, AppQuietRules, AppQuietRules{}, quietApps, Store, Kept)        \
     /* The selected sound pack's Level in dB, -12 ... 12, on top of the level its import       */  \
     /* measured (which brings it to the built-in profiles' loudness).                           */ \
-    X(typingPackLevel, "typingPackLevel", Double, double, 0.0, typingPackLevel, Snapshot, Restored)
+    X(typingPackLevel, "typingPackLevel", Double, double, 0.0, typingPackLevel, Snapshot,          \
+      Restored)                                                                                    \
+    /* The output device: a sink's stable name (PulseAudio's sink name, PipeWire's node.name),  */ \
+    /* "" to follow the system default; the output routing follows the change streams.          */ \
+    X(outputDevice, "outputDevice", String, std::string, "", outputDevice, Store, Restored)        \
+    X(outputOnly, "outputOnly", RawString, OutputOnly, OutputOnly::anyDevice, outputOnly, Store,   \
+      Restored)
 
 // Expands its arguments for Snapshot rows only: KIVO_IF_IN_SNAPSHOT(scope, code).
 #define KIVO_IF_IN_SNAPSHOT(scope, ...) KIVO_IF_IN_SNAPSHOT_##scope(__VA_ARGS__)

@@ -524,6 +524,45 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
     </message>
 </context>
 <context>
+    <name>OutputNotice</name>
+    <message>
+        <source>Kivo plays on a Bluetooth device</source>
+        <translation>Kivo spielt auf einem Bluetooth-Gerät</translation>
+    </message>
+    <message>
+        <source>“%1” adds a delay of its own to every sound, often 100 to 200 ms, and no setting can remove it. Wired headphones or speakers sound at once.</source>
+        <extracomment>%1 is the name of the Bluetooth device, as the sound settings show it.</extracomment>
+        <translation>„%1“ verzögert jeden Klang um eine eigene Zeit, oft 100 bis 200 ms, und keine Einstellung kann das beheben. Kabelgebundene Kopfhörer oder Lautsprecher klingen sofort.</translation>
+    </message>
+</context>
+<context>
+    <name>OutputOnlyChoice</name>
+    <message>
+        <source>On any output</source>
+        <translation>Auf jeder Ausgabe</translation>
+    </message>
+    <message>
+        <source>Sounds play on whatever the output device is</source>
+        <translation>Klänge spielen auf jedem Ausgabegerät</translation>
+    </message>
+    <message>
+        <source>Only play on headphones</source>
+        <translation>Nur auf Kopfhörern spielen</translation>
+    </message>
+    <message>
+        <source>Quiet unless the output is headphones or a headset</source>
+        <translation>Still, außer die Ausgabe ist ein Kopfhörer oder Headset</translation>
+    </message>
+    <message>
+        <source>Only play on speakers</source>
+        <translation>Nur auf Lautsprechern spielen</translation>
+    </message>
+    <message>
+        <source>Quiet unless the output is a loudspeaker</source>
+        <translation>Still, außer die Ausgabe ist ein Lautsprecher</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>You’re up to date</source>

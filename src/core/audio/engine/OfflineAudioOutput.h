@@ -29,6 +29,9 @@ public:
     void close() override;
     bool isRunning() const override { return state_ == State::running; }
     AudioStreamFormat format() const override;
+    // Records the device asked for; plays on nothing else.
+    void setDevice(std::string name) override { device_ = std::move(name); }
+    void watchDevices(DevicesHandler handler) override { devicesHandler_ = std::move(handler); }
 
     // Renders `out.size() / 2` frames into `out`, interleaved left / right, while running;
     // writes silence (and renders nothing) while paused, closed, lost or retrying, as a
@@ -63,6 +66,18 @@ public:
     // for an open.
     void setStartHook(std::function<void()> hook) { startHook_ = std::move(hook); }
 
+    // The device last asked for with setDevice ("" before any).
+    const std::string& deviceAsked() const { return device_; }
+    // Reports `devices` to the devices handler, on the calling thread as a real output would on
+    // its worker thread; false when no handler listens.
+    bool reportDevices(const OutputDevices& devices) {
+        if (!devicesHandler_) {
+            return false;
+        }
+        devicesHandler_(devices);
+        return true;
+    }
+
     int startCalls() const { return startCalls_; }
     int resumeCalls() const { return resumeCalls_; }
     int pauseCalls() const { return pauseCalls_; }
@@ -80,6 +95,8 @@ private:
     int failStarts_ = 0;
     bool resumable_ = true;
     std::function<void()> startHook_;
+    std::string device_;
+    DevicesHandler devicesHandler_;
     int startCalls_ = 0;
     int resumeCalls_ = 0;
     int pauseCalls_ = 0;

@@ -115,6 +115,7 @@ struct PipeWireOutput::Hooks {
 PipeWireOutput::PipeWireOutput(int periodFrames, std::string clientName, LogSink* log)
     : periodFrames_(periodFrames), clientName_(std::move(clientName)), log_(log),
       machine_(*this, clock_, pipeWirePolicy()) {
+    devices_.setChanged([this] { onDevicesChanged(); });
     initOnce();
     loop_ = pw_thread_loop_new("kivo-audio", nullptr);
     wakeUp_ = pw_loop_add_timer(pw_thread_loop_get_loop(loop_), &Hooks::wakeUp, this);
@@ -223,6 +224,23 @@ AudioStreamFormat PipeWireOutput::format() const {
     return f;
 }
 
+void PipeWireOutput::setDevice(std::string name) {
+    LoopLock guard(loop_);
+    if (name != target_) {
+        lastMove_.clear();
+    }
+    target_ = std::move(name);
+    moveWhereWanted();
+}
+
+void PipeWireOutput::watchDevices(DevicesHandler handler) {
+    LoopLock guard(loop_);
+    devicesHandler_ = std::move(handler);
+    if (devicesHandler_ && publishedDevices_.known) {
+        devicesHandler_(publishedDevices_);
+    }
+}
+
 // ---- thread-loop lock held from here on ----
 
 void PipeWireOutput::open() {
@@ -240,12 +258,18 @@ void PipeWireOutput::open() {
     coreListener_ = coreHook;
     pw_core_add_listener(core_, coreHook, &Hooks::coreEvents(), this);
 
+    devices_.begin(core_);
+
     const std::string latency =
         std::to_string(periodFrames_) + "/" + std::to_string(kEngineSampleRate);
     pw_properties* props =
         pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
                           PW_KEY_APP_NAME, clientName_.c_str(), PW_KEY_NODE_NAME,
                           clientName_.c_str(), PW_KEY_NODE_LATENCY, latency.c_str(), nullptr);
+    // The chosen sink; one that is not there leaves the stream to the default.
+    if (!target_.empty()) {
+        pw_properties_set(props, PW_KEY_TARGET_OBJECT, target_.c_str());
+    }
     stream_ = pw_stream_new(core_, "Feedback sounds", props);
     if (stream_ == nullptr) {
         machine_.failed(std::string("pipewire: ") + std::strerror(errno));
@@ -254,7 +278,13 @@ void PipeWireOutput::open() {
     auto* streamHook = new spa_hook{};
     streamListener_ = streamHook;
     pw_stream_add_listener(stream_, streamHook, &Hooks::streamEvents(), this);
+    active_ = machine_.runningWanted();
+    if (connectStream() < 0) {
+        machine_.failed("pipewire: cannot connect the stream");
+    }
+}
 
+int PipeWireOutput::connectStream() {
     std::uint8_t podBuffer[512];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);
     spa_audio_info_raw info{};
@@ -264,21 +294,23 @@ void PipeWireOutput::open() {
     info.position[0] = SPA_AUDIO_CHANNEL_FL;
     info.position[1] = SPA_AUDIO_CHANNEL_FR;
     const spa_pod* params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
-    active_ = machine_.runningWanted();
     const auto flags = static_cast<pw_stream_flags>(
         PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS |
         (active_ ? 0 : PW_STREAM_FLAG_INACTIVE));
-    if (pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) < 0) {
-        machine_.failed("pipewire: cannot connect the stream");
-    }
+    return pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1);
 }
 
 void PipeWireOutput::abandon() {
     // The objects may be inside their own callbacks: they are freed by the next open or close.
     active_ = false;
+    moving_ = false;
+    devices_.forget();
+    publishDevices();
 }
 
 void PipeWireOutput::dispose() {
+    devices_.end(); // its proxies go before the core that made them
+    moving_ = false;
     if (stream_ != nullptr) {
         // Unhooked first, so that destroying reports no "unconnected" state as a loss.
         spa_hook_remove(static_cast<spa_hook*>(streamListener_));
@@ -299,6 +331,7 @@ void PipeWireOutput::dispose() {
         context_ = nullptr;
     }
     active_ = false;
+    publishDevices();
 }
 
 void PipeWireOutput::setFlowing(bool flowing) {
@@ -309,7 +342,11 @@ void PipeWireOutput::setFlowing(bool flowing) {
 }
 
 std::uint64_t PipeWireOutput::renderCalls() const {
-    return processCalls_.load(std::memory_order_relaxed);
+    // A stream connected again for a move has no node to call for a moment: that is no loss.
+    if (moving_) {
+        ++moveTicks_;
+    }
+    return processCalls_.load(std::memory_order_relaxed) + moveTicks_;
 }
 
 void PipeWireOutput::scheduleWakeUp(std::optional<double> at) {
@@ -333,10 +370,18 @@ void PipeWireOutput::wakeWaiter() {
 }
 
 void PipeWireOutput::onStreamState(int state, const char* error) {
+    // Disconnected for a move: the states of the old connection's end (paused, unconnected)
+    // say nothing about the new one, which follows at once.
+    if (disconnecting_ ||
+        (moving_ && static_cast<pw_stream_state>(state) == PW_STREAM_STATE_UNCONNECTED)) {
+        return;
+    }
     switch (static_cast<pw_stream_state>(state)) {
     case PW_STREAM_STATE_PAUSED:
     case PW_STREAM_STATE_STREAMING:
+        moving_ = false;
         machine_.opened(); // the first of these completes an open; later ones change nothing
+        publishDevices();  // the node id is known from here on
         return;
     case PW_STREAM_STATE_ERROR:
         machine_.failed(std::string("pipewire: ") + (error != nullptr ? error : "stream error"));
@@ -381,6 +426,69 @@ void PipeWireOutput::onProcess() {
     data.chunk->stride = static_cast<std::int32_t>(kFrameBytes);
     data.chunk->size = static_cast<std::uint32_t>(frames * kFrameBytes);
     pw_stream_queue_buffer(stream_, buffer);
+}
+
+// ---- devices ----
+
+OutputDevices PipeWireOutput::devicesNow() const {
+    OutputDevices now;
+    now.known = devices_.known();
+    if (!now.known) {
+        return now;
+    }
+    now.devices = devices_.devices();
+    now.defaultName = devices_.defaultName();
+    if (stream_ != nullptr && !moving_) {
+        const std::uint32_t node = pw_stream_get_node_id(stream_);
+        if (node != SPA_ID_INVALID) {
+            now.current = devices_.linkedSink(node);
+        }
+    }
+    return now;
+}
+
+void PipeWireOutput::publishDevices() {
+    OutputDevices now = devicesNow();
+    if (now == publishedDevices_) {
+        return;
+    }
+    publishedDevices_ = std::move(now);
+    if (devicesHandler_) {
+        devicesHandler_(publishedDevices_);
+    }
+}
+
+void PipeWireOutput::onDevicesChanged() {
+    moveWhereWanted();
+    publishDevices();
+}
+
+void PipeWireOutput::moveWhereWanted() {
+    if (moving_ || stream_ == nullptr || machine_.state() != StreamState::open ||
+        !devices_.known()) {
+        return;
+    }
+    const OutputDevices now = devicesNow();
+    const std::string wanted = wantedDevice(now, target_);
+    if (!now.current.empty() && now.current == lastMove_) {
+        lastMove_.clear(); // the last move got there
+    }
+    // Unlinked (just connected, or between two links): asked again when the link comes.
+    if (wanted.empty() || now.current.empty() || wanted == now.current || wanted == lastMove_) {
+        return;
+    }
+    moving_ = true;
+    lastMove_ = wanted;
+    disconnecting_ = true;
+    pw_stream_disconnect(stream_);
+    disconnecting_ = false;
+    const spa_dict_item item = SPA_DICT_ITEM_INIT(PW_KEY_TARGET_OBJECT, wanted.c_str());
+    const spa_dict dict = SPA_DICT_INIT(&item, 1);
+    pw_stream_update_properties(stream_, &dict);
+    if (connectStream() < 0) {
+        moving_ = false;
+        machine_.failed("pipewire: cannot connect the stream");
+    }
 }
 
 } // namespace kivo

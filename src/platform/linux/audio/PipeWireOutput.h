@@ -2,6 +2,7 @@
 
 #include "core/ports/AudioOutput.h"
 #include "core/ports/LogSink.h"
+#include "platform/linux/audio/PipeWireDeviceList.h"
 #include "platform/linux/audio/ReconnectingStream.h"
 #include "platform/linux/system/MonotonicClock.h"
 
@@ -40,6 +41,16 @@ namespace kivo {
 // /proc/self/task) asks RealtimeKit for it, on the control thread and without the loop lock (it
 // may wait for the system bus), and logs the outcome in one line. A reconnection by the retry
 // gets its raise at the restart that follows.
+//
+// Devices (PipeWireDeviceList): the connection's registry keeps the sinks, the default and the
+// links known. The stream asks for the chosen sink (target.object) when it connects; without
+// a choice it names none, so the session manager puts it on the default and moves it when the
+// default changes. Whenever the sinks, the default or the choice change and the stream is not
+// linked where it belongs (core/model/OutputDevice.h, wantedDevice), it is connected again
+// with that sink as its target: the same context and data thread, a new node, a gap of a few
+// milliseconds, no reopen of the connection (the watchdog counts the move as rendering). A
+// move that did not land is not repeated until the stream was where it belonged once more or
+// the choice changed, so a session manager that links elsewhere cannot start a loop.
 class PipeWireOutput final : public AudioOutput, private StreamConnection {
 public:
     // `log`, when given, gets the line on each data thread's priority (RealtimeKit).
@@ -56,6 +67,8 @@ public:
     void close() override;
     bool isRunning() const override;
     AudioStreamFormat format() const override;
+    void setDevice(std::string name) override;
+    void watchDevices(DevicesHandler handler) override;
 
     // True when a PipeWire daemon accepts a connection (connects and disconnects at once).
     static bool serverAnswers();
@@ -79,6 +92,12 @@ private:
     void onStreamState(int state, const char* error);
     void onCoreError(std::uint32_t id, int res, const char* message);
     void onProcess();
+    // Connects stream_ (made, or disconnected for a move) with the engine's format.
+    int connectStream();
+    void onDevicesChanged();
+    void moveWhereWanted();
+    OutputDevices devicesNow() const;
+    void publishDevices();
 
     const int periodFrames_;
     const std::string clientName_;
@@ -98,6 +117,14 @@ private:
     void* streamListener_ = nullptr; // spa_hook
     spa_source* wakeUp_ = nullptr;   // the machine's one wake-up
     bool active_ = false;
+    PipeWireDeviceList devices_;
+    std::string target_;                  // the chosen sink's name; "" for the default
+    bool moving_ = false;                 // disconnected for a move, until connected again
+    bool disconnecting_ = false;          // inside the move's pw_stream_disconnect
+    std::string lastMove_;                // the sink the last move went to, until it got there
+    mutable std::uint64_t moveTicks_ = 0; // what renderCalls adds while moving
+    DevicesHandler devicesHandler_;       // from watchDevices
+    OutputDevices publishedDevices_;      // what the handler heard last
 
     std::atomic<std::uint64_t> processCalls_{0};
     int raisedThread_ = 0; // the kernel id of the last data thread raised (control thread)

@@ -85,6 +85,7 @@ PulseAudioOutput::PulseAudioOutput(std::string clientName, LogSink* log)
     : clientName_(std::move(clientName)), log_(log), loop_(pa_threaded_mainloop_new()),
       api_(pa_threaded_mainloop_get_api(loop_)), machine_(*this, clock_, pulsePolicy()) {
     pa_threaded_mainloop_set_name(loop_, "kivo-pulse");
+    devices_.setChanged([this] { onDevicesChanged(); });
 }
 
 PulseAudioOutput::~PulseAudioOutput() {
@@ -188,6 +189,20 @@ void PulseAudioOutput::changesQueued() noexcept {
     }
 }
 
+void PulseAudioOutput::setDevice(std::string name) {
+    LoopLock guard(loop_);
+    target_ = std::move(name);
+    moveWhereWanted();
+}
+
+void PulseAudioOutput::watchDevices(DevicesHandler handler) {
+    LoopLock guard(loop_);
+    devicesHandler_ = std::move(handler);
+    if (devicesHandler_ && publishedDevices_.known) {
+        devicesHandler_(publishedDevices_);
+    }
+}
+
 // ---- mainloop lock held from here on ----
 
 void PulseAudioOutput::open() {
@@ -211,9 +226,16 @@ void PulseAudioOutput::abandon() {
 
 void PulseAudioOutput::dispose() {
     cancelRewrite();
+    if (move_ != nullptr) {
+        pa_operation_cancel(move_);
+        pa_operation_unref(move_);
+        move_ = nullptr;
+    }
+    devices_.end();
     if (stream_ != nullptr) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_moved_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
@@ -225,6 +247,7 @@ void PulseAudioOutput::dispose() {
         context_ = nullptr;
     }
     corked_ = true;
+    publishDevices(); // the server's devices are unknown until the next connection knows them
 }
 
 void PulseAudioOutput::setFlowing(bool flowing) {
@@ -283,44 +306,54 @@ void PulseAudioOutput::writeThunk(pa_stream* /*s*/, std::size_t bytes, void* sel
 
 void PulseAudioOutput::onContextState() {
     switch (pa_context_get_state(context_)) {
-    case PA_CONTEXT_READY: {
-        if (stream_ != nullptr) {
-            return;
-        }
-        pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE,
-                                    static_cast<std::uint32_t>(kEngineSampleRate),
-                                    static_cast<std::uint8_t>(kEngineChannels)};
-        stream_ = pa_stream_new(context_, "Feedback sounds", &sampleFormat, nullptr);
+    case PA_CONTEXT_READY:
+        // The stream follows once the sinks are known (onDevicesChanged), so that it can be
+        // made on the chosen one.
         if (stream_ == nullptr) {
-            machine_.failed("pulse: " + contextError(context_));
-            return;
-        }
-        pa_stream_set_state_callback(stream_, &PulseAudioOutput::streamStateThunk, this);
-        pa_stream_set_write_callback(stream_, &PulseAudioOutput::writeThunk, this);
-        writtenFrames_ = 0;
-        // kQueueFrames queued, asked for kRequestFrames at a time. Without ADJUST_LATENCY the
-        // server gives its sink what the queue leaves beyond two requests (kSinkFrames), so
-        // the sink itself holds little: that is what a sound placed at the read position waits.
-        pa_buffer_attr attr{};
-        attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = static_cast<std::uint32_t>(kQueueFrames * kFrameBytes);
-        attr.prebuf = static_cast<std::uint32_t>(-1);
-        attr.minreq = static_cast<std::uint32_t>(kRequestFrames * kFrameBytes);
-        attr.fragsize = static_cast<std::uint32_t>(-1);
-        const bool flowing = machine_.runningWanted();
-        const auto flags = static_cast<pa_stream_flags_t>(flowing ? 0 : PA_STREAM_START_CORKED);
-        corked_ = !flowing;
-        if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-            machine_.failed("pulse: " + contextError(context_));
+            devices_.begin(context_);
         }
         return;
-    }
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
         machine_.failed("pulse: " + contextError(context_));
         return;
     default:
         return;
+    }
+}
+
+void PulseAudioOutput::connectStream() {
+    pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(kEngineSampleRate),
+                                static_cast<std::uint8_t>(kEngineChannels)};
+    stream_ = pa_stream_new(context_, "Feedback sounds", &sampleFormat, nullptr);
+    if (stream_ == nullptr) {
+        machine_.failed("pulse: " + contextError(context_));
+        return;
+    }
+    pa_stream_set_state_callback(stream_, &PulseAudioOutput::streamStateThunk, this);
+    pa_stream_set_write_callback(stream_, &PulseAudioOutput::writeThunk, this);
+    pa_stream_set_moved_callback(stream_, &PulseAudioOutput::movedThunk, this);
+    writtenFrames_ = 0;
+    // kQueueFrames queued, asked for kRequestFrames at a time. Without ADJUST_LATENCY the
+    // server gives its sink what the queue leaves beyond two requests (kSinkFrames), so the
+    // sink itself holds little: that is what a sound placed at the read position waits.
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(kQueueFrames * kFrameBytes);
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = static_cast<std::uint32_t>(kRequestFrames * kFrameBytes);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    const bool flowing = machine_.runningWanted();
+    const auto flags = static_cast<pa_stream_flags_t>(flowing ? 0 : PA_STREAM_START_CORKED);
+    corked_ = !flowing;
+    // The chosen sink by name while it is there; otherwise no name, which leaves the stream to
+    // the server's default and lets the server move it when the default changes.
+    const std::string device =
+        !target_.empty() && devices_.known() && devicesNow().find(target_) != nullptr ? target_
+                                                                                      : "";
+    if (pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr, flags,
+                                   nullptr, nullptr) < 0) {
+        machine_.failed("pulse: " + contextError(context_));
     }
 }
 
@@ -337,6 +370,8 @@ void PulseAudioOutput::sinkInfoThunk(pa_context* /*c*/, const pa_sink_info* info
     if (out->machine_.state() == StreamState::opening && out->stream_ != nullptr &&
         pa_stream_get_state(out->stream_) == PA_STREAM_READY) {
         out->machine_.opened();
+        out->moveWhereWanted(); // the sinks may have changed while the stream was made
+        out->publishDevices();
     }
 }
 
@@ -432,6 +467,94 @@ void PulseAudioOutput::onTiming(bool ok) {
     const std::size_t overwritable =
         writtenFrames_ > from ? static_cast<std::size_t>(writtenFrames_ - from) : 0;
     writer_->rewrite(sink, overwritable, more);
+}
+
+// ---- devices ----
+
+OutputDevices PulseAudioOutput::devicesNow() const {
+    OutputDevices now;
+    now.known = devices_.known();
+    if (!now.known) {
+        return now;
+    }
+    now.devices = devices_.devices();
+    now.defaultName = devices_.defaultName();
+    if (stream_ != nullptr && pa_stream_get_state(stream_) == PA_STREAM_READY) {
+        now.current = devices_.nameOf(pa_stream_get_device_index(stream_));
+    }
+    return now;
+}
+
+void PulseAudioOutput::publishDevices() {
+    OutputDevices now = devicesNow();
+    if (now == publishedDevices_) {
+        return;
+    }
+    publishedDevices_ = std::move(now);
+    if (devicesHandler_) {
+        devicesHandler_(publishedDevices_);
+    }
+}
+
+void PulseAudioOutput::onDevicesChanged() {
+    if (stream_ == nullptr) {
+        if (context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY &&
+            machine_.state() == StreamState::opening) {
+            connectStream();
+        }
+    } else {
+        moveWhereWanted();
+    }
+    publishDevices();
+}
+
+void PulseAudioOutput::moveWhereWanted() {
+    if (move_ != nullptr || stream_ == nullptr || !devices_.known() ||
+        pa_stream_get_state(stream_) != PA_STREAM_READY) {
+        return; // a move under way, or no stream to move yet: asked again once there is
+    }
+    const OutputDevices now = devicesNow();
+    const std::string wanted = wantedDevice(now, target_);
+    if (wanted.empty() || wanted == now.current) {
+        return;
+    }
+    move_ =
+        pa_context_move_sink_input_by_name(context_, pa_stream_get_index(stream_), wanted.c_str(),
+                                           &PulseAudioOutput::moveDoneThunk, this);
+}
+
+void PulseAudioOutput::movedThunk(pa_stream* /*s*/, void* self) {
+    static_cast<PulseAudioOutput*>(self)->onMoved();
+}
+
+void PulseAudioOutput::onMoved() {
+    // The device's own format, for format(); the stream itself keeps the engine's.
+    if (pa_operation* op =
+            pa_context_get_sink_info_by_index(context_, pa_stream_get_device_index(stream_),
+                                              &PulseAudioOutput::deviceFormatThunk, this)) {
+        pa_operation_unref(op);
+    }
+    publishDevices();
+}
+
+void PulseAudioOutput::deviceFormatThunk(pa_context* /*c*/, const pa_sink_info* info, int eol,
+                                         void* self) {
+    auto* out = static_cast<PulseAudioOutput*>(self);
+    if (eol == 0 && info != nullptr) {
+        out->deviceRate_ = static_cast<int>(info->sample_spec.rate);
+        out->deviceChannels_ = static_cast<int>(info->sample_spec.channels);
+    }
+}
+
+void PulseAudioOutput::moveDoneThunk(pa_context* c, int success, void* self) {
+    auto* out = static_cast<PulseAudioOutput*>(self);
+    pa_operation_unref(out->move_);
+    out->move_ = nullptr;
+    if (success == 0 && out->log_ != nullptr) {
+        out->log_->write("pulse: the sound could not move to the chosen device: " +
+                         contextError(c));
+    }
+    out->publishDevices();
 }
 
 } // namespace kivo

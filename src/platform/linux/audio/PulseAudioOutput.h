@@ -3,6 +3,7 @@
 #include "core/ports/AudioOutput.h"
 #include "core/ports/LogSink.h"
 #include "core/util/EventFd.h"
+#include "platform/linux/audio/PulseDeviceList.h"
 #include "platform/linux/audio/QueueWriter.h"
 #include "platform/linux/audio/ReconnectingStream.h"
 #include "platform/linux/system/MonotonicClock.h"
@@ -56,6 +57,14 @@ namespace kivo {
 // measured transport time, twice: the answer came that way and the write goes) plus a fixed
 // kGuardFrames. The server re-renders its sink where a write lands behind what it has read
 // meanwhile.
+//
+// Devices (PulseDeviceList): the context subscribes to the server's sink and server events and
+// keeps the sinks and the default known; the stream connects once they are, to the chosen sink
+// where it is there (setDevice), else unnamed, so that the server puts it on the default and
+// moves it when the default changes. Whenever the sinks, the default or the choice change and
+// the stream is not where it belongs (core/model/OutputDevice.h, wantedDevice), it is moved
+// there with the server's move request: no reopen, the queue goes with it. A move the server
+// makes itself (a sink removed, another client's request) is reported, not undone.
 class PulseAudioOutput final : public AudioOutput, private StreamConnection {
 public:
     // The server asks for this much at a time (25 ms). Each request costs two wake-ups (the
@@ -80,6 +89,8 @@ public:
     bool isRunning() const override;
     AudioStreamFormat format() const override;
     void changesQueued() noexcept override;
+    void setDevice(std::string name) override;
+    void watchDevices(DevicesHandler handler) override;
 
 private:
     class Sink;
@@ -102,12 +113,23 @@ private:
     // Asks the server for its read position, for the rewrite that follows in onTiming.
     void requestRewrite();
     void cancelRewrite();
+    // Devices: the stream is made once the sinks are known; moved where it belongs after every
+    // change; the list handed to the devices handler when it changed.
+    void connectStream();
+    void onDevicesChanged();
+    void moveWhereWanted();
+    void onMoved();
+    OutputDevices devicesNow() const;
+    void publishDevices();
 
     static void contextStateThunk(pa_context* c, void* self);
     static void streamStateThunk(pa_stream* s, void* self);
     static void writeThunk(pa_stream* s, std::size_t bytes, void* self);
     static void sinkInfoThunk(pa_context* c, const pa_sink_info* info, int eol, void* self);
     static void timingThunk(pa_stream* s, int success, void* self);
+    static void movedThunk(pa_stream* s, void* self);
+    static void moveDoneThunk(pa_context* c, int success, void* self);
+    static void deviceFormatThunk(pa_context* c, const pa_sink_info* info, int eol, void* self);
 
     const std::string clientName_;
     LogSink* const log_;
@@ -134,6 +156,11 @@ private:
     bool corked_ = true;
     int deviceRate_ = 0;
     int deviceChannels_ = 0;
+    PulseDeviceList devices_;
+    std::string target_;             // the chosen sink's name; "" for the default
+    pa_operation* move_ = nullptr;   // the move request under way
+    DevicesHandler devicesHandler_;  // from watchDevices
+    OutputDevices publishedDevices_; // what the handler heard last
 
     // Written on the mainloop thread, read there by the machine's checks.
     std::atomic<std::uint64_t> renderCalls_{0};

@@ -53,6 +53,8 @@ inline const std::vector<std::pair<std::string_view, StoredValue>>& expectedDefa
         {"quietInFullScreen", false},
         {"quietApps", StoredList{}},
         {"typingPackLevel", 0.0},
+        {"outputDevice", std::string()},
+        {"outputOnly", std::string("any")},
     };
     return defaults;
 }
