@@ -5,6 +5,7 @@
 #include "app/quiet/QuietTexts.h"
 #include "core/audio/library/SoundNames.h"
 #include "core/ports/LogSink.h"
+#include "core/quiet/OutputRouting.h"
 #include "core/settings/AppSettings.h"
 #include "core/soundpack/PackModel.h"
 #include "core/util/MainThread.h"
@@ -154,6 +155,20 @@ QVariantList callQuietScopeOptions() {
     return list;
 }
 
+QVariantList outputOnlyOptions() {
+    QVariantList list;
+    for (OutputOnly only : allCases<OutputOnly>()) {
+        list.append(option(only));
+    }
+    return list;
+}
+
+QVariantMap deviceOption(const std::string& value, const QString& text) {
+    return {{QStringLiteral("value"), qs(value)},
+            {QStringLiteral("text"), text},
+            {QStringLiteral("subtitle"), QString()}};
+}
+
 } // namespace
 
 struct SettingsBinding::Subscriptions {
@@ -194,6 +209,10 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
         subscriptions_->list.push_back(
             environment_.quiet->changes([this] { Q_EMIT quietReasonsChanged(); }));
     }
+    if (environment_.routing != nullptr) {
+        subscriptions_->list.push_back(
+            environment_.routing->changes([this] { Q_EMIT outputDevicesChanged(); }));
+    }
     connectPacks();
 }
 
@@ -205,6 +224,7 @@ void SettingsBinding::buildOptions() {
     mouseThemeOptions_ = kivo::mouseThemeOptions();
     gestureThemeOptions_ = kivo::gestureThemeOptions();
     callQuietScopeOptions_ = kivo::callQuietScopeOptions();
+    outputOnlyOptions_ = kivo::outputOnlyOptions();
 }
 
 bool SettingsBinding::eventFilter(QObject* watched, QEvent* event) {
@@ -212,6 +232,7 @@ bool SettingsBinding::eventFilter(QObject* watched, QEvent* event) {
         buildOptions();
         Q_EMIT optionsChanged();
         Q_EMIT quietReasonsChanged();
+        Q_EMIT outputDevicesChanged();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -254,6 +275,50 @@ QVariantList SettingsBinding::typingPackOptions() const {
                                 {QStringLiteral("warnings"), warnings}});
     }
     return list;
+}
+
+QVariantList SettingsBinding::outputDeviceOptions() const {
+    assertMainThread();
+    QVariantList list{deviceOption(
+        {}, QCoreApplication::translate("SettingsBinding", "Follow the system default"))};
+    const OutputRouting* routing = environment_.routing;
+    if (routing == nullptr) {
+        return list;
+    }
+    for (const OutputDevice& device : routing->devices().devices) {
+        list.append(deviceOption(
+            device.name, qs(device.description.empty() ? device.name : device.description)));
+    }
+    if (routing->chosenMissing()) {
+        //: %1 is the stable name of the chosen output device, which the sound server does not
+        //: list now (it was unplugged or switched off).
+        list.append(deviceOption(
+            routing->chosen(), QCoreApplication::translate("SettingsBinding", "%1 (not connected)")
+                                   .arg(qs(routing->chosen()))));
+    }
+    return list;
+}
+
+QString SettingsBinding::outputDeviceNote() const {
+    assertMainThread();
+    const OutputRouting* routing = environment_.routing;
+    if (routing == nullptr || !routing->devices().known) {
+        return QCoreApplication::translate("SettingsBinding",
+                                           "The sound server lists no output devices now: Kivo "
+                                           "plays on the system default.");
+    }
+    if (routing->chosenMissing()) {
+        return QCoreApplication::translate("SettingsBinding",
+                                           "Not connected: Kivo plays on the system default "
+                                           "until it is back, and then on it again.");
+    }
+    if (const OutputDevice* device = routing->playingOn(); device != nullptr && device->bluetooth) {
+        return QCoreApplication::translate("SettingsBinding",
+                                           "A Bluetooth device adds a delay of its own to every "
+                                           "sound, often 100 to 200 ms, that no setting can "
+                                           "remove.");
+    }
+    return {};
 }
 
 QStringList SettingsBinding::quietReasons() const {

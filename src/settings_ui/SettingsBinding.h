@@ -91,6 +91,18 @@ class SettingsBinding : public QObject {
         QVariantList gestureThemeOptions READ gestureThemeOptions NOTIFY optionsChanged FINAL)
     Q_PROPERTY(
         QVariantList callQuietScopeOptions READ callQuietScopeOptions NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(QVariantList outputOnlyOptions READ outputOnlyOptions NOTIFY optionsChanged FINAL)
+    // The options of `outputDevice`: first the system default {value: "", text: "Follow the
+    // system default"}, then every sink the sound server lists {value: its stable name, text:
+    // what the server calls it}, and a chosen device that is not connected {value: its name,
+    // text: "<name> (not connected)"} last. Only the default while the server lists none (or
+    // the environment has no output routing).
+    Q_PROPERTY(
+        QVariantList outputDeviceOptions READ outputDeviceOptions NOTIFY outputDevicesChanged FINAL)
+    // One line under the device picker, "" when there is nothing to say: the chosen device is
+    // away and the default plays, the sound goes to a Bluetooth device (its own delay), or the
+    // sound server lists no devices.
+    Q_PROPERTY(QString outputDeviceNote READ outputDeviceNote NOTIFY outputDevicesChanged FINAL)
     // The drag previews' samples, "drag_start" and "drag_drop" (the looping ambience has none).
     Q_PROPERTY(QString dragStartSample READ dragStartSample CONSTANT FINAL)
     Q_PROPERTY(QString dragDropSample READ dragDropSample CONSTANT FINAL)
@@ -167,6 +179,11 @@ public:
     QVariantList callQuietScopeOptions() const {
         return callQuietScopeOptions_;
     }
+    QVariantList outputOnlyOptions() const {
+        return outputOnlyOptions_;
+    }
+    QVariantList outputDeviceOptions() const;
+    QString outputDeviceNote() const;
 
     QString dragStartSample() const;
     QString dragDropSample() const;
@@ -253,6 +270,7 @@ Q_SIGNALS:
     void packImportFinished(const QString& refusal);
     void saveProblemChanged();
     void quietReasonsChanged();
+    void outputDevicesChanged();
     void machineFactsChanged();
     // The option lists' texts were built again for a new language.
     void optionsChanged();
@@ -290,6 +308,7 @@ private:
     QVariantList mouseThemeOptions_;
     QVariantList gestureThemeOptions_;
     QVariantList callQuietScopeOptions_;
+    QVariantList outputOnlyOptions_;
 };
 
 } // namespace kivo

@@ -706,6 +706,18 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
         <source>Games that ask GameMode for its game mode (started with gamemoderun, or set up to use it) make Kivo quiet, sounds and pulses, until the last of them ends. Needs GameMode installed.</source>
         <translation>Spiele, die GameMode um den Spielmodus bitten (mit gamemoderun gestartet oder dafür eingerichtet), machen Kivo still – Töne und Impulse –, bis das letzte von ihnen endet. Dafür muss GameMode installiert sein.</translation>
     </message>
+    <message>
+        <source>Output device</source>
+        <translation>Ausgabegerät</translation>
+    </message>
+    <message>
+        <source>Play on</source>
+        <translation>Spielen auf</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Klang</translation>
+    </message>
 </context>
 <context>
     <name>SaveProblemNotice</name>
@@ -762,6 +774,27 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
     <message>
         <source>no file dialog could be opened</source>
         <translation>es konnte kein Dateidialog geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Follow the system default</source>
+        <translation>Der Systemvorgabe folgen</translation>
+    </message>
+    <message>
+        <source>%1 (not connected)</source>
+        <extracomment>%1 is the stable name of the chosen output device, which the sound server does not list now (it was unplugged or switched off).</extracomment>
+        <translation>%1 (nicht verbunden)</translation>
+    </message>
+    <message>
+        <source>The sound server lists no output devices now: Kivo plays on the system default.</source>
+        <translation>Der Soundserver nennt gerade keine Ausgabegeräte: Kivo spielt auf der Systemvorgabe.</translation>
+    </message>
+    <message>
+        <source>Not connected: Kivo plays on the system default until it is back, and then on it again.</source>
+        <translation>Nicht verbunden: Kivo spielt auf der Systemvorgabe, bis das Gerät zurück ist, und dann wieder darauf.</translation>
+    </message>
+    <message>
+        <source>A Bluetooth device adds a delay of its own to every sound, often 100 to 200 ms, that no setting can remove.</source>
+        <translation>Ein Bluetooth-Gerät verzögert jeden Klang um eine eigene Zeit, oft 100 bis 200 ms, die keine Einstellung beheben kann.</translation>
     </message>
 </context>
 <context>

@@ -25,12 +25,14 @@
 namespace kivo::test {
 namespace {
 
-// A bridge with no slots installed, the test's pack library, quiet state and tray-host signal.
-AppEnvironment environmentOver(PackLibrary& packs, QuietState& quiet,
+// A bridge with no slots installed, the test's pack library, quiet state, output routing and
+// tray-host signal.
+AppEnvironment environmentOver(PackLibrary& packs, QuietState& quiet, OutputRouting& routing,
                                ChangeSignal<>& trayHostAppeared) {
     AppEnvironment environment;
     environment.packs = &packs;
     environment.quiet = &quiet;
+    environment.routing = &routing;
     environment.trayHostAppeared = &trayHostAppeared;
     return environment;
 }
@@ -166,8 +168,8 @@ void Harness::setEnvironmentSlotsPresent(bool present) {
     if (present) {
         fixture_.fillEnvironment();
     } else {
-        fixture_.environment =
-            environmentOver(fixture_.packs, fixture_.quiet, fixture_.trayHostAppeared);
+        fixture_.environment = environmentOver(fixture_.packs, fixture_.quiet, fixture_.routing,
+                                               fixture_.trayHostAppeared);
     }
 }
 
@@ -242,6 +244,30 @@ QStringList Harness::logLines() const {
         lines.append(QString::fromStdString(line));
     }
     return lines;
+}
+
+void Harness::reportDevices(const QVariantList& devices, const QString& defaultName,
+                            const QString& current) {
+    OutputDevices list;
+    list.known = true;
+    for (const QVariant& entry : devices) {
+        const QVariantMap fields = entry.toMap();
+        const QString form = fields.value(QStringLiteral("form")).toString();
+        list.devices.push_back(
+            {fields.value(QStringLiteral("name")).toString().toStdString(),
+             fields.value(QStringLiteral("description")).toString().toStdString(),
+             form == QStringLiteral("headphones") ? OutputForm::headphones
+             : form == QStringLiteral("speakers") ? OutputForm::speakers
+                                                  : OutputForm::unknown,
+             fields.value(QStringLiteral("bluetooth")).toBool()});
+    }
+    list.defaultName = defaultName.toStdString();
+    list.current = current.toStdString();
+    fixture_.output.reportDevices(list);
+}
+
+void Harness::reportNoDevices() {
+    fixture_.output.reportDevices(OutputDevices{});
 }
 
 bool Harness::useLocale(const QString& locale) {
@@ -424,7 +450,7 @@ bool Harness::doAccessibleAction(QQuickItem* item, const QString& action) const 
 UiTestFixture::UiTestFixture(QQmlEngine& testEngine)
     : engine(testEngine), store(QString::fromStdString((dir.path() / "Kivo.conf").string())),
       settings(store, mainQueue, snapshot, log), packs(dir.path() / "packs", log),
-      environment(environmentOver(packs, quiet, trayHostAppeared)),
+      environment(environmentOver(packs, quiet, routing, trayHostAppeared)),
       binding(
           settings, environment,
           [this] {

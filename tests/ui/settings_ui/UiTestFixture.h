@@ -12,7 +12,9 @@
 #include "app/AppEnvironment.h"
 #include "app/AppWindow.h"
 #include "app/packs/PackLibrary.h"
+#include "core/audio/engine/OfflineAudioOutput.h"
 #include "core/ports/LogSink.h"
+#include "core/quiet/OutputRouting.h"
 #include "core/quiet/QuietState.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsSnapshot.h"
@@ -105,6 +107,13 @@ public:
     // scope everything and `detail`, as its watcher would; clearQuiet ends it.
     Q_INVOKABLE void reportQuiet(const QString& reason, const QString& detail);
     Q_INVOKABLE void clearQuiet(const QString& reason);
+    // The sound server's devices as the output would report them: `devices` [{name,
+    // description, form ("headphones", "speakers" or "unknown"), bluetooth}], the default's and
+    // the stream's sink by name. reportNoDevices: the server went away. Both reach the window
+    // as the main queue runs (tryCompare).
+    Q_INVOKABLE void reportDevices(const QVariantList& devices, const QString& defaultName,
+                                   const QString& current);
+    Q_INVOKABLE void reportNoDevices();
     // Shows or hides the test binding's no-tray notice (as a launch without a tray would).
     Q_INVOKABLE void setTrayNoticeVisible(bool visible);
     // A tray host appears, as the delegate announces it through the environment.
@@ -202,6 +211,8 @@ public:
     RecordingSoundPlayer quietPlayer;
     QuietState quiet{quietPlayer};   // the environment's, reported to by the tests
     ChangeSignal<> trayHostAppeared; // the delegate's, announced by Harness::announceTrayHost
+    OfflineAudioOutput output;       // reports the devices Harness::reportDevices gives
+    OutputRouting routing{output, mainQueue, quiet, log, settings};
     bool hapticTouchpad = true;
     bool keyboardReadable = true;
     AppEnvironment environment;

@@ -206,6 +206,9 @@ TestCase {
             quietInCallsScope: KivoSettings.callQuietScopeOptions,
             // A switch in the Typing tab, no picker: its raw values.
             keyReleaseSounds: [{ value: "on" }, { value: "off" }],
+            outputOnly: KivoSettings.outputOnlyOptions,
+            // A sink's stable name: any text without control characters.
+            outputDevice: [{ value: "kivo_phones" }],
             hapticPattern: KivoSettings.hapticPatternOptions
         };
         if (lists[name])

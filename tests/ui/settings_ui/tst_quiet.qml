@@ -1,6 +1,8 @@
 // Guards the Quiet tab: its sections and controls in order, the reasons shown as the watchers
 // report them (the tray menu's lines), the call scope offered only while quiet during calls is
-// on, each control writing its own key, keyboard navigation, and the German texts.
+// on, the output devices offered as the sound server reports them (a chosen one that is away
+// kept and marked), each control writing its own key, keyboard navigation, and the German
+// texts.
 import QtQuick
 import QtTest
 import Kivo.SettingsUi
@@ -29,6 +31,7 @@ TestCase {
     readonly property string notQuiet: "Kivo is not quiet: every sound plays as set."
     readonly property string lockText: "Kivo is always quiet while the screen is locked or another user's session is in front: no sound and no haptic pulse, so the rhythm of a password is never heard."
     readonly property string callText: "A call is any application recording from a microphone or another input device. Recordings of what the computer plays do not count."
+    readonly property string noDevices: "The sound server lists no output devices now: Kivo plays on the system default."
     readonly property string gameText: "Games that ask GameMode for its game mode (started with gamemoderun, or set up to use it) make Kivo quiet, sounds and pulses, until the last of them ends. Needs GameMode installed."
 
     function init() {
@@ -37,6 +40,22 @@ TestCase {
         Harness.clearCalls();
         for (const reason of ["screenLocked", "call", "game", "application"])
             Harness.clearQuiet(reason);
+        Harness.reportNoDevices();
+        tryCompare(KivoSettings, "outputDeviceNote", noDevices);
+    }
+
+    // The two sinks of a desk: a plain one (the default) and headphones, and a Bluetooth
+    // headset where `withHeadset`; the stream on `current`.
+    function reportDesk(current, withHeadset) {
+        const devices = [
+            { name: "alsa_output.analog", description: "Built-in Audio", form: "unknown" },
+            { name: "usb_phones", description: "USB Phones", form: "headphones" }
+        ];
+        if (withHeadset)
+            devices.push({ name: "bluez_output.headset", description: "Headset",
+                           form: "headphones", bluetooth: true });
+        Harness.reportDevices(devices, "alsa_output.analog", current);
+        tryCompare(KivoSettings.outputDeviceOptions, "length", devices.length + 1);
     }
 
     function cleanup() {
@@ -70,8 +89,16 @@ TestCase {
             "caption:" + callText,
             "section:Games",
             "toggle:Quiet while a game runs",
-            "caption:" + gameText
+            "caption:" + gameText,
+            "section:Output device",
+            "picker:Play on",
+            "caption:" + noDevices,
+            "picker:Sound",
+            "caption:Sounds play on whatever the output device is"
         ]);
+        compare(probe.optionTexts(control(tab, "picker:Play on")), ["Follow the system default"]);
+        compare(probe.optionTexts(control(tab, "picker:Sound")),
+                ["On any output", "Only play on headphones", "Only play on speakers"]);
         compare(probe.optionTexts(control(tab, "picker:Silence")), ["Typing only", "Everything"]);
     }
 
@@ -124,7 +151,8 @@ TestCase {
     function test_tab_key_visits_every_control_in_order() {
         const tab = makeTab();
         verify(Harness.assign("quietInCalls", true));
-        const expected = ["Quiet during calls", "Silence", "Quiet while a game runs"];
+        const expected = ["Quiet during calls", "Silence", "Quiet while a game runs", "Play on",
+                          "Sound"];
         control(tab, "toggle:Quiet during calls").control.forceActiveFocus(Qt.TabFocusReason);
         const seen = [];
         for (let i = 0; i < expected.length; ++i) {
@@ -136,6 +164,58 @@ TestCase {
         control(tab, "toggle:Quiet while a game runs").control.forceActiveFocus(Qt.TabFocusReason);
         keyClick(Qt.Key_Space);
         compare(KivoSettings.quietInGames, true);
+    }
+
+    function test_devices_follow_the_server_and_a_chosen_one_away_stays_marked() {
+        const tab = makeTab();
+        reportDesk("alsa_output.analog", false);
+        const picker = control(tab, "picker:Play on");
+        compare(probe.optionTexts(picker), ["Follow the system default", "Built-in Audio",
+                                            "USB Phones"]);
+        verify(!probe.find(tab, "caption:" + noDevices), "the devices are known: nothing to say");
+        probe.pick(this, picker, "USB Phones");
+        compare(KivoSettings.outputDevice, "usb_phones");
+        compare(Harness.storedText("outputDevice"), "usb_phones", "the stable name, not the text");
+        // Unplugged: still chosen, shown as away, and the note says where the sound goes.
+        Harness.reportDevices([{ name: "alsa_output.analog", description: "Built-in Audio" }],
+                              "alsa_output.analog", "alsa_output.analog");
+        tryCompare(picker.control, "currentText", "usb_phones (not connected)");
+        compare(probe.optionTexts(picker), ["Follow the system default", "Built-in Audio",
+                                            "usb_phones (not connected)"]);
+        verify(probe.find(tab, "caption:Not connected: Kivo plays on the system default until it is back, and then on it again."));
+        compare(KivoSettings.outputDevice, "usb_phones", "the choice outlives the unplugging");
+        // Plugged in again: found by its name, under its own text.
+        reportDesk("usb_phones", false);
+        tryCompare(picker.control, "currentText", "USB Phones");
+        probe.pick(this, picker, "Follow the system default");
+        compare(Harness.storedText("outputDevice"), "");
+    }
+
+    function test_only_on_headphones_writes_its_key_and_says_why_it_is_quiet() {
+        const tab = makeTab();
+        reportDesk("alsa_output.analog", false);
+        const picker = control(tab, "picker:Sound");
+        probe.pick(this, picker, "Only play on headphones");
+        compare(Harness.storedText("outputOnly"), "headphones");
+        verify(probe.find(tab, "caption:Quiet unless the output is headphones or a headset"));
+        // The default is no headphones: the reason shows atop the tab, as in the tray menu.
+        tryVerify(() => probe.find(tab, "caption:Quiet — not on headphones"));
+        reportDesk("usb_phones", false);
+        tryVerify(() => probe.find(tab, "caption:" + notQuiet));
+        verify(Harness.assign("outputOnly", "speakers"), "from the bus or kivo ctl");
+        compare(picker.control.currentText, "Only play on speakers");
+        tryVerify(() => probe.find(tab, "caption:Quiet — not on speakers"));
+        verify(!Harness.assign("outputOnly", "earbuds"), "a kind no device has is refused");
+        compare(KivoSettings.outputOnly, "speakers");
+    }
+
+    function test_a_bluetooth_output_gets_its_delay_noted() {
+        const tab = makeTab();
+        const note = "caption:A Bluetooth device adds a delay of its own to every sound, often 100 to 200 ms, that no setting can remove.";
+        reportDesk("bluez_output.headset", true);
+        tryVerify(() => probe.find(tab, note));
+        reportDesk("usb_phones", true);
+        tryVerify(() => !probe.find(tab, note));
     }
 
     function test_german_translation_covers_every_fixed_text() {
@@ -151,5 +231,7 @@ TestCase {
         compare(german[2], "caption:Still in Firefox");
         compare(probe.optionTexts(control(tab, "picker:Stummschalten")),
                 ["Nur Tippen", "Alles"]);
+        compare(probe.optionTexts(control(tab, "picker:Klang")),
+                ["Auf jeder Ausgabe", "Nur auf Kopfhörern spielen", "Nur auf Lautsprechern spielen"]);
     }
 }

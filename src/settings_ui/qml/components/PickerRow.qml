@@ -69,6 +69,9 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         currentIndex: row.selectedIndex
+        // A new option list resets the drop-down's index (to the first option, once the user
+        // has picked one): bind it to the shown value again.
+        onModelChanged: currentIndex = Qt.binding(() => row.selectedIndex)
         width: Math.ceil(row.widestText()) + implicitIndicatorWidth + leftPadding + rightPadding
                + 16
         Accessible.name: row.title

@@ -2,9 +2,9 @@ import QtQuick
 import Kivo.SettingsUi
 
 // When Kivo keeps quiet: why it is quiet right now (the same lines as the tray menu), the lock
-// screen and other sessions (always, no setting), calls and games. Other sections (password
-// fields, applications and full screen, the output device) go between these, each a
-// FormSection of its own.
+// screen and other sessions (always, no setting), calls, games and the output device (which
+// one, and only on headphones or speakers). Other sections (password fields, applications and
+// full screen) go between these, each a FormSection of its own.
 FormPage {
     id: page
     objectName: "quietTab"
@@ -81,6 +81,36 @@ FormPage {
         Caption {
             objectName: "gameCaption"
             text: qsTr("Games that ask GameMode for its game mode (started with gamemoderun, or set up to use it) make Kivo quiet, sounds and pulses, until the last of them ends. Needs GameMode installed.")
+        }
+    }
+
+    FormSection {
+        objectName: "outputSection"
+        title: qsTr("Output device")
+
+        PickerRow {
+            objectName: "outputDevice"
+            title: qsTr("Play on")
+            options: KivoSettings.outputDeviceOptions
+            value: KivoSettings.outputDevice
+            onPicked: (name) => KivoSettings.outputDevice = name
+        }
+        Caption {
+            objectName: "outputDeviceNote"
+            visible: text !== ""
+            text: KivoSettings.outputDeviceNote
+        }
+        PickerRow {
+            id: outputOnlyPicker
+            objectName: "outputOnly"
+            title: qsTr("Sound")
+            options: KivoSettings.outputOnlyOptions
+            value: KivoSettings.outputOnly
+            onPicked: (only) => KivoSettings.outputOnly = only
+        }
+        Caption {
+            objectName: "outputOnlyCaption"
+            text: outputOnlyPicker.selected ? outputOnlyPicker.selected.subtitle : ""
         }
     }
 }
