@@ -2,7 +2,8 @@
 # Guards how calls are told apart, against the real sound servers: an application recording
 # from a microphone (a stand-in input device: PulseAudio's null source, a PipeWire
 # Audio/Source/Virtual node) counts, from parecord's start to its end; recording a sink's monitor
-# (what the computer plays, as the suites' own recorders do) never counts; the server going away
+# (what the computer plays, as the suites' own recorders do) never counts, nor, on PulseAudio,
+# does the watcher's own process recording the microphone; the server going away
 # ends the count, and once it is back the watcher follows it again by itself.
 # Usage: capture_test.sh PROBE pulse|pipewire
 set -euo pipefail
@@ -77,10 +78,19 @@ stop_recording() {
 }
 
 server_start
-coproc PROBE { "$probe" "$server" 2>"$work/probe.err"; }
+# On PulseAudio the probe itself records the microphone from the start (until the server goes
+# away): a stream of the watcher's own process. PipeWire's registry does not say which process a
+# stream is of, and Kivo makes no capture stream, so there the rule is not followed.
+own=()
+[ "$server" = pulse ] && own=(kivo_mic)
+coproc PROBE { "$probe" "$server" "${own[@]}" 2>"$work/probe.err"; }
 probe_pid=$PROBE_PID
 expect_line "following $([ "$server" = pipewire ] && echo PipeWire || echo PulseAudio)"
-expect_nothing 1
+if [ "$server" = pulse ]; then
+    echo "== the watcher's own process records the microphone: no call"
+    expect_line "own recording"
+fi
+expect_nothing 2
 
 echo "== a call: recording the microphone, then not"
 record kivo_mic

@@ -3,7 +3,8 @@
 // Whether an application is recording from a real input device now: a capture stream on a
 // source that is not a monitor of a sink (a microphone, a headset, a line in, a virtual source)
 // — what a call or a voice chat does. Recordings of a sink's monitor (what the computer plays,
-// the way tests and screen recorders hear it) and streams of this process do not count.
+// the way tests and screen recorders hear it) do not count, nor, on a pulse server, streams of
+// this process (PipeWire's registry does not say whose a stream is; Kivo makes none).
 //
 // Followed from the sound server's own announcements (libpulse's subscription, PipeWire's
 // registry), on the main thread's GLib main context, which Qt's event loop runs on Linux: no
