@@ -2,6 +2,7 @@
 
 #include "app/ShownChoices.h"
 #include "app/packs/PackLibrary.h"
+#include "app/quiet/FocusWatchers.h"
 #include "app/quiet/QuietTexts.h"
 #include "core/audio/library/SoundNames.h"
 #include "core/ports/LogSink.h"
@@ -147,6 +148,22 @@ QVariantList gestureThemeOptions() {
     return list;
 }
 
+QVariantList appQuietScopeOptions() {
+    const std::array<QString, kAppQuietScopes.size()> texts = {
+        QCoreApplication::translate("SettingsBinding", "Everything"),
+        QCoreApplication::translate("SettingsBinding", "Typing"),
+        QCoreApplication::translate("SettingsBinding", "Scrolling"),
+        QCoreApplication::translate("SettingsBinding", "Mouse and drag"),
+        QCoreApplication::translate("SettingsBinding", "Gestures")};
+    QVariantList list;
+    for (std::size_t i = 0; i < kAppQuietScopes.size(); ++i) {
+        list.append(QVariantMap{{QStringLiteral("value"), qs(rawValue(kAppQuietScopes.at(i)))},
+                                {QStringLiteral("text"), texts.at(i)},
+                                {QStringLiteral("subtitle"), QString()}});
+    }
+    return list;
+}
+
 QVariantList callQuietScopeOptions() {
     QVariantList list;
     for (CallQuietScope scope : allCases<CallQuietScope>()) {
@@ -214,6 +231,10 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
             environment_.routing->changes([this] { Q_EMIT outputDevicesChanged(); }));
     }
     connectPacks();
+    if (environment_.focus != nullptr) {
+        connect(environment_.focus, &FocusWatchers::changed, this,
+                &SettingsBinding::focusFactsChanged);
+    }
 }
 
 void SettingsBinding::buildOptions() {
@@ -225,6 +246,7 @@ void SettingsBinding::buildOptions() {
     gestureThemeOptions_ = kivo::gestureThemeOptions();
     callQuietScopeOptions_ = kivo::callQuietScopeOptions();
     outputOnlyOptions_ = kivo::outputOnlyOptions();
+    appQuietScopeOptions_ = kivo::appQuietScopeOptions();
 }
 
 bool SettingsBinding::eventFilter(QObject* watched, QEvent* event) {
@@ -324,6 +346,107 @@ QString SettingsBinding::outputDeviceNote() const {
 QStringList SettingsBinding::quietReasons() const {
     assertMainThread();
     return environment_.quiet != nullptr ? quietReasonLines(*environment_.quiet) : QStringList();
+}
+
+QString SettingsBinding::focusSource() const {
+    assertMainThread();
+    if (environment_.focus == nullptr) {
+        return {};
+    }
+    switch (environment_.focus->source()) {
+    case FocusWatchers::Source::x11:
+        return QStringLiteral("x11");
+    case FocusWatchers::Source::wlroots:
+        return QStringLiteral("wlroots");
+    case FocusWatchers::Source::none:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+QVariantList SettingsBinding::installedApplications() const {
+    assertMainThread();
+    QVariantList list;
+    if (environment_.focus == nullptr) {
+        return list;
+    }
+    for (const DesktopApplication& app : environment_.focus->installedApplications()) {
+        if (!app.shown) {
+            continue; // NoDisplay: not an application a user starts (a handler, a helper)
+        }
+        list.append(QVariantMap{{QStringLiteral("value"), qs(app.id)},
+                                {QStringLiteral("text"), qs(app.name)},
+                                {QStringLiteral("subtitle"), QString()}});
+    }
+    return list;
+}
+
+QString SettingsBinding::focusedApplicationId() const {
+    assertMainThread();
+    const auto focused =
+        environment_.focus != nullptr ? environment_.focus->lastFocusedApplication() : std::nullopt;
+    return focused ? qs(focused->desktopId) : QString();
+}
+
+QString SettingsBinding::focusedApplicationName() const {
+    assertMainThread();
+    const auto focused =
+        environment_.focus != nullptr ? environment_.focus->lastFocusedApplication() : std::nullopt;
+    return focused && !focused->desktopId.empty() ? qs(focused->shownName()) : QString();
+}
+
+bool SettingsBinding::accessibilityEnabled() const {
+    assertMainThread();
+    return environment_.focus != nullptr && environment_.focus->accessibilityEnabled();
+}
+
+void SettingsBinding::setAppRule(const QString& desktopId, const QString& scope) {
+    assertMainThread();
+    QStringList rules;
+    bool found = false;
+    const QString prefix = desktopId + QLatin1Char(':');
+    for (const QString& rule : quietApps()) {
+        if (rule.startsWith(prefix)) {
+            rules << prefix + scope;
+            found = true;
+        } else {
+            rules << rule;
+        }
+    }
+    if (!found) {
+        rules << prefix + scope;
+    }
+    set_quietApps(rules);
+}
+
+void SettingsBinding::removeAppRule(const QString& desktopId) {
+    assertMainThread();
+    QStringList rules = quietApps();
+    const QString prefix = desktopId + QLatin1Char(':');
+    rules.removeIf([&prefix](const QString& rule) { return rule.startsWith(prefix); });
+    set_quietApps(rules);
+}
+
+QString SettingsBinding::applicationName(const QString& desktopId) const {
+    assertMainThread();
+    if (environment_.focus != nullptr) {
+        if (const DesktopApplication* app = findApplication(
+                environment_.focus->installedApplications(), desktopId.toStdString())) {
+            return qs(app->name);
+        }
+    }
+    QString shown = desktopId;
+    if (shown.endsWith(QStringLiteral(".desktop"))) {
+        shown.chop(8);
+    }
+    return shown;
+}
+
+void SettingsBinding::enableAccessibility() const {
+    assertMainThread();
+    if (environment_.focus != nullptr) {
+        environment_.focus->enableAccessibility();
+    }
 }
 
 bool SettingsBinding::packImporting() const {

@@ -35,6 +35,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -128,6 +129,30 @@ class SettingsBinding : public QObject {
     // quiet state).
     Q_PROPERTY(QStringList quietReasons READ quietReasons NOTIFY quietReasonsChanged FINAL)
 
+    // The quiet that follows the focus (the environment's FocusWatchers), as of the last
+    // focusFactsChanged():
+    //   focusSource            where this desktop tells which window has the focus: "x11",
+    //                          "wlroots", "none" (the compositor tells nothing: rules of
+    //                          applications and full screen cannot work here), "" (no watchers)
+    //   installedApplications  the XDG data dirs' applications, {value: desktop-file id,
+    //                          text: name}, by name
+    //   focusedApplicationId   the desktop-file id of the installed application of the window
+    //                          focused last before Kivo's own; "" when none is known
+    //   focusedApplicationName its name
+    //   accessibilityEnabled   accessibility is on for the whole desktop (org.a11y.Status)
+    // appQuietScopeOptions: what a rule of an application silences, {value: its raw value
+    // ("everything", "typing", ...), text, subtitle: ""}, in the user's language.
+    Q_PROPERTY(QString focusSource READ focusSource NOTIFY focusFactsChanged FINAL)
+    Q_PROPERTY(QVariantList installedApplications READ installedApplications NOTIFY
+                   focusFactsChanged FINAL)
+    Q_PROPERTY(
+        QString focusedApplicationId READ focusedApplicationId NOTIFY focusFactsChanged FINAL)
+    Q_PROPERTY(
+        QString focusedApplicationName READ focusedApplicationName NOTIFY focusFactsChanged FINAL)
+    Q_PROPERTY(
+        QVariantList appQuietScopeOptions READ appQuietScopeOptions NOTIFY optionsChanged FINAL)
+    Q_PROPERTY(bool accessibilityEnabled READ accessibilityEnabled NOTIFY focusFactsChanged FINAL)
+
     // "0.1.0 (1)"; "?" stands in for a missing version or build number.
     Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged FINAL)
     // True while the window should say that the desktop shows no tray and how to get one: from
@@ -193,6 +218,15 @@ public:
     QString saveProblem() const;
     QStringList quietReasons() const;
 
+    QString focusSource() const;
+    QVariantList installedApplications() const;
+    QString focusedApplicationId() const;
+    QString focusedApplicationName() const;
+    QVariantList appQuietScopeOptions() const {
+        return appQuietScopeOptions_;
+    }
+    bool accessibilityEnabled() const;
+
     QString versionText() const;
     bool trayNoticeVisible() const {
         return trayNoticeVisible_;
@@ -249,6 +283,17 @@ public:
     // Removes the imported pack `packId`; the built-in profile is selected when it was the
     // selected one. "" when done, else why not.
     Q_INVOKABLE QString removePack(const QString& packId);
+    // The rules of applications (quietApps): sets what the application `desktopId` silences
+    // (a raw value of AppQuietScope: "everything", "typing", ...), adding its rule at the end
+    // when it has none; removes its rule. Refused like any assignment (one log line) for an id
+    // or a scope the setting does not take.
+    Q_INVOKABLE void setAppRule(const QString& desktopId, const QString& scope);
+    Q_INVOKABLE void removeAppRule(const QString& desktopId);
+    // The name an installed application shows ("Firefox ESR"); its id without ".desktop" when
+    // none is installed under it.
+    Q_INVOKABLE QString applicationName(const QString& desktopId) const;
+    // Turns accessibility on for the whole desktop: the user asked, in the window.
+    Q_INVOKABLE void enableAccessibility() const;
     // Whether the desktop's icon theme has an icon of this freedesktop name.
     Q_INVOKABLE bool hasThemeIcon(const QString& name) const;
     // The no-tray notice was read (its button) or its window closed: it is not shown again.
@@ -272,6 +317,7 @@ Q_SIGNALS:
     void quietReasonsChanged();
     void outputDevicesChanged();
     void machineFactsChanged();
+    void focusFactsChanged();
     // The option lists' texts were built again for a new language.
     void optionsChanged();
 
@@ -309,6 +355,7 @@ private:
     QVariantList gestureThemeOptions_;
     QVariantList callQuietScopeOptions_;
     QVariantList outputOnlyOptions_;
+    QVariantList appQuietScopeOptions_;
 };
 
 } // namespace kivo

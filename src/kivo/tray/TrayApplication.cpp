@@ -98,12 +98,13 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
     PackLibrary packs(defaultPacksDirectory(), adapters.log);
     AppDelegate delegate(trayDelegateSetup(adapters, *resources, packs));
     followDesktopWidth(*app, delegate.detector());
-    delegate.launch();
     // Password fields, applications and full screen: the watchers of the focus, reporting to the
-    // delegate's quiet state until the end of the run.
+    // delegate's quiet state until the end of the run. In the environment before the launch, so
+    // that a settings window the launch opens has them too; started once the settings are read.
     FocusWatchers focus(delegate.settings(), delegate.pipeline().quiet(), adapters.log,
                         QDBusConnection::sessionBus(), FocusSession::fromEnvironment());
     delegate.environment().focus = &focus;
+    delegate.launch();
     focus.start();
     TrayLifecycle lifecycle(*app, delegate, instance, packs);
     // The system bus is the sleep watcher's connection too (one connection per process).

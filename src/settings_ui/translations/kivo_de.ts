@@ -718,6 +718,90 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
         <source>Sound</source>
         <translation>Klang</translation>
     </message>
+    <message>
+        <source>Password fields</source>
+        <translation>Passwortfelder</translation>
+    </message>
+    <message>
+        <source>Quiet in password fields</source>
+        <translation>Still in Passwortfeldern</translation>
+    </message>
+    <message>
+        <source>Typing sounds and pulses pause while you type into a password field, and while a password prompt (a polkit agent, pinentry, a screen locker) has the focus.</source>
+        <translation>Tipptöne und Impulse pausieren, während du in ein Passwortfeld tippst und während eine Passwortabfrage (ein Polkit-Agent, Pinentry, eine Bildschirmsperre) den Fokus hat.</translation>
+    </message>
+    <message>
+        <source>GTK applications always tell which field has the focus. Firefox, Chromium-based browsers and Qt applications tell only while accessibility is on for the whole desktop.</source>
+        <translation>GTK-Anwendungen sagen immer, welches Feld den Fokus hat. Firefox, Chromium-basierte Browser und Qt-Anwendungen sagen es nur, während die Barrierefreiheit für den ganzen Desktop eingeschaltet ist.</translation>
+    </message>
+    <message>
+        <source>Accessibility is on: applications started since tell which field has the focus.</source>
+        <translation>Die Barrierefreiheit ist eingeschaltet: Anwendungen, die seitdem gestartet wurden, sagen, welches Feld den Fokus hat.</translation>
+    </message>
+    <message>
+        <source>Turn On Accessibility…</source>
+        <translation>Barrierefreiheit einschalten …</translation>
+    </message>
+    <message>
+        <source>Applications</source>
+        <translation>Anwendungen</translation>
+    </message>
+    <message>
+        <source>Unavailable on this desktop: it does not tell other programs which window has the focus, so the rules below, full screen and the password prompts do nothing here. They work on X11 and on Wayland desktops built on wlroots (such as sway), and are kept for them.</source>
+        <translation>Auf diesem Desktop nicht verfügbar: Er sagt anderen Programmen nicht, welches Fenster den Fokus hat, daher wirken die Regeln unten, der Vollbildmodus und die Passwortabfragen hier nicht. Sie wirken unter X11 und auf Wayland-Desktops, die auf wlroots aufbauen (wie sway), und bleiben für diese erhalten.</translation>
+    </message>
+    <message>
+        <source>Quiet while a full-screen window has the focus</source>
+        <translation>Still, während ein Vollbildfenster den Fokus hat</translation>
+    </message>
+    <message>
+        <source>While one of these applications has the focus, Kivo keeps quiet what its rule says, sounds and pulses alike.</source>
+        <translation>Während eine dieser Anwendungen den Fokus hat, schweigt Kivo, wie es ihre Regel sagt – Töne und Impulse gleichermaßen.</translation>
+    </message>
+    <message>
+        <source>No applications yet.</source>
+        <translation>Noch keine Anwendungen.</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove %1</source>
+        <translation>%1 entfernen</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Anwendung</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add the chosen application</source>
+        <translation>Die gewählte Anwendung hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add “%1”</source>
+        <translation>„%1“ hinzufügen</translation>
+    </message>
+    <message>
+        <source>Turn on accessibility for the whole desktop?</source>
+        <translation>Die Barrierefreiheit für den ganzen Desktop einschalten?</translation>
+    </message>
+    <message>
+        <source>Every application started from now on tells the accessibility bus about its windows and fields, as it does for a screen reader. This takes a little memory in each application, and it stays on after Kivo quits.</source>
+        <translation>Jede Anwendung, die ab jetzt startet, beschreibt dem Barrierefreiheits-Bus ihre Fenster und Felder, wie sie es für einen Bildschirmleser tut. Das kostet jede Anwendung etwas Speicher und bleibt eingeschaltet, auch wenn Kivo beendet wird.</translation>
+    </message>
+    <message>
+        <source>Turn On</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>SaveProblemNotice</name>
@@ -795,6 +879,26 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
     <message>
         <source>A Bluetooth device adds a delay of its own to every sound, often 100 to 200 ms, that no setting can remove.</source>
         <translation>Ein Bluetooth-Gerät verzögert jeden Klang um eine eigene Zeit, oft 100 bis 200 ms, die keine Einstellung beheben kann.</translation>
+    </message>
+    <message>
+        <source>Everything</source>
+        <translation>Alles</translation>
+    </message>
+    <message>
+        <source>Typing</source>
+        <translation>Tippen</translation>
+    </message>
+    <message>
+        <source>Scrolling</source>
+        <translation>Scrollen</translation>
+    </message>
+    <message>
+        <source>Mouse and drag</source>
+        <translation>Maus und Ziehen</translation>
+    </message>
+    <message>
+        <source>Gestures</source>
+        <translation>Gesten</translation>
     </message>
 </context>
 <context>

@@ -25,14 +25,15 @@
 namespace kivo::test {
 namespace {
 
-// A bridge with no slots installed, the test's pack library, quiet state, output routing and
-// tray-host signal.
+// A bridge with no slots installed, the test's pack library, quiet state, output routing,
+// focus watchers and tray-host signal.
 AppEnvironment environmentOver(PackLibrary& packs, QuietState& quiet, OutputRouting& routing,
-                               ChangeSignal<>& trayHostAppeared) {
+                               FocusWatchers& focus, ChangeSignal<>& trayHostAppeared) {
     AppEnvironment environment;
     environment.packs = &packs;
     environment.quiet = &quiet;
     environment.routing = &routing;
+    environment.focus = &focus;
     environment.trayHostAppeared = &trayHostAppeared;
     return environment;
 }
@@ -169,8 +170,27 @@ void Harness::setEnvironmentSlotsPresent(bool present) {
         fixture_.fillEnvironment();
     } else {
         fixture_.environment = environmentOver(fixture_.packs, fixture_.quiet, fixture_.routing,
-                                               fixture_.trayHostAppeared);
+                                               fixture_.focus, fixture_.trayHostAppeared);
     }
+}
+
+void Harness::installApplication(const QString& desktopId, const QString& name,
+                                 const QString& wmClass) {
+    const auto folder = fixture_.dir.path() / "data" / "applications";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / desktopId.toStdString())
+        << "[Desktop Entry]\nType=Application\nName=" << name.toStdString()
+        << "\nExec=" << wmClass.toStdString() << "\nStartupWMClass=" << wmClass.toStdString()
+        << "\n";
+    Q_EMIT fixture_.focus.changed();
+}
+
+void Harness::focusWindow(const QString& wmClass) {
+    FocusedApplication focused;
+    focused.window.wmClass = wmClass.toStdString();
+    focused.window.wmInstance = wmClass.toLower().toStdString();
+    fixture_.focus.focusQuiet().setFocus(focused);
+    Q_EMIT fixture_.focus.changed();
 }
 
 void Harness::reportQuiet(const QString& reason, const QString& detail) {
@@ -450,7 +470,12 @@ bool Harness::doAccessibleAction(QQuickItem* item, const QString& action) const 
 UiTestFixture::UiTestFixture(QQmlEngine& testEngine)
     : engine(testEngine), store(QString::fromStdString((dir.path() / "Kivo.conf").string())),
       settings(store, mainQueue, snapshot, log), packs(dir.path() / "packs", log),
-      environment(environmentOver(packs, quiet, routing, trayHostAppeared)),
+      dataDirsSet(
+          qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir.path() / "data").string())) &&
+          qputenv("XDG_DATA_DIRS", QByteArray::fromStdString((dir.path() / "data").string()))),
+      focus(settings, quiet, log, QDBusConnection(QStringLiteral("kivo-ui-test-no-bus")),
+            FocusSession{}),
+      environment(environmentOver(packs, quiet, routing, focus, trayHostAppeared)),
       binding(
           settings, environment,
           [this] {

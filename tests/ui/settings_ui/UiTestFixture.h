@@ -12,6 +12,7 @@
 #include "app/AppEnvironment.h"
 #include "app/AppWindow.h"
 #include "app/packs/PackLibrary.h"
+#include "app/quiet/FocusWatchers.h"
 #include "core/audio/engine/OfflineAudioOutput.h"
 #include "core/ports/LogSink.h"
 #include "core/quiet/OutputRouting.h"
@@ -105,6 +106,12 @@ public:
     Q_INVOKABLE bool useLocale(const QString& locale);
     // Reports the quiet reason named `reason` ("screenLocked", toString(QuietReason)) with the
     // scope everything and `detail`, as its watcher would; clearQuiet ends it.
+    // An installed application: <temp>/data/applications/<desktopId> with this Name and
+    // StartupWMClass.
+    Q_INVOKABLE void installApplication(const QString& desktopId, const QString& name,
+                                        const QString& wmClass);
+    // A window of WM_CLASS `wmClass` has the focus, as a focus watcher reports it.
+    Q_INVOKABLE void focusWindow(const QString& wmClass);
     Q_INVOKABLE void reportQuiet(const QString& reason, const QString& detail);
     Q_INVOKABLE void clearQuiet(const QString& reason);
     // The sound server's devices as the output would report them: `devices` [{name,
@@ -209,7 +216,13 @@ public:
     AppSettings settings;
     PackLibrary packs; // <temp>/packs, as the application's library over its packs folder
     RecordingSoundPlayer quietPlayer;
-    QuietState quiet{quietPlayer};   // the environment's, reported to by the tests
+    QuietState quiet{quietPlayer}; // the environment's, reported to by the tests
+    // The applications the window offers are <temp>/data/applications' only (XDG_DATA_HOME and
+    // XDG_DATA_DIRS point there before the focus watchers read them).
+    bool dataDirsSet;
+    // Never started: no display and no bus, as a desktop that tells nothing of the focus. The
+    // tests report focused windows to its FocusQuiet (Harness::focusWindow).
+    FocusWatchers focus;
     ChangeSignal<> trayHostAppeared; // the delegate's, announced by Harness::announceTrayHost
     OfflineAudioOutput output;       // reports the devices Harness::reportDevices gives
     OutputRouting routing{output, mainQueue, quiet, log, settings};

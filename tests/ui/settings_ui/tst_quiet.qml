@@ -1,9 +1,12 @@
 // Guards the Quiet tab: its sections and controls in order, the reasons shown as the watchers
 // report them (the tray menu's lines), the call scope offered only while quiet during calls is
 // on, the output devices offered as the sound server reports them (a chosen one that is away
-// kept and marked), each control writing its own key, keyboard navigation, and the German
-// texts.
+// kept and marked), the rules of applications added from the installed ones or the focused
+// one, changed and removed, accessibility turned on only after asking, each control writing its
+// own key, keyboard navigation, and the German texts. The tests' desktop tells nothing of the
+// focus, as GNOME and KDE Plasma on Wayland do: the section says so.
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Kivo.SettingsUi
 import KivoTest
@@ -32,16 +35,22 @@ TestCase {
     readonly property string lockText: "Kivo is always quiet while the screen is locked or another user's session is in front: no sound and no haptic pulse, so the rhythm of a password is never heard."
     readonly property string callText: "A call is any application recording from a microphone or another input device. Recordings of what the computer plays do not count."
     readonly property string noDevices: "The sound server lists no output devices now: Kivo plays on the system default."
+    readonly property string passwordText: "Typing sounds and pulses pause while you type into a password field, and while a password prompt (a polkit agent, pinentry, a screen locker) has the focus."
+    readonly property string accessibilityText: "GTK applications always tell which field has the focus. Firefox, Chromium-based browsers and Qt applications tell only while accessibility is on for the whole desktop."
+    readonly property string unknownText: "Unavailable on this desktop: it does not tell other programs which window has the focus, so the rules below, full screen and the password prompts do nothing here. They work on X11 and on Wayland desktops built on wlroots (such as sway), and are kept for them."
+    readonly property string applicationText: "While one of these applications has the focus, Kivo keeps quiet what its rule says, sounds and pulses alike."
     readonly property string gameText: "Games that ask GameMode for its game mode (started with gamemoderun, or set up to use it) make Kivo quiet, sounds and pulses, until the last of them ends. Needs GameMode installed."
 
     function init() {
         failOnWarning(/./);
         Harness.restoreDefaults();
+        verify(Harness.assign("quietApps", [])); // kept by Restore Defaults
         Harness.clearCalls();
         for (const reason of ["screenLocked", "call", "game", "application"])
             Harness.clearQuiet(reason);
         Harness.reportNoDevices();
         tryCompare(KivoSettings, "outputDeviceNote", noDevices);
+        Harness.focusWindow("NoInstalledApplication"); // nothing to offer as the focused one
     }
 
     // The two sinks of a desk: a plain one (the default) and headphones, and a Bluetooth
@@ -82,6 +91,18 @@ TestCase {
             "caption:" + notQuiet,
             "section:Lock screen",
             "caption:" + lockText,
+            "section:Password fields",
+            "toggle:Quiet in password fields",
+            "caption:" + passwordText,
+            "caption:" + accessibilityText,
+            "button:Turn On Accessibility…",
+            "section:Applications",
+            "caption:" + unknownText,
+            "toggle:Quiet while a full-screen window has the focus",
+            "caption:" + applicationText,
+            "caption:No applications yet.",
+            "picker:Application",
+            "button:Add",
             "section:Calls",
             "toggle:Quiet during calls",
             "picker:Silence",
@@ -146,6 +167,70 @@ TestCase {
         compare(control(tab, "picker:Silence").control.currentText, "Everything");
         verify(!Harness.assign("quietInCallsScope", "loud"), "a scope no call has is refused");
         compare(KivoSettings.quietInCallsScope, "everything");
+    }
+
+    function test_rules_are_added_changed_and_removed_from_the_installed_and_focused_ones() {
+        Harness.installApplication("org.example.Writer.desktop", "Writer", "ExampleWriter");
+        Harness.installApplication("org.example.Game.desktop", "Game", "ExampleGame");
+        const tab = makeTab();
+        const add = control(tab, "button:Add");
+        compare(probe.optionTexts(control(tab, "picker:Application")), ["Game", "Writer"]);
+        verify(!add.enabled, "nothing chosen yet");
+        probe.pick(this, control(tab, "picker:Application"), "Writer");
+        verify(add.enabled);
+        probe.click(this, add);
+        compare(KivoSettings.quietApps, ["org.example.Writer.desktop:everything"]);
+        compare(String(Harness.storedText("quietApps")), "org.example.Writer.desktop:everything");
+        verify(!probe.find(tab, "caption:No applications yet."));
+        compare(probe.optionTexts(control(tab, "picker:Writer")),
+                ["Everything", "Typing", "Scrolling", "Mouse and drag", "Gestures"]);
+        compare(control(tab, "picker:Writer").control.currentText, "Everything");
+
+        // The application focused last: one click adds it; once added, it is not offered again.
+        verify(!probe.find(tab, "button:Add “Game”"), "no window had the focus yet");
+        Harness.focusWindow("ExampleGame");
+        const addFocused = control(tab, "button:Add “Game”");
+        probe.click(this, addFocused);
+        compare(KivoSettings.quietApps, ["org.example.Writer.desktop:everything",
+                                         "org.example.Game.desktop:everything"]);
+        verify(!addFocused.enabled);
+        probe.pick(this, control(tab, "picker:Application"), "Game");
+        verify(!add.enabled, "an application has one rule");
+
+        // What a rule silences, changed in place; the other rule keeps its own.
+        waitForRendering(tab); // the rows made again for the new list are laid out
+        probe.pick(this, control(tab, "picker:Writer"), "Mouse and drag");
+        compare(KivoSettings.quietApps, ["org.example.Writer.desktop:mouse",
+                                         "org.example.Game.desktop:everything"]);
+        waitForRendering(tab);
+        const remove = control(tab, "button:Remove"); // the first row's
+        compare(remove.Accessible.description, "Remove Writer");
+        probe.click(this, remove);
+        compare(KivoSettings.quietApps, ["org.example.Game.desktop:everything"]);
+        verify(!probe.find(tab, "picker:Writer"));
+        // From the bus or `kivo ctl`: the rows follow; a rule of an application no longer
+        // installed shows its id.
+        verify(Harness.assign("quietApps", ["gone.desktop:typing"]));
+        compare(control(tab, "picker:gone").control.currentText, "Typing");
+        verify(!Harness.assign("quietApps", ["gone.desktop:loud"]), "no such scope");
+        compare(KivoSettings.quietApps, ["gone.desktop:typing"]);
+        compare(Harness.calls(), [], "choosing plays nothing");
+    }
+
+    function test_password_and_full_screen_switches_and_accessibility_asked_first() {
+        const tab = makeTab();
+        probe.click(this, control(tab, "toggle:Quiet while a full-screen window has the focus")
+                    .control);
+        compare(String(Harness.storedText("quietInFullScreen")), "true");
+        const turnOn = control(tab, "button:Turn On Accessibility…");
+        probe.click(this, turnOn);
+        const dialog = probe.find(Overlay.overlay, "button:Cancel");
+        verify(dialog, "the question comes first");
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !probe.find(Overlay.overlay, "button:Cancel"));
+        verify(!KivoSettings.accessibilityEnabled);
+        probe.click(this, control(tab, "toggle:Quiet in password fields").control);
+        compare(String(Harness.storedText("quietInPasswordFields")), "false");
     }
 
     function test_tab_key_visits_every_control_in_order() {

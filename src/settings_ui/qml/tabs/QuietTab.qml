@@ -1,13 +1,30 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Kivo.SettingsUi
 
 // When Kivo keeps quiet: why it is quiet right now (the same lines as the tray menu), the lock
-// screen and other sessions (always, no setting), calls, games and the output device (which
-// one, and only on headphones or speakers). Other sections (password fields, applications and
-// full screen) go between these, each a FormSection of its own.
+// screen and other sessions (always, no setting), password fields, applications and full
+// screen, calls, games and the output device (which one, and only on headphones or speakers),
+// each a FormSection of its own.
 FormPage {
     id: page
     objectName: "quietTab"
+
+    // The desktop tells which window has the focus ("" where the window runs without the
+    // watchers: nothing is claimed either way).
+    readonly property bool focusUnknown: KivoSettings.focusSource === "none"
+    // The application chosen in the "Application" picker, not yet added ("" for none).
+    property string pendingApp: ""
+
+    function hasRule(id: string): bool {
+        const rules = KivoSettings.quietApps;
+        for (let i = 0; i < rules.length; ++i) {
+            if (rules[i].substring(0, rules[i].lastIndexOf(":")) === id)
+                return true;
+        }
+        return false;
+    }
 
     FormSection {
         objectName: "quietNowSection"
@@ -35,6 +52,129 @@ FormPage {
         Caption {
             objectName: "lockCaption"
             text: qsTr("Kivo is always quiet while the screen is locked or another user's session is in front: no sound and no haptic pulse, so the rhythm of a password is never heard.")
+        }
+    }
+
+    FormSection {
+        objectName: "passwordSection"
+        title: qsTr("Password fields")
+
+        ToggleRow {
+            objectName: "quietInPasswordFields"
+            title: qsTr("Quiet in password fields")
+            checked: KivoSettings.quietInPasswordFields
+            onToggled: (on) => KivoSettings.quietInPasswordFields = on
+        }
+        Caption {
+            objectName: "passwordCaption"
+            text: qsTr("Typing sounds and pulses pause while you type into a password field, and while a password prompt (a polkit agent, pinentry, a screen locker) has the focus.")
+        }
+        Caption {
+            objectName: "accessibilityCaption"
+            visible: !KivoSettings.accessibilityEnabled
+            text: qsTr("GTK applications always tell which field has the focus. Firefox, Chromium-based browsers and Qt applications tell only while accessibility is on for the whole desktop.")
+        }
+        Caption {
+            objectName: "accessibilityOnCaption"
+            visible: KivoSettings.accessibilityEnabled
+            text: qsTr("Accessibility is on: applications started since tell which field has the focus.")
+        }
+        ButtonRow {
+            visible: !KivoSettings.accessibilityEnabled && KivoSettings.focusSource !== ""
+            PushButton {
+                objectName: "enableAccessibility"
+                text: qsTr("Turn On Accessibility…")
+                onClicked: accessibilityDialog.open()
+            }
+        }
+    }
+
+    FormSection {
+        objectName: "applicationSection"
+        title: qsTr("Applications")
+
+        Caption {
+            objectName: "focusUnknownCaption"
+            visible: page.focusUnknown
+            text: qsTr("Unavailable on this desktop: it does not tell other programs which window has the focus, so the rules below, full screen and the password prompts do nothing here. They work on X11 and on Wayland desktops built on wlroots (such as sway), and are kept for them.")
+        }
+        ToggleRow {
+            objectName: "quietInFullScreen"
+            title: qsTr("Quiet while a full-screen window has the focus")
+            checked: KivoSettings.quietInFullScreen
+            onToggled: (on) => KivoSettings.quietInFullScreen = on
+        }
+        Caption {
+            objectName: "applicationCaption"
+            text: qsTr("While one of these applications has the focus, Kivo keeps quiet what its rule says, sounds and pulses alike.")
+        }
+        Caption {
+            objectName: "noRulesCaption"
+            visible: KivoSettings.quietApps.length === 0
+            text: qsTr("No applications yet.")
+        }
+        Repeater {
+            model: KivoSettings.quietApps
+
+            // Anchored, not a RowLayout, for the reason ToggleRow gives.
+            Item {
+                id: ruleRow
+                required property string modelData
+                // A rule reads "<desktop-file id>:<what it silences>".
+                readonly property string desktopId:
+                    modelData.substring(0, modelData.lastIndexOf(":"))
+                Layout.fillWidth: true
+                implicitHeight: Math.max(rulePicker.implicitHeight, removeRule.implicitHeight)
+
+                PickerRow {
+                    id: rulePicker
+                    anchors.left: parent.left
+                    anchors.right: removeRule.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: KivoSettings.applicationName(ruleRow.desktopId)
+                    options: KivoSettings.appQuietScopeOptions
+                    value: ruleRow.modelData.substring(ruleRow.modelData.lastIndexOf(":") + 1)
+                    onPicked: (scope) => KivoSettings.setAppRule(ruleRow.desktopId, scope)
+                }
+                PushButton {
+                    id: removeRule
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Remove")
+                    Accessible.description: qsTr("Remove %1").arg(
+                        KivoSettings.applicationName(ruleRow.desktopId))
+                    onClicked: KivoSettings.removeAppRule(ruleRow.desktopId)
+                }
+            }
+        }
+        PickerRow {
+            id: applicationPicker
+            objectName: "applicationPicker"
+            title: qsTr("Application")
+            options: KivoSettings.installedApplications
+            value: page.pendingApp
+            onPicked: (id) => page.pendingApp = id
+        }
+        ButtonRow {
+            PushButton {
+                objectName: "addApplication"
+                text: qsTr("Add")
+                Accessible.description: qsTr("Add the chosen application")
+                enabled: page.pendingApp !== "" && !page.hasRule(page.pendingApp)
+                onClicked: {
+                    KivoSettings.setAppRule(page.pendingApp, "everything");
+                    page.pendingApp = "";
+                }
+            }
+            PushButton {
+                objectName: "addFocusedApplication"
+                visible: KivoSettings.focusedApplicationId !== ""
+                enabled: visible && !page.hasRule(KivoSettings.focusedApplicationId)
+                text: qsTr("Add “%1”").arg(KivoSettings.focusedApplicationName)
+                onClicked: KivoSettings.setAppRule(KivoSettings.focusedApplicationId,
+                                                   "everything")
+            }
         }
     }
 
@@ -112,5 +252,41 @@ FormPage {
             objectName: "outputOnlyCaption"
             text: outputOnlyPicker.selected ? outputOnlyPicker.selected.subtitle : ""
         }
+    }
+
+    Dialog {
+        id: accessibilityDialog
+        objectName: "accessibilityDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(380, parent ? parent.width - 40 : 380)
+        modal: true
+        title: qsTr("Turn on accessibility for the whole desktop?")
+
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: qsTr("Every application started from now on tells the accessibility bus about its windows and fields, as it does for a screen reader. This takes a little memory in each application, and it stays on after Kivo quits.")
+        }
+
+        // Escape and Cancel dismiss it without a change.
+        footer: DialogButtonBox {
+            PushButton {
+                objectName: "confirmAccessibility"
+                text: qsTr("Turn On")
+                onClicked: {
+                    accessibilityDialog.close();
+                    KivoSettings.enableAccessibility();
+                }
+            }
+            PushButton {
+                id: cancelAccessibility
+                objectName: "cancelAccessibility"
+                text: qsTr("Cancel")
+                onClicked: accessibilityDialog.close()
+            }
+        }
+
+        onOpened: cancelAccessibility.forceActiveFocus()
     }
 }
