@@ -7,6 +7,10 @@
 #   - CPU and wake-ups over SECONDS once the audio engine has paused for idleness: utime+stime
 #     from /proc/PID/stat, and per thread the number of times it was scheduled in
 #     (/proc/PID/task/TID/schedstat, third field).
+# With KIVO_BENCH_QUIET_WATCHERS=1 every quiet watcher runs against something that answers: the
+# quiet tests' logind on a stand-in system bus and their GameMode on the session bus
+# (kivo_quiet_services), with "Quiet during calls", "Quiet while a game runs" and full-screen
+# quiet switched on; password fields are on by default.
 # Usage: bench/tray-footprint.sh [SECONDS] [RUNS]   (defaults 60 and 5; release preset built)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tray-session.sh"
@@ -14,11 +18,39 @@ seconds="${1:-60}"
 runs="${2:-5}"
 tray_setup
 trap tray_cleanup EXIT
+settings_for_run() { :; }
+if [ "${KIVO_BENCH_QUIET_WATCHERS:-0}" = 1 ]; then
+    dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$KIVO_PULSE_DIR/system-bus" \
+        >"$KIVO_PULSE_DIR/system-dbus.log" 2>&1 &
+    KIVO_BENCH_PIDS+=($!)
+    for _ in $(seq 1 200); do
+        [ -s "$KIVO_PULSE_DIR/system-bus" ] && break
+        sleep 0.025
+    done
+    DBUS_SYSTEM_BUS_ADDRESS="$(head -1 "$KIVO_PULSE_DIR/system-bus")"
+    export DBUS_SYSTEM_BUS_ADDRESS
+    "$here/build/release/tests/integration/kivo/tray/kivo_quiet_services" \
+        "$DBUS_SYSTEM_BUS_ADDRESS" >"$KIVO_PULSE_DIR/services.out" 2>&1 &
+    KIVO_BENCH_PIDS+=($!)
+    for _ in $(seq 1 400); do
+        grep -q ready "$KIVO_PULSE_DIR/services.out" 2>/dev/null && break
+        sleep 0.025
+    done
+    grep -q ready "$KIVO_PULSE_DIR/services.out" ||
+        { echo "tray bench: logind and GameMode did not start" >&2; cat "$KIVO_PULSE_DIR/services.out" >&2; exit 1; }
+    settings_for_run() {
+        mkdir -p "$XDG_CONFIG_HOME/Kivo"
+        printf '[General]\nquietInCalls=true\nquietInGames=true\nquietInFullScreen=true\n' \
+            >"$XDG_CONFIG_HOME/Kivo/Kivo.conf"
+    }
+    echo "every quiet watcher on (logind on $DBUS_SYSTEM_BUS_ADDRESS, GameMode on the session bus)"
+fi
 ready_line="Touchpad gesture detector started"
 
 launch_ms=()
 for run in $(seq 1 "$runs"); do
     rm -rf "$XDG_CONFIG_HOME"
+    settings_for_run
     start=$(date +%s%N)
     tray_start_kivo
     # Polls the log every millisecond; the figure is at most that much late.
