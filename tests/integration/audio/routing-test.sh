@@ -8,7 +8,10 @@
 #     once the chosen device is the headphones;
 #   - the chosen device unloaded: the default plays, one line says so; loaded again: it is found
 #     again and plays;
-#   - "only play on speakers" is quiet on headphones.
+#   - "only play on speakers" is quiet on headphones;
+#   - a device on the Bluetooth bus: the tray tells once of its own delay, and the settings file
+#     keeps that it did.
+# Each move is awaited on kivo's "Sound plays on" line, not a fixed time.
 # Usage: routing-test.sh pulseaudio|pipewire   (pulseaudio: Kivo on libpulse; pipewire: PipeWire
 # with WirePlumber and pipewire-pulse, Kivo on its native output). Needs the release build.
 set -euo pipefail
@@ -116,17 +119,32 @@ logged_since() { # logged_since LINE TEXT: kivo logged TEXT after its first LINE
 }
 lines() { wc -l <"$KIVO_LOG"; }
 settle() { sleep 0.5; } # the server's events reach kivo and the stream moves
+# moved_to SINK: waits (up to 5 s) until kivo's last "Sound plays on" line names SINK, which it
+# logs once the server reports its stream on that sink; a loaded machine may take longer than
+# settle for the move.
+moved_to() {
+    local i
+    for i in $(seq 1 500); do
+        grep -F 'Sound plays on' "$KIVO_LOG" | tail -n 1 | grep -F -- "($1," >/dev/null && {
+            sleep 0.2
+            return 0
+        }
+        sleep 0.01
+    done
+    echo "routing: kivo never said it plays on $1"
+    return 1
+}
 
 check "following the default: the keys sound on the default sink only" heard_on "$main" "$phones"
 
 from="$(lines)"
 pactl set-default-sink "$phones"
-settle
+moved_to "$phones" || true
 check "the default changed while following it: the sound moved to the new default" \
     heard_on "$phones" "$main"
 check "… and kivo said where it plays" logged_since "$from" "Sound plays on \"Phones\" ($phones, headphones"
 pactl set-default-sink "$main"
-settle
+moved_to "$main" || true
 
 ctl set outputOnly headphones
 settle
@@ -134,7 +152,7 @@ check "only on headphones, playing on the plain sink: quiet everywhere" quiet_on
 check "… and kivo ctl status says why" status_is "Quiet — not on headphones"
 
 ctl set outputDevice "$phones"
-settle
+moved_to "$phones" || true
 check "the headphones chosen: they sound, the default does not" heard_on "$phones" "$main"
 check "… and nothing is quiet" status_is ""
 
@@ -145,14 +163,14 @@ check "the chosen device unloaded: one line says the default plays until it is b
     logged_since "$from" "Output device \"$phones\" is not connected — playing on the system default until it is back."
 check "… only on headphones: quiet on the default" quiet_on "$main"
 ctl set outputOnly any
-settle
+moved_to "$main" || true
 typed "$main" >"$work/away.peaks"
 check "… on any output: the default sounds while the chosen device is away" \
     awk '{ exit !($2 > 0.01) }' "$work/away.peaks"
 
 from="$(lines)"
 load_phones
-settle
+moved_to "$phones" || true
 check "loaded again: the chosen device is found again" \
     logged_since "$from" "Output device \"$phones\" is back — playing on it again."
 check "… and the sound is back on it, not on the default" heard_on "$phones" "$main"
@@ -166,11 +184,31 @@ check "… and kivo ctl status says why" status_is "Quiet — not on speakers"
 # and follows the default again when it changes.
 ctl set outputOnly any
 ctl set outputDevice ""
-settle
+moved_to "$main" || true
 check "the default followed again: the sound leaves the chosen device" heard_on "$main" "$phones"
 pactl set-default-sink "$phones"
-settle
+moved_to "$phones" || true
 check "… and moves with the default when it changes" heard_on "$phones" "$main"
+
+# A Bluetooth device (a null sink on the Bluetooth bus): the tray says once that it adds a
+# delay of its own, and the settings file keeps that it was said.
+pactl load-module module-null-sink sink_name=kivo_bt rate=48000 channels=2 \
+    "sink_properties='device.bus=bluetooth device.description=Earbuds'" >/dev/null
+from="$(lines)"
+ctl set outputDevice kivo_bt
+check "a Bluetooth device chosen: kivo says where it plays" \
+    logged_since "$from" 'Sound plays on "Earbuds" (kivo_bt, unknown, Bluetooth).'
+check "… and tells the user once" \
+    logged_since "$from" 'Bluetooth output "kivo_bt": its own delay comes on top of every sound; told the user once.'
+kept() { # kept LINE: the settings file holds LINE within 2 s
+    local i
+    for i in $(seq 1 200); do
+        grep -qxF -- "$1" "$XDG_CONFIG_HOME/Kivo/Kivo.conf" 2>/dev/null && return 0
+        sleep 0.01
+    done
+    return 1
+}
+check "… which the settings file keeps" kept "didShowBluetoothNotice=true"
 
 grep -E 'Sound plays on|Output device|could not move|Audio output changed' "$KIVO_LOG" |
     sed 's/^/kivo> /'
