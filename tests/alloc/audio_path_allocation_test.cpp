@@ -43,16 +43,23 @@ TEST(AudioPathAllocation, RenderingFortySevenVoicesAllocatesNothing) {
     const auto started = engine.start();
     ASSERT_TRUE(started) << started.error();
 
-    // One second of a quiet tone per voice, queued twice, so every voice sounds throughout.
+    // One second of a quiet tone per voice, queued twice, so every voice sounds throughout; on
+    // every other voice from 16-bit storage (the tone is made of 16-bit values).
     std::vector<float> tone(48000);
     for (std::size_t i = 0; i < tone.size(); ++i) {
-        tone[i] = 0.01F * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+        // + 0: a small negative rounds off to -0, which has no 16-bit value.
+        const float k =
+            std::round(327.68F * static_cast<float>(std::sin(0.05 * static_cast<double>(i))));
+        tone[i] = (k + 0.0F) / 32768.0F;
     }
     const auto buffer = AudioBuffer::create(tone);
-    for (PlayerNode* node : nodes) {
-        ASSERT_TRUE(node->scheduleBuffer(*buffer));
-        ASSERT_TRUE(node->scheduleBuffer(*buffer));
-        node->play();
+    const auto sixteenBit = AudioBuffer::createSmallest(tone);
+    ASSERT_NE(sixteenBit->pcm16(), nullptr);
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const AudioBuffer& sound = n % 2 == 0 ? *buffer : *sixteenBit;
+        ASSERT_TRUE(nodes[n]->scheduleBuffer(sound));
+        ASSERT_TRUE(nodes[n]->scheduleBuffer(sound));
+        nodes[n]->play();
     }
 
     std::array<float, 128> period{};

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/audio/engine/AudioBuffer.h"
+
 #include <cstddef>
+#include <cstdint>
 
 namespace kivo {
 
@@ -31,6 +34,36 @@ inline void mixAddRamp(float* __restrict to, const float* __restrict in, float f
     const float step = n == 0 ? 0.0F : (until - from) / static_cast<float>(n);
     for (std::size_t i = 0; i < n; ++i) {
         to[i] += in[i] * (from + step * static_cast<float>(i));
+    }
+}
+
+// The same from 16-bit samples (AudioBuffer::pcm16): each is first made the float it stands for
+// (k * 2^-15, exact), so the sums are bit for bit those of the float samples.
+inline float pcm16Float(std::int16_t k) {
+    return static_cast<float>(k) * AudioBuffer::kPcm16Scale;
+}
+inline void mixAdd(float* __restrict to, const std::int16_t* __restrict in, float gain,
+                   std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        to[i + 0] += pcm16Float(in[i + 0]) * gain;
+        to[i + 1] += pcm16Float(in[i + 1]) * gain;
+        to[i + 2] += pcm16Float(in[i + 2]) * gain;
+        to[i + 3] += pcm16Float(in[i + 3]) * gain;
+        to[i + 4] += pcm16Float(in[i + 4]) * gain;
+        to[i + 5] += pcm16Float(in[i + 5]) * gain;
+        to[i + 6] += pcm16Float(in[i + 6]) * gain;
+        to[i + 7] += pcm16Float(in[i + 7]) * gain;
+    }
+    for (; i < n; ++i) {
+        to[i] += pcm16Float(in[i]) * gain;
+    }
+}
+inline void mixAddRamp(float* __restrict to, const std::int16_t* __restrict in, float from,
+                       float until, std::size_t n) {
+    const float step = n == 0 ? 0.0F : (until - from) / static_cast<float>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        to[i] += pcm16Float(in[i]) * (from + step * static_cast<float>(i));
     }
 }
 

@@ -113,20 +113,27 @@ void PlayerNode::renderAdd(float* left, float* right, std::size_t frames) {
         const Entry& entry = queue_[head_];
         const std::size_t length = entry.buffer->frameLength();
         const std::size_t n = std::min(frames - done, length - position_);
-        const float* in = entry.buffer->data() + position_;
-        if (entry.moving) {
-            // The pan glides across each stretch, from where it starts to where it ends, so a
-            // moving sound has no steps.
-            const auto span = static_cast<float>(length);
-            const PanGains start =
-                placementGains(entry.placement, static_cast<float>(position_) / span);
-            const PanGains end =
-                placementGains(entry.placement, static_cast<float>(position_ + n) / span);
-            mixAddRamp(left + done, in, gain * start.left, gain * end.left, n);
-            mixAddRamp(right + done, in, gain * start.right, gain * end.right, n);
+        // Float or 16-bit samples: the same kernels, the same sums (MixKernel.h).
+        const auto mix = [&](const auto* in) {
+            if (entry.moving) {
+                // The pan glides across each stretch, from where it starts to where it ends, so
+                // a moving sound has no steps.
+                const auto span = static_cast<float>(length);
+                const PanGains start =
+                    placementGains(entry.placement, static_cast<float>(position_) / span);
+                const PanGains end =
+                    placementGains(entry.placement, static_cast<float>(position_ + n) / span);
+                mixAddRamp(left + done, in, gain * start.left, gain * end.left, n);
+                mixAddRamp(right + done, in, gain * start.right, gain * end.right, n);
+            } else {
+                mixAdd(left + done, in, gain * entry.gains.left, n);
+                mixAdd(right + done, in, gain * entry.gains.right, n);
+            }
+        };
+        if (const std::int16_t* in = entry.buffer->pcm16()) {
+            mix(in + position_);
         } else {
-            mixAdd(left + done, in, gain * entry.gains.left, n);
-            mixAdd(right + done, in, gain * entry.gains.right, n);
+            mix(entry.buffer->data() + position_);
         }
         done += n;
         position_ += n;

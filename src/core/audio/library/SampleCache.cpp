@@ -10,7 +10,7 @@ std::shared_ptr<const AudioBuffer> toAudioBuffer(PcmBuffer buffer) {
     }
     std::vector<float> samples = std::move(buffer.channels.front());
     samples.resize(buffer.frameLength);
-    return AudioBuffer::create(std::move(samples), buffer.frameCapacity);
+    return AudioBuffer::createSmallest(std::move(samples), buffer.frameCapacity);
 }
 
 } // namespace kivo

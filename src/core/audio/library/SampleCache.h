@@ -37,7 +37,8 @@ public:
 };
 
 // The samples of a canonical (48 kHz mono) PcmBuffer as an engine buffer: its frames, with its
-// capacity. The vector is moved, not copied.
+// capacity, in the smallest storage that keeps them exactly (AudioBuffer::createSmallest: a
+// 16-bit file's samples in half the memory). Float samples are moved, not copied.
 std::shared_ptr<const AudioBuffer> toAudioBuffer(PcmBuffer buffer);
 
 } // namespace kivo

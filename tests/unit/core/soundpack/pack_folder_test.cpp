@@ -39,7 +39,7 @@ void expectKeySound(const PackSounds& sounds, KeyCode key, std::size_t frames, f
     ASSERT_NE(buffer, nullptr) << "key " << key << " plays " << name;
     EXPECT_NEAR(static_cast<double>(buffer->frameLength()), static_cast<double>(frames), 2)
         << "key " << key;
-    EXPECT_NEAR(buffer->samples()[buffer->frameLength() / 2], level, 1e-3F) << "key " << key;
+    EXPECT_NEAR(buffer->sample(buffer->frameLength() / 2), level, 1e-3F) << "key " << key;
 }
 
 TEST(PackFolder, SinglePackCutsOneSlicePerKey) {
@@ -269,9 +269,7 @@ TEST(PackFolder, EveryFormatPlaysEachKeysOwnSoundsAndItsDefaultForTheRest) {
         Random random(3);
         const auto pitch = [&](std::string_view name) {
             const AudioBuffer* buffer = bufferNamed(sounds, name);
-            return buffer == nullptr ? 0.0
-                                     : test::pitchOf(std::vector<float>(buffer->samples().begin(),
-                                                                        buffer->samples().end()));
+            return buffer == nullptr ? 0.0 : test::pitchOf(buffer->toFloats());
         };
         const double fallback = fixture.hasDefault ? test::kPressDefault : test::kPressA;
         const double fallbackRelease =

@@ -196,7 +196,7 @@ TEST(TypingPackLoader, APackWhoseFilesChangedIsReadAgainItsOldSoundsLeaveTheCach
     const PackKeyMap* keys = rig.selection.current();
     ASSERT_NE(keys, nullptr);
     const auto& spaceSound = rig.cache.buffers.at(std::string(keys->nameFor(KEY_SPACE)));
-    EXPECT_NEAR(spaceSound->samples()[spaceSound->frameLength() / 2], 0.6F, 1e-3F);
+    EXPECT_NEAR(spaceSound->sample(spaceSound->frameLength() / 2), 0.6F, 1e-3F);
 }
 
 TEST(TypingPackLoader, BackgroundLoadKeepsThePreviousSetUntilTheNewOneIsReady) {

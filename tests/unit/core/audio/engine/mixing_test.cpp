@@ -27,7 +27,7 @@ TEST(Mixing, QueuedBuffersPlayBackToBackAcrossPeriodAndBlockBoundaries) {
     const std::vector<float> out = f.output.pullPeriods(4);
     std::vector<float> expected;
     for (const AudioBuffer* buffer : {a, b, c}) {
-        expected.insert(expected.end(), buffer->samples().begin(), buffer->samples().end());
+        expected.insert(expected.end(), buffer->data(), buffer->data() + buffer->frameLength());
     }
     expected.resize(out.size(), 0.0F);
     EXPECT_EQ(out, expected);
@@ -59,7 +59,7 @@ TEST(Mixing, NothingSoundsBeforePlayAndScheduledBuffersStartFromTheirFirstFrame)
     EXPECT_EQ(f.output.pull(128), std::vector<float>(128, 0.0F));
     node.play();
     std::vector<float> out = f.output.pull(64);
-    EXPECT_EQ(out, std::vector<float>(a->samples().begin(), a->samples().end()));
+    EXPECT_EQ(out, a->toFloats());
 }
 
 TEST(Mixing, LoopRepeatsSeamlesslyUntilStopAndBlocksBuffersQueuedBehindIt) {
@@ -74,7 +74,7 @@ TEST(Mixing, LoopRepeatsSeamlesslyUntilStopAndBlocksBuffersQueuedBehindIt) {
 
     const std::vector<float> out = f.output.pullPeriods(8); // 1024 frames, 20.48 loops
     for (std::size_t i = 0; i < out.size(); ++i) {
-        ASSERT_EQ(out[i], loop->samples()[i % 50]) << "frame " << i;
+        ASSERT_EQ(out[i], loop->sample(i % 50)) << "frame " << i;
     }
     EXPECT_EQ(node.queuedBuffers(), 2U);
 
@@ -160,7 +160,7 @@ TEST(Mixing, PausedEngineRendersNothingAndResumesWhereItWas) {
     EXPECT_EQ(f.output.pull(128), std::vector<float>(128, 0.0F));
     f.start();
     const std::vector<float> out = f.output.pull(100);
-    EXPECT_EQ(out, std::vector<float>(a->samples().begin() + 100, a->samples().end()));
+    EXPECT_EQ(out, std::vector<float>(a->data() + 100, a->data() + a->frameLength()));
 }
 
 TEST(Mixing, EngineStopVoidsEverythingQueuedBeforeItButNotAfter) {
@@ -183,7 +183,7 @@ TEST(Mixing, EngineStopVoidsEverythingQueuedBeforeItButNotAfter) {
     b.scheduleBuffer(*after);
     f.start();
     const std::vector<float> out = f.output.pull(40);
-    std::vector<float> expected(after->samples().begin(), after->samples().end());
+    std::vector<float> expected = after->toFloats();
     expected.resize(40, 0.0F);
     EXPECT_EQ(out, expected);
 }

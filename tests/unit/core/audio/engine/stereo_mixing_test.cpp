@@ -59,7 +59,7 @@ TEST(StereoMixing, AnUnplacedBufferIsTheMonoMixOnBothChannels) {
     node.scheduleBuffer(*a);
     const std::vector<float> out = f.output.pullStereo(384);
     for (std::size_t i = 0; i < 300; ++i) {
-        const float mono = a->samples()[i] * 0.7F * 0.3F;
+        const float mono = a->sample(i) * 0.7F * 0.3F;
         ASSERT_EQ(out[2 * i], mono) << i; // bit for bit, not near
         ASSERT_EQ(out[2 * i + 1], mono) << i;
     }
