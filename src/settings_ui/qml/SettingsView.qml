@@ -87,6 +87,12 @@ Item {
                     icon.height: 22
                     Accessible.name: modelData.title
                     Accessible.onPressAction: tabBar.setCurrentIndex(index)
+
+                    FocusRing {
+                        target: tabButton
+                        shown: tabButton.visualFocus
+                        gap: -2
+                    }
                 }
             }
         }

@@ -108,6 +108,50 @@ QColor blend(const QColor& over, const QColor& under, double alpha) {
                             under.blueF() + (over.blueF() - under.blueF()) * alpha);
 }
 
+QColor median(const std::vector<QRgb>& pixels) {
+    std::vector<int> channels[3];
+    for (const QRgb pixel : pixels) {
+        channels[0].push_back(qRed(pixel));
+        channels[1].push_back(qGreen(pixel));
+        channels[2].push_back(qBlue(pixel));
+    }
+    int mid[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c) {
+        auto& values = channels[c];
+        if (!values.empty()) {
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            mid[c] = values[values.size() / 2];
+        }
+    }
+    return {mid[0], mid[1], mid[2]};
+}
+
+// The pixels of the one-pixel ring along `rect`'s edge (device pixels), `corner` pixels at each
+// corner left out.
+std::vector<QRgb> ring(const QImage& image, const QRect& rect, int corner) {
+    std::vector<QRgb> pixels;
+    const auto take = [&](int x, int y) {
+        if (image.rect().contains(x, y)) {
+            pixels.push_back(image.pixel(x, y));
+        }
+    };
+    for (int x = rect.left() + corner; x <= rect.right() - corner; ++x) {
+        take(x, rect.top());
+        take(x, rect.bottom());
+    }
+    for (int y = rect.top() + corner; y <= rect.bottom() - corner; ++y) {
+        take(rect.left(), y);
+        take(rect.right(), y);
+    }
+    return pixels;
+}
+
+QRect devicePixels(const QRectF& scene, double scale) {
+    return QRectF(scene.x() * scale, scene.y() * scale, scene.width() * scale,
+                  scene.height() * scale)
+        .toAlignedRect();
+}
+
 } // namespace
 
 QStringList layoutProblems(QQuickItem* root) {
@@ -182,6 +226,88 @@ QVariantList textContrasts(QQuickItem* root) {
                                  {QStringLiteral("enabled"), item->isEnabled()}});
     });
     return found;
+}
+
+QVariantList shapeContrasts(QQuickItem* root) {
+    QVariantList found;
+    QQuickWindow* window = root != nullptr ? root->window() : nullptr;
+    if (window == nullptr) {
+        return found;
+    }
+    const QImage image = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+    const double scale = image.width() / std::max(1.0, static_cast<double>(window->width()));
+    const QRectF scene(0, 0, window->width(), window->height());
+    walk(root, [&](QQuickItem* item) {
+        const QString name = item->objectName();
+        if (name != QLatin1String("switchTrack") && name != QLatin1String("sliderGroove")) {
+            return;
+        }
+        const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if ((visibleSceneRect(item) & scene) != whole) {
+            return; // checked where it is wholly shown
+        }
+        const QRect shape = devicePixels(whole, scale);
+        const int corner = static_cast<int>(std::ceil(3 * scale));
+        const int out = static_cast<int>(std::round(3 * scale));
+        const QColor around = median(ring(image, shape.adjusted(-out, -out, out, out), 0));
+        // The edge is looked for one pixel either side too: the item's box is rounded out to
+        // whole pixels where it lies between them.
+        QColor edge;
+        for (const int shift : {-1, 0, 1}) {
+            const QColor candidate =
+                median(ring(image, shape.adjusted(shift, shift, -shift, -shift), corner));
+            if (!edge.isValid() || contrast(candidate, around) > contrast(edge, around)) {
+                edge = candidate;
+            }
+        }
+        std::vector<QRgb> inside;
+        for (int inset = 2 * static_cast<int>(std::ceil(scale));
+             inset < std::min(shape.width(), shape.height()) / 2; ++inset) {
+            const auto more = ring(image, shape.adjusted(inset, inset, -inset, -inset), corner);
+            inside.insert(inside.end(), more.begin(), more.end());
+        }
+        const QColor fill = inside.empty() ? edge : median(inside);
+        const bool edgeWins = contrast(edge, around) >= contrast(fill, around);
+        const QColor shown = edgeWins ? edge : fill;
+        found.append(QVariantMap{{QStringLiteral("where"), nearestName(item->parentItem())},
+                                 {QStringLiteral("ratio"), contrast(shown, around)},
+                                 {QStringLiteral("color"), shown.name()},
+                                 {QStringLiteral("background"), around.name()},
+                                 {QStringLiteral("enabled"), item->isEnabled()}});
+    });
+    return found;
+}
+
+QVariantMap focusMark(QQuickItem* control) {
+    QQuickWindow* window = control != nullptr ? control->window() : nullptr;
+    if (window == nullptr) {
+        return {};
+    }
+    // A control: the same focus both times, only its reason differs, and with it visualFocus.
+    // Anything else (a link, which only the keyboard focuses): without the focus, then with.
+    if (control->property("focusReason").isValid()) {
+        control->forceActiveFocus(Qt::OtherFocusReason);
+    } else {
+        control->setFocus(false, Qt::OtherFocusReason);
+    }
+    const QImage before = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+    control->setFocus(false, Qt::OtherFocusReason);
+    control->forceActiveFocus(Qt::TabFocusReason);
+    const QImage after = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+    const double scale = before.width() / std::max(1.0, static_cast<double>(window->width()));
+    const QRectF whole = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+    const QRect area = devicePixels(whole.adjusted(-4, -4, 4, 4), scale) & before.rect();
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (contrast(QColor(before.pixel(x, y)), QColor(after.pixel(x, y))) >= 3.0) {
+                ++changed;
+            }
+        }
+    }
+    const QRect shape = devicePixels(whole, scale);
+    return {{QStringLiteral("changed"), changed},
+            {QStringLiteral("perimeter"), 2 * (shape.width() + shape.height())}};
 }
 
 } // namespace kivo::test

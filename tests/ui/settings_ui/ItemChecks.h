@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 class QQuickItem;
 
@@ -22,5 +23,20 @@ QStringList layoutProblems(QQuickItem* root);
 // colour, at its effective opacity, against the colour its box is drawn in: each channel's
 // median), color, background, enabled}. Grabs the window once.
 QVariantList textContrasts(QQuickItem* root);
+
+// For every visible switch track and slider groove below `root` (items named "switchTrack" or
+// "sliderGroove") that lies wholly in view: {where (the row's name), ratio (the WCAG contrast
+// of the shape against what surrounds it: its edge, the median of its outermost pixels with the
+// rounded corners left out, one pixel either side included, or its fill, whichever stands out more,
+// against the median of a ring 3 px outside it), color, background, enabled}. Grabs the window
+// once.
+QVariantList shapeContrasts(QQuickItem* root);
+
+// How the keyboard focus shows on `control`: the window is drawn with the focus given by other
+// means than the keyboard (a click: no visual focus; for an item that is no control, without
+// the focus), then as Tab gives it, and {changed: the pixels in and up to 4 px around the control
+// whose colour changed by at least 3:1, perimeter: the control's perimeter in pixels}. A focus
+// ring one pixel wide all round changes about `perimeter` pixels.
+QVariantMap focusMark(QQuickItem* control);
 
 } // namespace kivo::test

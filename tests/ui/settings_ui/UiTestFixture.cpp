@@ -441,6 +441,14 @@ QVariantList Harness::textContrasts(QQuickItem* root) const {
     return kivo::test::textContrasts(root);
 }
 
+QVariantList Harness::shapeContrasts(QQuickItem* root) const {
+    return kivo::test::shapeContrasts(root);
+}
+
+QVariantMap Harness::focusMark(QQuickItem* control) const {
+    return kivo::test::focusMark(control);
+}
+
 QVariantMap Harness::accessibleFacts(QQuickItem* item) const {
     QAccessible::setActive(true);
     QAccessibleInterface* node =

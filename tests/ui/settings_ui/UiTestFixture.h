@@ -177,6 +177,8 @@ public:
     // ItemChecks.h over `root`.
     Q_INVOKABLE QStringList layoutProblems(QQuickItem* root) const;
     Q_INVOKABLE QVariantList textContrasts(QQuickItem* root) const;
+    Q_INVOKABLE QVariantList shapeContrasts(QQuickItem* root) const;
+    Q_INVOKABLE QVariantMap focusMark(QQuickItem* control) const;
     // What Qt tells a screen reader of `item` (over AT-SPI on the desktop): {name, role (the
     // QAccessible::Role key: "CheckBox", "Button", "PageTab", ...), actions (their names:
     // "Press", "Toggle", "Increase", ...)}. Turns accessibility on for the process.

@@ -45,6 +45,38 @@ QtObject {
                        : palette.text;
     }
 
+    // The edge of a control's shape in a box (a switch's track, a slider's groove, a handle):
+    // the box's text colour half into the box, 4:1 against it in the light palette and 4.5:1 in
+    // the dark one (the style's outline, the window colour darkened, was 2.3:1 on the light box
+    // and 1.2:1 on the dark one). Dimmed with the text where the control is disabled.
+    function controlOutline(palette: var): color {
+        return Qt.tint(box(palette), Qt.rgba(palette.text.r, palette.text.g, palette.text.b, 0.5));
+    }
+    // The part of a track or groove that is off: the box, a little towards the text colour.
+    function controlTrack(palette: var): color {
+        return Qt.tint(box(palette), Qt.rgba(palette.text.r, palette.text.g, palette.text.b, 0.08));
+    }
+    // The part that is on, and its edge.
+    function controlOn(palette: var): color {
+        return palette.highlight;
+    }
+    // A third of the way to the text colour: darker in the light palette, lighter in the dark.
+    function controlOnOutline(palette: var): color {
+        return Qt.tint(palette.highlight, Qt.rgba(palette.text.r, palette.text.g, palette.text.b,
+                                                  0.3));
+    }
+    // A switch's or a slider's handle.
+    function handle(palette: var): color {
+        return palette.button;
+    }
+    // The keyboard focus ring (FocusRing.qml): the highlight, a third of the way to the text
+    // colour, so that it stands out by 3:1 from the boxes, the window and the tabs' own fills
+    // alike (the bare highlight was 2.8:1 on a light tab).
+    function focusRing(palette: var): color {
+        return Qt.tint(palette.highlight, Qt.rgba(palette.windowText.r, palette.windowText.g,
+                                                  palette.windowText.b, 0.3));
+    }
+
     // A divider on the window.
     function separator(palette: var): color {
         return Qt.tint(palette.window, Qt.rgba(palette.windowText.r, palette.windowText.g,

@@ -16,6 +16,8 @@ Item {
     readonly property bool openable: link.openable
     readonly property string text: link.text
     readonly property bool hovered: hover.hovered
+    // Only the keyboard brings the focus here (a click does not take it).
+    readonly property bool visualFocus: activeFocus
 
     signal clicked()
 
@@ -50,15 +52,10 @@ Item {
         elide: Text.ElideRight
     }
 
-    // The focus ring (a click does not take the focus: only the keyboard brings it here).
-    Rectangle {
-        anchors.fill: label
-        anchors.margins: -2
-        visible: row.activeFocus
-        color: "transparent"
-        radius: 2
-        border.width: 1
-        border.color: row.palette.highlight
+    FocusRing {
+        target: row
+        shown: row.visualFocus
+        gap: 2
     }
 
     HoverHandler {

@@ -77,6 +77,11 @@ Item {
         Accessible.name: row.title
         // A screen reader's press opens the list, as a click does.
         Accessible.onPressAction: if (combo.enabled) combo.popup.open()
+
+        FocusRing {
+            target: combo
+            shown: combo.visualFocus
+        }
         onActivated: (index) => {
             const chosen = row.options[index].value;
             if (chosen !== row.value)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Kivo.SettingsUi
 
 // A push button a screen reader can press: named after its text, and its press action does
 // what a click does (Qt Quick Controls 6.4 leave a button's press action unanswered).
@@ -9,4 +10,9 @@ Button {
 
     Accessible.name: text.replace("&&", "&")
     Accessible.onPressAction: if (button.enabled) button.clicked()
+
+    FocusRing {
+        target: button
+        shown: button.visualFocus
+    }
 }

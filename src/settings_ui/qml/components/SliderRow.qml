@@ -56,5 +56,33 @@ RowLayout {
         Accessible.onDecreaseAction: if (slider.enabled) row.step(false)
         onMoved: row.moved(value)
         onPressedChanged: if (!pressed) KivoSettings.finishDrag()
+
+        // Fusion's groove, in the palette's colours with an edge that stands out from the box.
+        background: Rectangle {
+            objectName: "sliderGroove"
+            // On whole pixels: an edge between two rows is drawn blurred, half as strong.
+            x: Math.round(slider.leftPadding)
+            y: Math.round(slider.topPadding + (slider.availableHeight - height) / 2)
+            implicitWidth: 160
+            implicitHeight: 6
+            width: slider.availableWidth
+            height: implicitHeight
+            radius: 2
+            color: Colors.controlTrack(slider.palette)
+            border.color: Colors.controlOutline(slider.palette)
+
+            Rectangle {
+                width: slider.visualPosition * parent.width
+                height: parent.height
+                radius: 2
+                color: Colors.controlOn(slider.palette)
+                border.color: Colors.controlOnOutline(slider.palette)
+            }
+        }
+
+        FocusRing {
+            target: slider
+            shown: slider.visualFocus
+        }
     }
 }

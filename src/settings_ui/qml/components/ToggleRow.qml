@@ -57,5 +57,9 @@ Item {
         Accessible.onToggleAction: if (toggle.enabled) row.flip()
         Accessible.onPressAction: if (toggle.enabled) row.flip()
         onToggled: row.toggled(checked)
+
+        indicator: SwitchTrack {
+            toggle: toggle
+        }
     }
 }
