@@ -4,8 +4,10 @@
 // The second argument is the safety limiter (1 on, as the application runs, 0 off): six voices
 // stay below its ceiling, all 47 together go past it, so it works on every sample there.
 // The third is the voices' placement: 0 none (spatial sound off: the mono mix on both
-// channels), 1 each at its own place, 2 each moving across (a swipe). Every run renders the
-// two interleaved channels the outputs take.
+// channels), 1 each at its own place, 2 each moving across (a swipe). The fourth is the
+// playback rate: 0 every voice read as it is, 1 each at its own rate from 0.97 to 1.03 (read
+// between samples, as Variation plays keys). Every run renders the two interleaved channels the
+// outputs take.
 //
 //   build/release/bench/kivo_bench_audio_engine
 #include "core/audio/engine/AudioEngine.h"
@@ -30,6 +32,7 @@ void renderPeriod(benchmark::State& state) {
     const auto sounding = static_cast<std::size_t>(state.range(0));
     const MasterLimit limit = state.range(1) != 0 ? MasterLimit::on : MasterLimit::off;
     const auto placement = state.range(2);
+    const bool varispeed = state.range(3) != 0;
     NullLog log;
     OfflineAudioOutput output;
     AudioEngine engine(output, log, AudioEngine::kDefaultRingCapacity, limit);
@@ -52,11 +55,13 @@ void renderPeriod(benchmark::State& state) {
         nodes[i]->setVolume(0.8F);
         nodes[i]->play();
         const float p = -1.0F + 2.0F * static_cast<float>(i) / 46.0F;
+        const float rate = varispeed ? 0.97F + 0.06F * static_cast<float>(i) / 47.0F : 1.0F;
         if (placement == 0) {
-            nodes[i]->scheduleBuffer(*tone, /*loops=*/true);
+            nodes[i]->scheduleBuffer(*tone, /*loops=*/true, std::nullopt, rate);
         } else {
             nodes[i]->scheduleBuffer(*tone, /*loops=*/true,
-                                     placement == 1 ? Placement::at(p) : Placement::moving(p, -p));
+                                     placement == 1 ? Placement::at(p) : Placement::moving(p, -p),
+                                     rate);
         }
     }
     std::vector<float> period(2 * 128);
@@ -66,7 +71,7 @@ void renderPeriod(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(renderPeriod)->ArgsProduct({{0, 6, 47}, {1, 0}, {0, 1, 2}});
+BENCHMARK(renderPeriod)->ArgsProduct({{0, 6, 47}, {1, 0}, {0, 1, 2}, {0, 1}});
 
 } // namespace
 } // namespace kivo

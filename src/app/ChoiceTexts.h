@@ -163,6 +163,18 @@ inline constexpr std::array<Texts, 3> kOutputOnly = {{
     {QT_TRANSLATE_NOOP("OutputOnlyChoice", "Only play on speakers"),
      QT_TRANSLATE_NOOP("OutputOnlyChoice", "Quiet unless the output is a loudspeaker")},
 }};
+inline constexpr const char* kVariationContext = "VariationChoice";
+inline constexpr std::array<Texts, 4> kVariations = {{
+    {QT_TRANSLATE_NOOP("VariationChoice", "Automatic"),
+     QT_TRANSLATE_NOOP("VariationChoice",
+                       "As much as a sound pack asks for; none for the built-in profiles")},
+    {QT_TRANSLATE_NOOP("VariationChoice", "Off"),
+     QT_TRANSLATE_NOOP("VariationChoice", "Every key sounds as recorded")},
+    {QT_TRANSLATE_NOOP("VariationChoice", "Subtle"),
+     QT_TRANSLATE_NOOP("VariationChoice", "Each key a little different, as on a real keyboard")},
+    {QT_TRANSLATE_NOOP("VariationChoice", "Lively"),
+     QT_TRANSLATE_NOOP("VariationChoice", "Each key clearly its own, each press a little apart")},
+}};
 
 inline constexpr const char* kPatternContext = "HapticStyleChoice";
 inline constexpr std::array<Texts, 3> kPatterns = {{
@@ -207,6 +219,10 @@ constexpr ChoiceText choiceText(KeyReleaseSounds releases) {
 constexpr ChoiceText choiceText(OutputOnly only) {
     return choice_texts::at(choice_texts::kOutputOnlyContext, choice_texts::kOutputOnly,
                             caseIndex(only));
+}
+constexpr ChoiceText choiceText(TypingVariation variation) {
+    return choice_texts::at(choice_texts::kVariationContext, choice_texts::kVariations,
+                            caseIndex(variation));
 }
 constexpr ChoiceText choiceText(HapticPattern pattern) {
     return choice_texts::at(choice_texts::kPatternContext, choice_texts::kPatterns,

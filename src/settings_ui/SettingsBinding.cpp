@@ -179,6 +179,13 @@ QVariantList outputOnlyOptions() {
     }
     return list;
 }
+QVariantList typingVariationOptions() {
+    QVariantList list;
+    for (TypingVariation variation : allCases<TypingVariation>()) {
+        list.append(option(variation));
+    }
+    return list;
+}
 
 QVariantMap deviceOption(const std::string& value, const QString& text) {
     return {{QStringLiteral("value"), qs(value)},
@@ -247,6 +254,7 @@ void SettingsBinding::buildOptions() {
     callQuietScopeOptions_ = kivo::callQuietScopeOptions();
     outputOnlyOptions_ = kivo::outputOnlyOptions();
     appQuietScopeOptions_ = kivo::appQuietScopeOptions();
+    typingVariationOptions_ = kivo::typingVariationOptions();
 }
 
 bool SettingsBinding::eventFilter(QObject* watched, QEvent* event) {

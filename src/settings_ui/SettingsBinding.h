@@ -104,6 +104,8 @@ class SettingsBinding : public QObject {
     // away and the default plays, the sound goes to a Bluetooth device (its own delay), or the
     // sound server lists no devices.
     Q_PROPERTY(QString outputDeviceNote READ outputDeviceNote NOTIFY outputDevicesChanged FINAL)
+    Q_PROPERTY(
+        QVariantList typingVariationOptions READ typingVariationOptions NOTIFY optionsChanged FINAL)
     // The drag previews' samples, "drag_start" and "drag_drop" (the looping ambience has none).
     Q_PROPERTY(QString dragStartSample READ dragStartSample CONSTANT FINAL)
     Q_PROPERTY(QString dragDropSample READ dragDropSample CONSTANT FINAL)
@@ -200,6 +202,9 @@ public:
     }
     QVariantList gestureThemeOptions() const {
         return gestureThemeOptions_;
+    }
+    QVariantList typingVariationOptions() const {
+        return typingVariationOptions_;
     }
     QVariantList callQuietScopeOptions() const {
         return callQuietScopeOptions_;
@@ -356,6 +361,7 @@ private:
     QVariantList callQuietScopeOptions_;
     QVariantList outputOnlyOptions_;
     QVariantList appQuietScopeOptions_;
+    QVariantList typingVariationOptions_;
 };
 
 } // namespace kivo

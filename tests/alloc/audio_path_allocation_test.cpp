@@ -1,9 +1,10 @@
 // Guards the sound path against heap allocation: the render callback with every voice sounding
-// (unplaced, placed and moving across in stereo), the same with the rewind history that the
-// libpulse output keeps (history points, rewinds and the renders that overwrite its queue), and
-// a play request for a cached sample on a running engine, spatial sound off and on, and a sound
-// pack's key press and release from the interaction controller through the real player (an
-// allocation in the render callback can miss the device's deadline and be heard as a dropout).
+// (unplaced, placed and moving across in stereo, each at its own playback rate), the same with the
+// rewind history that the libpulse output keeps (history points, rewinds and the renders that
+// overwrite its queue), and a play request for a cached sample on a running engine, spatial sound
+// off and on, and a sound pack's key press and release, varied, from the interaction controller
+// through the real player (an allocation in the render callback can miss the device's deadline and
+// be heard as a dropout).
 #include "AllocationCounter.h"
 #include "core/audio/engine/AudioBuffer.h"
 #include "core/audio/engine/AudioEngine.h"
@@ -115,6 +116,39 @@ TEST(AudioPathAllocation, FortySevenPlacedMovingStereoVoicesAllocateNothing) {
     EXPECT_EQ(total, 0);
     EXPECT_GT(peakLeft, 0.1F); // the voices were mixed on both sides
     EXPECT_GT(peakRight, 0.1F);
+}
+
+TEST(AudioPathAllocation, FortySevenVoicesEachAtItsOwnRateAllocateNothing) {
+    test::CapturingLog log;
+    OfflineAudioOutput output;
+    AudioEngine engine(output, log);
+    const std::vector<PlayerNode*> nodes = createFortySevenPlayers(engine);
+    const auto started = engine.start();
+    ASSERT_TRUE(started) << started.error();
+    const auto buffer = AudioBuffer::create(std::vector<float>(48000, 0.01F));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        // From 0.96 to 1.04: read between samples, every voice at another speed.
+        const float rate = 0.96F + 0.08F * static_cast<float>(i) / 46.0F;
+        ASSERT_TRUE(nodes[i]->scheduleBuffer(*buffer, false, std::nullopt, rate));
+        ASSERT_TRUE(nodes[i]->scheduleBuffer(*buffer, false, std::nullopt, rate));
+        nodes[i]->play();
+    }
+
+    std::array<float, 128> period{};
+    float peak = 0.0F;
+    long total = 0;
+    {
+        test::CountAllocations scope;
+        for (int i = 0; i < 500; ++i) { // 1.33 s: crosses into each voice's second buffer
+            output.pull(period);
+            for (float s : period) {
+                peak = std::max(peak, std::abs(s));
+            }
+        }
+        total = scope.count();
+    }
+    EXPECT_EQ(total, 0);
+    EXPECT_NEAR(peak, 47 * 0.01F, 0.01F); // every voice was mixed
 }
 
 // An output that drives its engine's render itself, with a rewind history, as the libpulse
@@ -243,7 +277,10 @@ TEST(AudioPathAllocation, APacksKeyPressAndReleaseThroughThePlayerAllocateNothin
     fixture.preloadTestSamples();
     test::RecordingHapticPerformer performer;
     HapticEngine haptics(fixture.clock, fixture.mainQueue, performer);
-    SettingsSnapshot settings{SoundSettings{}};
+    // Variation lively: every press and release is read at its own rate, between samples.
+    SoundSettings varied;
+    varied.typingVariation = TypingVariation::lively;
+    SettingsSnapshot settings{varied};
     Random random(3);
     TypingPackSelection pack;
     auto keys = std::make_shared<PackKeyMap>();

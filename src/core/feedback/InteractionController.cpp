@@ -1,6 +1,7 @@
 #include "core/feedback/InteractionController.h"
 
 #include "core/audio/library/SoundNames.h"
+#include "core/feedback/KeyVariation.h"
 #include "core/feedback/PulseWithTick.h"
 #include "core/model/KeyboardPosition.h"
 #include "core/settings/SettingLimits.h"
@@ -124,7 +125,8 @@ void InteractionController::keyPress(const SoundSettings& s, QuietFlags quiet, K
     if (s.masterEnabled && s.typingEnabled && !quiet.silencesSound(QuietTarget::typing)) {
         std::string_view name;
         Voicing voicing;
-        if (const PackKeyMap* keys = pack_ != nullptr ? pack_->current() : nullptr) {
+        const PackKeyMap* keys = pack_ != nullptr ? pack_->current() : nullptr;
+        if (keys != nullptr) {
             name = keys->pressFor(keyCode, random_);
             played = kPressFromPack;
             voicing.level = packLevel(*keys, s);
@@ -135,8 +137,10 @@ void InteractionController::keyPress(const SoundSettings& s, QuietFlags quiet, K
             played = static_cast<std::uint8_t>(take + 1);
             voicing = {};
         }
-        audio_.play(name, SoundCategory::typing, static_cast<float>(s.typingVolume),
-                    random_.uniformFloat(kKeyGainMin, kKeyGainMax),
+        const float gain = random_.uniformFloat(kKeyGainMin, kKeyGainMax);
+        voicing = varied(voicing, keyCode, variation(s, played == kPressFromPack ? keys : nullptr),
+                         random_);
+        audio_.play(name, SoundCategory::typing, static_cast<float>(s.typingVolume), gain,
                     Placement::at(keyboardPosition(keyCode)), voicing);
     }
     if (keyCode <= key::max) {
@@ -157,7 +161,8 @@ void InteractionController::keyRelease(const SoundSettings& s, QuietFlags quiet,
     }
     std::string_view name;
     Voicing voicing;
-    if (const PackKeyMap* keys = pack_ != nullptr ? pack_->current() : nullptr) {
+    const PackKeyMap* keys = pack_ != nullptr ? pack_->current() : nullptr;
+    if (keys != nullptr) {
         name = keys->releaseFor(keyCode, random_);
         voicing.level = packLevel(*keys, s);
     } else if (s.keyReleaseSounds == KeyReleaseSounds::on && played != kPressFromPack &&
@@ -167,9 +172,15 @@ void InteractionController::keyRelease(const SoundSettings& s, QuietFlags quiet,
     if (name.empty()) {
         return;
     }
-    audio_.play(name, SoundCategory::typing, static_cast<float>(s.typingVolume),
-                random_.uniformFloat(kKeyGainMin, kKeyGainMax),
+    const float gain = random_.uniformFloat(kKeyGainMin, kKeyGainMax);
+    voicing = varied(voicing, keyCode, variation(s, keys), random_);
+    audio_.play(name, SoundCategory::typing, static_cast<float>(s.typingVolume), gain,
                 Placement::at(keyboardPosition(keyCode)), voicing);
+}
+
+float InteractionController::variation(const SoundSettings& s, const PackKeyMap* keys) {
+    return variationAmount(s.typingVariation,
+                           keys != nullptr ? keys->options.randomPitch : std::nullopt);
 }
 
 float InteractionController::packLevel(const PackKeyMap& keys, const SoundSettings& s) {

@@ -26,6 +26,9 @@ namespace kivo {
 // its presses to the built-in profiles' loudness, and the user's Level for it (typingPackLevel,
 // ±12 dB).
 //
+// With Variation (typingVariation) each key's sound gets its own fixed pitch and level offset
+// and a small draw per press, its release too (KeyVariation.h); off, sounds play as recorded.
+//
 // Key releases (keyUp) play the release sound of what the key's last press played, when
 // keyReleaseSounds allows it (KeyReleaseSounds): a pack's release takes while a pack is
 // selected (its key's, else its default's, else none), else the release of the built-in take
@@ -76,6 +79,9 @@ private:
     void keyRelease(const SoundSettings& s, QuietFlags quiet, KeyCode keyCode);
     // The linear level of a pack's sounds: its measured gain and the user's Level for it.
     static float packLevel(const PackKeyMap& keys, const SoundSettings& s);
+    // How much a key varies (KeyVariation.h): the setting, and for a pack's sound its random
+    // pitch; `keys` is null for a built-in sound.
+    static float variation(const SoundSettings& s, const PackKeyMap* keys);
     void leftPress(const SoundSettings& s, QuietFlags quiet, std::int64_t clickState);
     void dragStart(const SoundSettings& s, QuietFlags quiet);
     void leftRelease(const SoundSettings& s, QuietFlags quiet);

@@ -87,6 +87,12 @@ constexpr std::array<Raw<OutputOnly>, 3> kOutputOnly = {{
     {OutputOnly::headphones, "headphones"},
     {OutputOnly::speakers, "speakers"},
 }};
+constexpr std::array<Raw<TypingVariation>, 4> kVariations = {{
+    {TypingVariation::automatic, "auto"},
+    {TypingVariation::off, "off"},
+    {TypingVariation::subtle, "subtle"},
+    {TypingVariation::lively, "lively"},
+}};
 
 template <typename E, std::size_t N>
 std::optional<E> findRaw(const std::array<Raw<E>, N>& table, std::string_view raw) {
@@ -121,7 +127,8 @@ static_assert(inDeclarationOrder(kCategories) && inDeclarationOrder(kVoices) &&
               inDeclarationOrder(kTicks) && inDeclarationOrder(kProfiles) &&
               inDeclarationOrder(kMouseThemes) && inDeclarationOrder(kGestureThemes) &&
               inDeclarationOrder(kDirections) && inDeclarationOrder(kCallScopes) &&
-              inDeclarationOrder(kReleaseChoices) && inDeclarationOrder(kOutputOnly));
+              inDeclarationOrder(kReleaseChoices) && inDeclarationOrder(kOutputOnly) &&
+              inDeclarationOrder(kVariations));
 
 constexpr auto kAllCategories = casesOf(kCategories);
 constexpr auto kAllVoices = casesOf(kVoices);
@@ -133,6 +140,7 @@ constexpr auto kAllDirections = casesOf(kDirections);
 constexpr auto kAllCallScopes = casesOf(kCallScopes);
 constexpr auto kAllReleaseChoices = casesOf(kReleaseChoices);
 constexpr auto kAllOutputOnly = casesOf(kOutputOnly);
+constexpr auto kAllVariations = casesOf(kVariations);
 constexpr std::array<HapticPattern, 3> kAllPatterns = {
     HapticPattern::generic, HapticPattern::alignment, HapticPattern::levelChange};
 
@@ -171,6 +179,10 @@ template <> std::optional<KeyReleaseSounds> fromRawValue(std::string_view raw) {
     return findRaw(kReleaseChoices, raw);
 }
 
+template <> std::optional<TypingVariation> fromRawValue(std::string_view raw) {
+    return findRaw(kVariations, raw);
+}
+
 template <> std::span<const SoundCategory> allCases() {
     return kAllCategories;
 }
@@ -200,6 +212,9 @@ template <> std::span<const KeyReleaseSounds> allCases() {
 }
 template <> std::span<const OutputOnly> allCases() {
     return kAllOutputOnly;
+}
+template <> std::span<const TypingVariation> allCases() {
+    return kAllVariations;
 }
 template <> std::span<const HapticPattern> allCases() {
     return kAllPatterns;
@@ -234,6 +249,9 @@ std::string_view rawValue(KeyReleaseSounds releases) {
 }
 std::string_view rawValue(OutputOnly only) {
     return kOutputOnly[caseIndex(only)].raw;
+}
+std::string_view rawValue(TypingVariation variation) {
+    return kVariations[caseIndex(variation)].raw;
 }
 std::int64_t rawValue(HapticPattern pattern) {
     return static_cast<std::int64_t>(pattern);

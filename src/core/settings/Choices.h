@@ -63,6 +63,9 @@ enum class CallQuietScope : std::uint8_t { typing, everything };
 enum class KeyReleaseSounds : std::uint8_t { automatic, on, off };
 // Which output devices Kivo sounds on: any, only headphones (and headsets), only loudspeakers.
 enum class OutputOnly : std::uint8_t { anyDevice, headphones, speakers };
+// How much each key's sound varies (KeyVariation.h): `automatic` as much as a sound pack asks
+// for (its random pitch), none for the built-in profiles; `off` none; `subtle`, `lively` more.
+enum class TypingVariation : std::uint8_t { automatic, off, subtle, lively };
 
 // Exact, case-sensitive, whole-string match; any other string gives no value.
 template <typename E> std::optional<E> fromRawValue(std::string_view raw);
@@ -77,6 +80,7 @@ std::string_view rawValue(GestureDirection direction);
 std::string_view rawValue(CallQuietScope scope);
 std::string_view rawValue(KeyReleaseSounds releases);
 std::string_view rawValue(OutputOnly only);
+std::string_view rawValue(TypingVariation variation);
 std::int64_t rawValue(HapticPattern pattern);
 // 0, 1 and 2 give their case; every other integer gives no value.
 std::optional<HapticPattern> hapticPatternFromRawValue(std::int64_t raw);

@@ -93,7 +93,10 @@
     /* "" to follow the system default; the output routing follows the change streams.          */ \
     X(outputDevice, "outputDevice", String, std::string, "", outputDevice, Store, Restored)        \
     X(outputOnly, "outputOnly", RawString, OutputOnly, OutputOnly::anyDevice, outputOnly, Store,   \
-      Restored)
+      Restored)                                                                                    \
+    /* How much each key's sound varies in pitch and level (TypingVariation, KeyVariation.h).  */  \
+    X(typingVariation, "typingVariation", RawString, TypingVariation, TypingVariation::automatic,  \
+      typingVariation, Snapshot, Restored)
 
 // Expands its arguments for Snapshot rows only: KIVO_IF_IN_SNAPSHOT(scope, code).
 #define KIVO_IF_IN_SNAPSHOT(scope, ...) KIVO_IF_IN_SNAPSHOT_##scope(__VA_ARGS__)

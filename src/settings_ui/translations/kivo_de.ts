@@ -1273,6 +1273,49 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
         <source>%1 problems at import: %2</source>
         <translation>%1 Probleme beim Import: %2</translation>
     </message>
+    <message>
+        <source>Variation</source>
+        <translation>Abwechslung</translation>
+    </message>
+    <message>
+        <source>Each key keeps a pitch and level of its own, and every press strays from it a little. Automatic follows a sound pack that asks for it; the built-in profiles play as recorded.</source>
+        <translation>Jede Taste behält eine eigene Tonhöhe und Lautstärke, und jeder Anschlag weicht ein wenig davon ab. „Automatisch“ folgt einem Klangpaket, das danach fragt; die eingebauten Profile klingen wie aufgenommen.</translation>
+    </message>
+</context>
+<context>
+    <name>VariationChoice</name>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>As much as a sound pack asks for; none for the built-in profiles</source>
+        <translation>So viel, wie ein Klangpaket verlangt; keine für die eingebauten Profile</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Every key sounds as recorded</source>
+        <translation>Jede Taste klingt wie aufgenommen</translation>
+    </message>
+    <message>
+        <source>Subtle</source>
+        <translation>Dezent</translation>
+    </message>
+    <message>
+        <source>Each key a little different, as on a real keyboard</source>
+        <translation>Jede Taste etwas anders, wie auf einer echten Tastatur</translation>
+    </message>
+    <message>
+        <source>Lively</source>
+        <translation>Lebendig</translation>
+    </message>
+    <message>
+        <source>Each key clearly its own, each press a little apart</source>
+        <translation>Jede Taste deutlich eigen, jeder Anschlag etwas anders</translation>
+    </message>
 </context>
 <context>
     <name>VoiceChoice</name>

@@ -204,6 +204,7 @@ TestCase {
             mouseTheme: KivoSettings.mouseThemeOptions,
             gestureTheme: KivoSettings.gestureThemeOptions,
             quietInCallsScope: KivoSettings.callQuietScopeOptions,
+            typingVariation: KivoSettings.typingVariationOptions,
             // A switch in the Typing tab, no picker: its raw values.
             keyReleaseSounds: [{ value: "on" }, { value: "off" }],
             outputOnly: KivoSettings.outputOnlyOptions,

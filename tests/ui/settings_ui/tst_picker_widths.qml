@@ -47,7 +47,7 @@ TestCase {
         return [
             { tag: "general", index: 0, tab: "generalTab", pickers: 2 },
             { tag: "scroll", index: 1, tab: "scrollTab", pickers: 1 },
-            { tag: "typing", index: 2, tab: "typingTab", pickers: 2 },
+            { tag: "typing", index: 2, tab: "typingTab", pickers: 3 },
             { tag: "mouse", index: 3, tab: "mouseTab", pickers: 1 },
             { tag: "gestures", index: 4, tab: "gestureTab", pickers: 1 }
         ];

@@ -81,6 +81,8 @@ TestCase {
             "toggle:Play sound on key repeat (hold)",
             "toggle:Key release sounds",
             "caption:A key sounds again as it comes back up. On by default for sound packs that have release sounds, off for the built-in profiles.",
+            "picker:Variation",
+            "caption:Each key keeps a pitch and level of its own, and every press strays from it a little. Automatic follows a sound pack that asks for it; the built-in profiles play as recorded.",
             "section:Sound pack",
             "picker:Pack",
             "caption:A keyboard sound pack plays its own key sounds instead of the profile's. Import a pack as a .zip, or choose the config.json or profile.yaml inside its folder — or one of its WAV files, for a folder of WAV files named by scan code.",
@@ -90,6 +92,8 @@ TestCase {
         compare(probe.optionTexts(control(tab, "picker:Profile")),
                 ["Modern Mechanical", "Minimal Mechanical"]);
         compare(probe.optionTexts(control(tab, "picker:Pack")), ["Built-in"]);
+        compare(probe.optionTexts(control(tab, "picker:Variation")),
+                ["Automatic", "Off", "Subtle", "Lively"]);
     }
 
     function test_tab_key_visits_every_control_in_order() {
@@ -97,7 +101,7 @@ TestCase {
         Harness.setMachine(true, false);
         const expected = ["Typing sounds", "Profile", "Preview Typing", "Volume",
                           "Typing haptics", "Play sound on key repeat (hold)", "Key release sounds",
-                          "Set Up Keyboard Access…", "Pack", "Import…"];
+                          "Variation", "Set Up Keyboard Access…", "Pack", "Import…"];
         control(tab, "toggle:Typing sounds").control.forceActiveFocus(Qt.TabFocusReason);
         const seen = [];
         for (let i = 0; i < expected.length; ++i) {
@@ -148,6 +152,15 @@ TestCase {
         verify(KivoSettings.typingVolume > 0.75, "typing volume " + KivoSettings.typingVolume);
         compare(Number(Harness.storedText("typingVolume")), KivoSettings.typingVolume);
         compare(KivoSettings.volume, 0.8);
+        compare(Harness.calls(), []);
+    }
+
+    function test_variation_picker_stores_the_choice_and_plays_nothing() {
+        const tab = makeTab();
+        compare(control(tab, "picker:Variation").control.currentText, "Automatic");
+        probe.pick(this, control(tab, "picker:Variation"), "Lively");
+        compare(KivoSettings.typingVariation, "lively");
+        compare(Harness.storedText("typingVariation"), "lively");
         compare(Harness.calls(), []);
     }
 

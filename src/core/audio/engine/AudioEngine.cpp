@@ -30,7 +30,7 @@ const char* toString(MasterLimit limit) {
 AudioEngine::AudioEngine(AudioOutput& output, LogSink& log, std::size_t ringCapacity,
                          MasterLimit limit)
     : output_(output), log_(log), ring_(ringCapacity), mainLeft_(kBlockFrames, 0.0F),
-      mainRight_(kBlockFrames, 0.0F), limit_(limit) {
+      mainRight_(kBlockFrames, 0.0F), varispeed_(kBlockFrames, 0.0F), limit_(limit) {
     mixers_.emplace_back(new MixerNode(*this, 0, kBlockFrames));
     output_.attach(*this, [this](AudioOutputEvent event) { onOutputEvent(event); });
 }
@@ -331,7 +331,7 @@ void AudioEngine::apply(const Command& command) noexcept {
         break;
     case Command::Op::schedule:
         player.renderSchedule(command.buffer, command.loops, command.sequence, command.placed,
-                              command.placement);
+                              command.placement, command.rate);
         break;
     }
 }
@@ -366,7 +366,7 @@ void AudioEngine::renderBlock(float* out, std::size_t frames) noexcept {
                 destination.sounding_ = true;
             }
         }
-        player->renderAdd(targetLeft, targetRight, frames);
+        player->renderAdd(targetLeft, targetRight, frames, varispeed_.data());
     }
     for (std::size_t m = 1; m < mixers_.size(); ++m) {
         const MixerNode& mixer = *mixers_[m];

@@ -22,7 +22,10 @@ namespace kivo {
 // feeds the safety limiter (PeakLimiter, −1 dBFS, both channels linked) and that the output.
 // All 48 kHz float, two channels mixed side by side and interleaved for the output, which
 // converts to the device. A buffer scheduled without a placement sounds at unity on both
-// channels, so while nothing is placed each channel is exactly the mono mix.
+// channels, so while nothing is placed each channel is exactly the mono mix. A buffer scheduled
+// at a playback rate other than 1 is read at that speed (varispeed: pitch and length change
+// together), interpolated linearly between its samples; at rate 1 it is read as it is, sample
+// for sample.
 //
 // Threads:
 // - Control side (one thread at a time; the owner serialises all callers with its lock):
@@ -133,6 +136,7 @@ private:
         const AudioBuffer* buffer;
         std::uint64_t sequence;
         Placement placement; // schedule with `placed` only
+        float rate;          // schedule: the playback rate (PlayerNode::scheduleBuffer)
     };
 
     // Control side: hands a command to the render thread; false (counted, logged) when full.
@@ -176,6 +180,7 @@ private:
     // Render thread only.
     std::vector<float> mainLeft_; // the main mixer's block, per channel, sized once
     std::vector<float> mainRight_;
+    std::vector<float> varispeed_; // one voice's block read at its rate, sized once
     std::size_t appliedResetMark_ = 0;
     // The render thread's acknowledgement of appliedResetMark_, for renderPassed.
     std::atomic<std::size_t> resetTakenUp_{0};

@@ -43,10 +43,15 @@ public:
     // the buffer repeats seamlessly until stop() (buffers queued behind it never start).
     // Without a placement the buffer sounds at full level on both channels (the mono mix);
     // with one it is panned by constantPowerPan, moving from `from` to `to` over its length.
+    // `rate` is the playback speed: 1 plays the buffer as it is; 1.02 plays it 2 % faster, so
+    // higher and shorter (varispeed), read between its samples by linear interpolation. Held
+    // to kMinRate ... kMaxRate; a rate that is no number plays at 1.
     // Returns false, counted and logged by the engine, when the node already holds kMaxQueued
     // buffers or the engine's command ring is full.
     bool scheduleBuffer(const AudioBuffer& buffer, bool loops = false,
-                        std::optional<Placement> placement = std::nullopt);
+                        std::optional<Placement> placement = std::nullopt, float rate = 1.0F);
+    static constexpr float kMinRate = 0.25F;
+    static constexpr float kMaxRate = 4.0F;
     // Buffers scheduled and not yet finished or discarded (a looping one counts until stop).
     std::size_t queuedBuffers() const;
 
@@ -71,11 +76,12 @@ private:
     void renderPlay() { renderPlaying_ = true; }
     void renderStop();
     void renderSchedule(const AudioBuffer* buffer, bool loops, std::uint64_t sequence, bool placed,
-                        Placement placement);
+                        Placement placement, float rate);
     bool renderActive() const { return renderPlaying_ && count_ > 0; }
     // Adds this block's samples times the node volume, and each buffer's pan gains, into the
-    // two channels.
-    void renderAdd(float* left, float* right, std::size_t frames);
+    // two channels. `scratch` (kBlockFrames floats, the engine's) holds a block read at a rate
+    // other than 1.
+    void renderAdd(float* left, float* right, std::size_t frames, float* scratch);
     // Told to the control side at once, or by the engine once no rewind can bring it back.
     void finish(std::uint64_t sequence);
     // The sounding entry is done: finishes its sequence, or, when it was the last one, every
@@ -106,12 +112,16 @@ private:
         bool loops;
         bool moving; // the pan changes over the buffer's length
         Placement placement;
-        PanGains gains; // unity for an unplaced buffer; the fixed gains of a still one
+        PanGains gains;     // unity for an unplaced buffer; the fixed gains of a still one
+        float rate;         // 1: read sample for sample
+        std::size_t frames; // frames it sounds for at its rate: the buffer's at rate 1
     };
     std::array<Entry, kMaxQueued> queue_{};
-    std::size_t head_ = 0;     // index of the sounding entry in queue_
-    std::size_t count_ = 0;    // entries queued, the sounding one included
-    std::size_t position_ = 0; // next frame of the sounding entry
+    std::size_t head_ = 0;  // index of the sounding entry in queue_
+    std::size_t count_ = 0; // entries queued, the sounding one included
+    // Next frame of the sounding entry, counted in frames played (at its rate), so a rewind
+    // restores a varispeed voice exactly too.
+    std::size_t position_ = 0;
     bool renderPlaying_ = false;
     std::uint64_t renderFinished_ = 0; // the last sequence finished, as this render knows it
     std::uint64_t published_ = 0;      // the last value stored to finishedThrough_

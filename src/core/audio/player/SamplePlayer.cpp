@@ -245,7 +245,7 @@ void SamplePlayer::play(std::string_view sampleName, SoundCategory category, flo
     const float level = std::clamp(voicing.level, 0.0F, Voicing::kMaxLevel);
     node.setVolume(clampUnit(gain) * random_.uniformFloat(0.9F, 1.0F) * level);
     // Queued behind whatever this voice still sounds; nothing is cut off.
-    node.scheduleBuffer(*buffer, false, effectivePlacement(placement));
+    node.scheduleBuffer(*buffer, false, effectivePlacement(placement), voicing.rate);
 }
 
 // ---- engine start --------------------------------------------------------------------------

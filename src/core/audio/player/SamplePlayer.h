@@ -130,7 +130,8 @@ public:
 
     // Schedules the cached buffer (or the fallback click) on the category's next voice:
     // submixer at `volume`, voice at `gain` × a random 0.9 ... 1.0, both clamped to 0 ... 1,
-    // times the voicing's level (clamped to 0 ... Voicing::kMaxLevel). With spatial sound on,
+    // times the voicing's level (clamped to 0 ... Voicing::kMaxLevel), at the voicing's playback
+    // rate (PlayerNode::scheduleBuffer). With spatial sound on,
     // the voice is panned by `placement`; off, both channels carry the mono mix and `placement`
     // is ignored.
     void play(std::string_view sampleName, SoundCategory category, float volume, float gain,

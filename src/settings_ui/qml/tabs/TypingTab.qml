@@ -197,6 +197,18 @@ FormPage {
                 ? qsTr("A key sounds again as it comes back up. On by default for sound packs that have release sounds, off for the built-in profiles.")
                 : qsTr("“%1” has no release sounds.").arg(page.playingPackOption.text)
         }
+        PickerRow {
+            id: variationPicker
+            objectName: "typingVariation"
+            title: qsTr("Variation")
+            options: KivoSettings.typingVariationOptions
+            value: KivoSettings.typingVariation
+            onPicked: (variation) => KivoSettings.typingVariation = variation
+        }
+        Caption {
+            objectName: "typingVariationCaption"
+            text: qsTr("Each key keeps a pitch and level of its own, and every press strays from it a little. Automatic follows a sound pack that asks for it; the built-in profiles play as recorded.")
+        }
     }
 
     // Only while the keyboards cannot be read: where typing already sounds (an X11 session, or

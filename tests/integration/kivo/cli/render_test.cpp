@@ -351,6 +351,36 @@ TEST_F(ReplayRender, KeyReleasesOfTheBuiltInProfileSoundOnlyWhenSwitchedOn) {
     EXPECT_LE(release.second.gain, kTypingVolume + kRounding);
 }
 
+// Variation off renders exactly what automatic (the default) renders for the built-in profile;
+// lively plays the same takes at the same moments, each read at its key's own speed, so no
+// recorded take fits the mix exactly any more.
+TEST_F(ReplayRender, VariationOffChangesNoByteAndLivelyPlaysEachKeyAtItsOwnSpeed) {
+    std::vector<TraceEvent> events;
+    for (int i = 0; i < 4; ++i) {
+        events.push_back(interaction(0.3 * i, Kind::keyDown,
+                                     InteractionEvent::keyDown(i % 2 == 0 ? KEY_A : KEY_S, false)));
+    }
+    const std::string trace = traceText(events);
+    const auto byDefault = renderTrace(dir, trace, {}, "default");
+    const auto off = renderTrace(dir, trace, "[General]\ntypingVariation=off\n", "off");
+    const auto lively = renderTrace(dir, trace, "[General]\ntypingVariation=lively\n", "lively");
+    for (const Rendered* r : {&byDefault, &off, &lively}) {
+        ASSERT_EQ(r->process.status, 0) << r->process.err;
+    }
+    EXPECT_TRUE(byDefault.wavBytes == off.wavBytes);
+    std::vector<std::vector<float>> keys;
+    for (int i = 1; i <= 5; ++i) {
+        keys.push_back(shippedSample("key_modern_" + std::to_string(i)));
+    }
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("press " + std::to_string(i));
+        const std::size_t at = startFrame(0.3 * i);
+        EXPECT_LT(bestFit(off.samples, at, keys).second.residual, kExactFit);
+        EXPECT_GT(bestFit(lively.samples, at, keys).second.residual, 10 * kExactFit);
+        EXPECT_FALSE(silentBetween(lively.samples, at, at + 480)); // it sounds at once
+    }
+}
+
 // Three fingers from x = 0.3 moving 0.012 to the right every 0.01 s, `frames` frames after the
 // first, then lifting 0.01 s after the last.
 void addSwipe(std::vector<TraceEvent>& events, double start, int frames) {

@@ -242,7 +242,8 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
                                "quietInCallsScope typing (Typing only)\nquietInGames false\n"
                                "keyReleaseSounds auto (Automatic)\nquietInPasswordFields true\n"
                                "quietInFullScreen false\nquietApps \ntypingPackLevel 0\n"
-                               "outputDevice \noutputOnly any (On any output)\n";
+                               "outputDevice \noutputOnly any (On any output)\n"
+                               "typingVariation auto (Automatic)\n";
     EXPECT_EQ(listed.out.rfind(extras), listed.out.size() - extras.size()) << listed.out;
     // A choice shows its stored value and, where it differs, the name the window shows.
     EXPECT_EQ(listed.out.rfind(

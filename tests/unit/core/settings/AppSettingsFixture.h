@@ -55,6 +55,7 @@ inline const std::vector<std::pair<std::string_view, StoredValue>>& expectedDefa
         {"typingPackLevel", 0.0},
         {"outputDevice", std::string()},
         {"outputOnly", std::string("any")},
+        {"typingVariation", std::string("auto")},
     };
     return defaults;
 }

@@ -101,6 +101,7 @@ struct Press {
     const AudioBuffer* buffer; // null: stop the voice, or set its volume
     bool loops = false;
     float volume = -1.0F; // a volume step instead (a fade), when not negative
+    float rate = 1.0F;    // the playback rate of its buffer
 };
 
 void apply(const Press& press, const std::vector<PlayerNode*>& voices) {
@@ -111,7 +112,7 @@ void apply(const Press& press, const std::vector<PlayerNode*>& voices) {
         node.stop();
     } else {
         node.play();
-        ASSERT_TRUE(node.scheduleBuffer(*press.buffer, press.loops));
+        ASSERT_TRUE(node.scheduleBuffer(*press.buffer, press.loops, std::nullopt, press.rate));
     }
 }
 
@@ -158,6 +159,11 @@ std::vector<Case> cases() {
         // carries over from the frames before.
         {"a sound while the limiter recovers from a loud chord",
          {{0, 0, loudSound()}, {640, 1, loudSound()}, {1280, 2, shortSound()}}},
+        // Read between samples: a rewind must bring each back to its exact read position.
+        {"sounds at other rates",
+         {{0, 0, longSound(), false, -1.0F, 1.031F},
+          {900, 1, shortSound(), false, -1.0F, 0.947F},
+          {1100, 0, shortSound(), false, -1.0F, 1.2F}}},
         {"a loop faded and stopped",
          {{0, 3, shortSound(), true},
           {1200, 3, nullptr, false, 0.5F},
