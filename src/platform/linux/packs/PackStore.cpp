@@ -369,7 +369,12 @@ std::vector<ListedPack> PackStore::list() const {
         if (!isValidPackId(id) || !it->is_directory() || it->is_symlink()) {
             continue;
         }
-        ListedPack listed{id, id, {}, {}, false, readPackImportRecord(it->path())};
+        // Member by member: GCC 12 at -O3 takes the braced form's empty PackInfo for
+        // uninitialised strings (-Wmaybe-uninitialized) and the package build stops.
+        ListedPack listed;
+        listed.id = id;
+        listed.name = id;
+        listed.record = readPackImportRecord(it->path());
         auto description = describePackFolder(it->path());
         if (description) {
             listed.releaseSounds = hasReleaseSounds(description->model);
