@@ -87,6 +87,8 @@ Item {
                     icon.height: 22
                     Accessible.name: modelData.title
                     Accessible.onPressAction: tabBar.setCurrentIndex(index)
+                    Keys.onReturnPressed: tabBar.setCurrentIndex(index)
+                    Keys.onEnterPressed: tabBar.setCurrentIndex(index)
 
                     FocusRing {
                         target: tabButton

@@ -3,7 +3,8 @@
 // visible label as its name and a role that says what it is, and its screen reader action does
 // what a click does (Qt's own answer to a toggle set the switch but left the setting as it was,
 // and a button's press did nothing); Tab and Shift+Tab walk every control of each tab in
-// reading order; Ctrl+PageDown and Ctrl+PageUp move between the tabs.
+// reading order; Space and Enter work every switch, button and tab, the arrow keys move every
+// slider and picker; Ctrl+PageDown and Ctrl+PageUp move between the tabs.
 import QtQuick
 import QtQuick.Controls
 import QtTest
@@ -268,5 +269,103 @@ TestCase {
         compare(view.currentIndex, pages.length - 1, "wraps to the last tab");
         keyClick(Qt.Key_PageDown, Qt.ControlModifier);
         compare(view.currentIndex, 0, "wraps to the first tab");
+    }
+
+    // Works `control` (it has the keyboard focus) with `key` and checks that it did what a
+    // click does, as checkControl does for the screen reader's actions.
+    function checkKey(view, control, key) {
+        const name = Harness.accessibleFacts(control).name + " (" + key + ")";
+        if (control instanceof Switch) {
+            const row = control.parent;
+            const before = row.checked;
+            keyClick(key);
+            compare(row.checked, !before, name + " toggles the setting");
+            keyClick(key);
+            compare(row.checked, before, name + " and back");
+        } else if (control instanceof ComboBox) {
+            keyClick(key);
+            tryCompare(control.popup, "opened", true, 2000, name + " opens the list");
+            keyClick(Qt.Key_Escape);
+            tryCompare(control.popup, "visible", false);
+        } else if (control instanceof TabButton) {
+            keyClick(key);
+            compare(view.currentIndex, control.TabBar.index, name + " shows its tab");
+        } else {
+            const spy = createTemporaryObject(clickSpy, testCase, { target: control });
+            keyClick(key);
+            compare(spy.count, 1, name + " does what a click does");
+            spy.destroy();
+        }
+    }
+
+    function test_space_and_enter_work_every_switch_button_picker_and_tab_data() {
+        return [
+            { tag: "Space", key: Qt.Key_Space },
+            { tag: "Enter", key: Qt.Key_Return },
+            { tag: "keypad Enter", key: Qt.Key_Enter }
+        ];
+    }
+
+    function test_space_and_enter_work_every_switch_button_picker_and_tab(data) {
+        const view = makeView();
+        const tabBar = findChild(view, "tabBar");
+        for (let i = tabBar.count - 1; i >= 0; --i) {
+            tabBar.itemAt(i).forceActiveFocus(Qt.TabFocusReason);
+            checkKey(view, tabBar.itemAt(i), data.key);
+        }
+        for (let i = 0; i < pages.length; ++i) {
+            view.currentIndex = i;
+            for (const control of controlsUnder(findChild(view, pages[i]))) {
+                if (!control.enabled || control instanceof Slider)
+                    continue;
+                control.forceActiveFocus(Qt.TabFocusReason);
+                checkKey(view, control, data.key);
+                closeWhatOpened(view);
+                Harness.restoreDefaults();
+                view.currentIndex = i;
+            }
+        }
+    }
+
+    // Right and Up step a slider up, Left and Down down, saved at once; Down and Up choose the
+    // next and the previous option of a picker.
+    function test_arrow_keys_move_every_slider_and_picker() {
+        const view = makeView();
+        let sliders = 0;
+        let pickers = 0;
+        for (let i = 0; i < pages.length; ++i) {
+            view.currentIndex = i;
+            for (const control of controlsUnder(findChild(view, pages[i]))) {
+                if (!control.enabled)
+                    continue;
+                const row = control.parent;
+                const name = Harness.accessibleFacts(control).name;
+                control.forceActiveFocus(Qt.TabFocusReason);
+                if (control instanceof Slider) {
+                    ++sliders;
+                    const before = row.value;
+                    const up = before < 0.95;
+                    keyClick(up ? Qt.Key_Right : Qt.Key_Left);
+                    verify(up ? row.value > before : row.value < before,
+                           name + ": the setting moved from " + before + " to " + row.value);
+                    const key = Harness.settingKey(row.objectName);
+                    compare(Number(Harness.storedText(key)).toFixed(3), row.value.toFixed(3),
+                            name + " is saved at once");
+                    keyClick(up ? Qt.Key_Down : Qt.Key_Up);
+                    compare(Math.round(row.value * 100), Math.round(before * 100), name + ": back");
+                } else if (control instanceof ComboBox && control.count > 1) {
+                    ++pickers;
+                    const before = control.currentIndex;
+                    const down = before + 1 < control.count;
+                    keyClick(down ? Qt.Key_Down : Qt.Key_Up);
+                    compare(row.selectedIndex, before + (down ? 1 : -1), name + " chose the next");
+                    keyClick(down ? Qt.Key_Up : Qt.Key_Down);
+                    compare(row.selectedIndex, before, name + ": back");
+                }
+                Harness.restoreDefaults();
+                view.currentIndex = i;
+            }
+        }
+        verify(sliders >= 5 && pickers >= 5, sliders + " sliders, " + pickers + " pickers");
     }
 }

@@ -77,6 +77,15 @@ Item {
         Accessible.name: row.title
         // A screen reader's press opens the list, as a click does.
         Accessible.onPressAction: if (combo.enabled) combo.popup.open()
+        // Enter opens the closed list as Space does. Qt takes Enter only to close the open list
+        // with the choice, on its release: so does this, and leaves the open list to Qt.
+        Keys.onReleased: (event) => {
+            if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                    && !combo.popup.visible) {
+                combo.popup.open();
+                event.accepted = true;
+            }
+        }
 
         FocusRing {
             target: combo

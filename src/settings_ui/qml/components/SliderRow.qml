@@ -54,6 +54,9 @@ RowLayout {
         // Qt's own answer steps by stepSize, which is 0 here: nothing moved.
         Accessible.onIncreaseAction: if (slider.enabled) row.step(true)
         Accessible.onDecreaseAction: if (slider.enabled) row.step(false)
+        // Up and Down step it too, as Right and Left do (Qt takes only those on a horizontal one).
+        Keys.onUpPressed: row.step(true)
+        Keys.onDownPressed: row.step(false)
         onMoved: row.moved(value)
         onPressedChanged: if (!pressed) KivoSettings.finishDrag()
 

@@ -56,6 +56,9 @@ Item {
         // so the setting stayed as it was.
         Accessible.onToggleAction: if (toggle.enabled) row.flip()
         Accessible.onPressAction: if (toggle.enabled) row.flip()
+        // Enter as Space (Qt's switch takes only Space).
+        Keys.onReturnPressed: row.flip()
+        Keys.onEnterPressed: row.flip()
         onToggled: row.toggled(checked)
 
         indicator: SwitchTrack {
