@@ -390,6 +390,39 @@ TEST_F(PackEndToEnd, EveryRefusedImportLeavesThePacksFolderAsItWas) {
     EXPECT_FALSE(fs::exists(dir.path().parent_path() / "evil.wav"));
 }
 
+// A quiet pack whose one file clips: told once, at import and at a check, and played no
+// louder than recorded; the same pack without the clipped file is brought up.
+TEST_F(PackEndToEnd, APackThatClipsIsToldOnceAndNotPlayedLouder) {
+    const std::string note = "kivo pack: note: 1 sound file clips (cut flat at full scale); the "
+                             "pack is never played louder than recorded\n";
+    std::vector<float> quiet = sineFrames(4800, kPackRate, 1000.0, {0.01});
+    std::vector<float> clipped = quiet;
+    std::fill(clipped.begin() + 100, clipped.begin() + 104, 1.0F);
+    for (const bool clips : {true, false}) {
+        SCOPED_TRACE(clips ? "clips" : "clean");
+        const fs::path folder = dir.path() / (clips ? "clips" : "clean");
+        writeSoundFile(folder / "a.wav", {}, clips ? clipped : quiet);
+        writeSoundFile(folder / "b.wav", {}, quiet);
+        writeBytes(folder / "config.json",
+                   std::string(R"({"id":")") + (clips ? "clips" : "clean") +
+                       R"(","key_define_type":"multi","defines":{"30":"a.wav","31":"b.wav"}})");
+        const auto imported = kivo({"pack", "import", folder.string()});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        const auto checked = kivo({"pack", "check", folder.string()});
+        for (const ProcessResult* r : {&imported, &checked}) {
+            EXPECT_EQ(r->err, clips ? note : "");
+        }
+        const double gain = importGain(clips ? "clips" : "clean");
+        if (clips) {
+            EXPECT_EQ(gain, 1.0);
+            EXPECT_NE(imported.out.find("played as recorded"), std::string::npos) << imported.out;
+        } else {
+            EXPECT_GT(gain, 1.0);
+            EXPECT_NE(imported.out.find("dB louder to match"), std::string::npos) << imported.out;
+        }
+    }
+}
+
 TEST_F(PackEndToEnd, AZipPackImportsFromItsTopFolder) {
     writeSinglePack(dir.path() / "src");
     writeZip(dir.path() / "Tiny Pack.zip",
