@@ -231,7 +231,21 @@ fixed_window() { # fixed_window TITLE SHOT ACTION: `kivo ctl ACTION` shows it, f
     max="$(sed -n 's/.*maximum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")"
     echo "panel: \"$title\": minimum ${min:-none}, maximum ${max:-none}; ${actions#*= }"
     [[ "$actions" == *_NET_WM_ACTION_CLOSE* ]] && [[ "$actions" != *MAXIMIZE* ]] &&
-        [ -n "$min" ] && [ "$min" = "$max" ]
+        [ -n "$min" ] && [ "$min" = "$max" ] || return 1
+    # Openbox still draws its maximise button in the title bar (its theme's layout, whatever
+    # the window allows); a click on it, and a double click on the title, must leave the size.
+    local x y width before after
+    geometry() { xwininfo -id "$id" | sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | tr '\n' ' '; }
+    before="$(geometry)"
+    read -r x y width _ <<<"$before"
+    xdotool mousemove "$((x + width + 1 - 27))" "$((y - 10))" click 1
+    sleep 0.3
+    xdotool mousemove "$((x + width / 2))" "$((y - 10))" click --repeat 2 --delay 80 1
+    sleep 0.5
+    after="$(geometry)"
+    import -window root "$shots/${2%.png}-after-maximise-click.png"
+    echo "panel: \"$title\" (x y width height) before the maximise click: $before; after: $after"
+    [ "$before" = "$after" ] && [[ "$(xprop -id "$id" _NET_WM_STATE)" != *MAXIMIZED* ]]
 }
 check "Settings is fixed in size and openbox offers no maximise" \
     fixed_window "Kivo Settings" 5-settings.png open-settings
