@@ -3,7 +3,8 @@
 # and PulseAudio null sink:
 #   - launch to ready: process start to the log line that follows the detectors' start (the
 #     99 launch samples are loaded before it), median of RUNS launches;
-#   - resident memory 2 s after launch (tray only, no window opened);
+#   - resident memory 2 s after launch (tray only, no window opened): VmRSS and RssAnon from
+#     /proc/PID/status, Pss from /proc/PID/smaps_rollup;
 #   - CPU and wake-ups over SECONDS once the audio engine has paused for idleness: utime+stime
 #     from /proc/PID/stat, and per thread the number of times it was scheduled in
 #     (/proc/PID/task/TID/schedstat, third field).
@@ -74,6 +75,12 @@ sleep 2
 rss_kb="$(awk '/^VmRSS:/ {print $2}' "/proc/$KIVO_PID/status")"
 printf 'resident memory after launch: %d.%01d MB (VmRSS %d kB)\n' \
     $((rss_kb / 1024)) $(( (rss_kb % 1024) * 10 / 1024 )) "$rss_kb"
+# How much of it is the process's own (anonymous) and its proportional share of what it maps.
+awk '/^RssAnon:/ {anon = $2} END {printf "  of which anonymous: RssAnon %d kB\n", anon}' \
+    "/proc/$KIVO_PID/status"
+awk '/^Pss:/ {pss = $2} /^Pss_Anon:/ {pa = $2} /^Pss_File:/ {pf = $2}
+     END {printf "  proportional share: Pss %d kB (anonymous %d, files %d)\n", pss, pa, pf}' \
+    "/proc/$KIVO_PID/smaps_rollup"
 
 tray_wait_line "paused to save power" 30
 sleep 1
