@@ -13,6 +13,13 @@ std::vector<CommandSpec>& registry() {
     return commands;
 }
 
+// "-12", "-0.5" or "-.5": a negative number, which is an operand (`kivo ctl set
+// typingPackLevel -6`), never an option: every option is spelled "--name".
+bool isNegativeNumber(std::string_view word) {
+    const std::size_t digit = word.size() > 2 && word[1] == '.' ? 2 : 1;
+    return word.size() > digit && word[0] == '-' && word[digit] >= '0' && word[digit] <= '9';
+}
+
 const OptionSpec* findOption(const CommandSpec& command, std::string_view name) {
     for (const auto& option : command.options) {
         if (option.name == name) {
@@ -66,7 +73,7 @@ Result<Arguments> parseArguments(const CommandSpec& command,
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (optionsEnded || word.size() < 2 || word[0] != '-') {
+        if (optionsEnded || word.size() < 2 || word[0] != '-' || isNegativeNumber(word)) {
             parsed.positional_.push_back(word);
             continue;
         }

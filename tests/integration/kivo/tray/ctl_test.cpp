@@ -278,9 +278,16 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
         EXPECT_EQ(result.status, std::optional<int>(0)) << key << ": " << result.err;
         EXPECT_EQ(get(key), readBack) << key;
     }
-    // -0 is taken as 0 and reads back as 0.
+    // -0 is taken as 0 and reads back as 0; a negative value needs no "--" before it.
     EXPECT_EQ(ctl({"set", "dragVolume", "--", "-0.0"}).status, std::optional<int>(0));
     EXPECT_EQ(get("dragVolume"), "0\n");
+    for (const auto& [level, readBack] : std::vector<std::pair<std::string, std::string>>{
+             {"-6", "-6\n"}, {"-0.5", "-0.5\n"}, {"-.25", "-0.25\n"}}) {
+        const auto result = ctl({"set", "typingPackLevel", level});
+        EXPECT_EQ(result.status, std::optional<int>(0)) << level << ": " << result.err;
+        EXPECT_EQ(get("typingPackLevel"), readBack) << level;
+    }
+    ASSERT_EQ(ctl({"set", "typingPackLevel", "0"}).status, std::optional<int>(0));
 
     // Refusals: exit 2, one line saying what the setting takes, nothing changed.
     struct Refusal {
@@ -292,8 +299,11 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
               "kivo ctl: 'volume' takes a number from 0 to 1, not 'banana'\n"},
              {{"set", "volume", "7"},
               "kivo ctl: 'volume' takes a number from 0 to 1; 7 is outside it.\n"},
-             {{"set", "volume", "--", "-0.5"},
+             {{"set", "volume", "-0.5"},
               "kivo ctl: 'volume' takes a number from 0 to 1; -0.5 is outside it.\n"},
+             {{"set", "typingPackLevel", "-13"},
+              "kivo ctl: 'typingPackLevel' takes a number from -12 to 12; -13 is outside it.\n"},
+             {{"set", "volume", "-x"}, "kivo ctl: unknown option '-x' (see 'kivo ctl --help')\n"},
              {{"set", "hapticPattern", "7"},
               "kivo ctl: 'hapticPattern' takes Generic, Alignment or Level Change (or 0, 1, 2), "
               "not '7'\n"},
