@@ -33,6 +33,13 @@ Item {
     readonly property real tabPadding: 4
     readonly property var tabNeeds: tabs.map(tab => Math.ceil(Math.max(
         tabMetrics.advanceWidth(tab.title), 22)) + 2 * tabPadding)
+    // The width the tab bar needs with every label whole: the window is at least this wide, so
+    // a desktop font larger than Qt's own (or a longer translation) widens the window instead of
+    // pushing the last tab out of the bar.
+    readonly property real tabsWidth: tabNeeds.reduce((sum, need) => sum + need, 0)
+        + tabBar.spacing * (tabs.length - 1) + tabBar.leftPadding + tabBar.rightPadding
+        + 2 * tabBarMargin
+    readonly property real tabBarMargin: 8
     readonly property real tabSlack: Math.max(0, (tabBar.availableWidth - tabNeeds.reduce(
         (sum, need) => sum + need, 0) - tabBar.spacing * (tabs.length - 1)) / tabs.length)
 
@@ -57,8 +64,8 @@ Item {
             id: tabBar
             objectName: "tabBar"
             Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
+            Layout.leftMargin: view.tabBarMargin
+            Layout.rightMargin: view.tabBarMargin
             Layout.topMargin: 8
             background: Item {}
 

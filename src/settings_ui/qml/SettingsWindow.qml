@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Kivo.SettingsUi
 
-// The settings window: title "Kivo Settings", a fixed 440 × 560 content area, closable and
-// minimisable but not resizable. Its owner (QmlWindow) fixes its size, shorter where the work
+// The settings window: title "Kivo Settings", a fixed 440 × 560 content area (wider where the
+// tabs' labels need it: a desktop font larger than Qt's own), closable and minimisable but not
+// resizable. Its owner (QmlWindow) fixes its size, shorter where the work
 // area is (the tabs then scroll), and places it in the work area. Closing only hides it; the
 // next opening shows the same window with the tab and scroll positions it had. `translucent`
 // is set by the owner before the first showing (WindowBackdrop.h).
@@ -15,7 +16,7 @@ ApplicationWindow {
     property alias view: settingsView
 
     title: qsTr("Kivo Settings")
-    width: 440
+    width: Math.max(440, Math.ceil(settingsView.tabsWidth))
     height: 560
     flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
            | Qt.WindowMinimizeButtonHint | Qt.WindowCloseButtonHint

@@ -426,6 +426,14 @@ void Harness::usePalette(const QString& name) {
                                                               : startPalette_);
 }
 
+void Harness::useFontPointSize(int points) {
+    QFont font = startFont_;
+    if (points > 0) {
+        font.setPointSize(points);
+    }
+    QGuiApplication::setFont(font);
+}
+
 QColor Harness::settingsWindowColour(const QString& role) const {
     QQuickWindow* window = quickWindowOf(fixture_.settingsWindow);
     auto* palette = window != nullptr ? window->property("palette").value<QObject*>() : nullptr;

@@ -28,6 +28,7 @@
 #include "settings_ui/SettingsBinding.h"
 
 #include <QColor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QObject>
 #include <QPalette>
@@ -66,7 +67,8 @@ class Harness : public QObject {
     Q_OBJECT
 public:
     explicit Harness(UiTestFixture& fixture)
-        : fixture_(fixture), startPalette_(QGuiApplication::palette()) {}
+        : fixture_(fixture), startPalette_(QGuiApplication::palette()),
+          startFont_(QGuiApplication::font()) {}
 
     // Every environment call so far, oldest first: {slot, name, category, volume, voice}.
     // slot is "previewVoice", "previewSample", "testClick", "checkForUpdates", "openSettings",
@@ -189,6 +191,9 @@ public:
     // The application's palette, as a desktop's platform theme sets it: "dark" (the dark Fusion
     // colours the screenshots use) or "light" (the platform's own, as at the start).
     Q_INVOKABLE void usePalette(const QString& name);
+    // The application's font at `points` points, as a desktop whose font is larger than Qt's
+    // own hands it to Qt; 0 puts back the font the test started with.
+    Q_INVOKABLE void useFontPointSize(int points);
     // The colour the product's settings window has for a palette role ("window") right now.
     Q_INVOKABLE QColor settingsWindowColour(const QString& role) const;
 
@@ -200,6 +205,7 @@ private:
     QVariantList calls_;
     QStringList openedLinks_;
     QPalette startPalette_;
+    QFont startFont_;
 };
 
 class UiTestFixture {
