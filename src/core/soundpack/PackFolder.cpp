@@ -130,7 +130,11 @@ PackDescription describe(const fs::path& folder) {
     }
     const std::vector<std::string> names = scanCodeNames(folder);
     if (names.empty()) {
-        refuse(std::string(kPackConfigName), "missing");
+        // Named by the folder, as an archive without a pack is by the archive: "config.json:
+        // missing" read as if only that one format were taken.
+        const fs::path shown =
+            folder.has_filename() ? folder.filename() : folder.parent_path().filename();
+        refuse(shown.string(), "holds no config.json, profile.yaml or scan-code WAV files");
     }
     auto model = readScanCodeFolder(names);
     if (!model) {

@@ -45,7 +45,8 @@ inline Failure packRefusal(std::string_view file, std::string_view reason) {
 // What a folder's description says, read without touching its sound files: the model, and the
 // name of the file it came from (empty for a scan-code folder). Recognised in this order: a
 // config.json, a profile.yaml, scan-code files ("1e-1.wav") at the folder's top. A refusal is a
-// packRefusal line; a folder with none of them is refused as "config.json: missing".
+// packRefusal line; a folder with none of them is refused as "<folder>: holds no config.json,
+// profile.yaml or scan-code WAV files".
 struct PackDescription {
     PackModel model;
     std::string descriptor;             // "config.json", "profile.yaml" or empty

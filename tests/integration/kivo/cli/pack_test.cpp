@@ -328,6 +328,18 @@ TEST_F(PackEndToEnd, EveryRefusedImportLeavesThePacksFolderAsItWas) {
              return p / "pack";
          },
          "a.wav: not a readable sound file (Format not recognised.)"},
+        {"no pack description",
+         [&](const fs::path& p) {
+             writeBytes(p / "notes" / "readme.txt", "not a pack");
+             return p / "notes";
+         },
+         "notes: holds no config.json, profile.yaml or scan-code WAV files"},
+        {"no pack description, named with a trailing slash",
+         [&](const fs::path& p) {
+             fs::create_directories(p / "empty");
+             return p / "empty/";
+         },
+         "empty: holds no config.json, profile.yaml or scan-code WAV files"},
         {"malformed JSON",
          [&](const fs::path& p) {
              writeBytes(p / "pack" / "config.json", R"({"key_define_type": "multi", )");

@@ -162,12 +162,12 @@ TEST(PackFolder, RefusesBrokenAndHostileFoldersNamingTheFile) {
     const struct {
         const char* what;
         void (*spoil)(const fs::path&);
-        const char* file;
+        const char* file; // "": the folder itself, named by its own name
         const char* reasonPart;
         bool hostile = true;
     } cases[] = {
-        {"missing config", [](const fs::path& p) { fs::remove(p / "config.json"); }, "config.json",
-         "missing"},
+        {"missing config", [](const fs::path& p) { fs::remove(p / "config.json"); }, "",
+         "holds no config.json, profile.yaml or scan-code WAV files"},
         {"malformed JSON",
          [](const fs::path& p) { test::writeBytes(p / "config.json", "{\"id\":"); }, "config.json",
          "not valid JSON"},
@@ -210,18 +210,17 @@ TEST(PackFolder, RefusesBrokenAndHostileFoldersNamingTheFile) {
         TempDir dir;
         test::writeMultiPack(dir.path());
         c.spoil(dir.path());
+        const std::string file = *c.file != '\0' ? c.file : dir.path().filename().string();
         const auto lenient = checkPackFolder(dir.path());
         EXPECT_EQ(lenient.has_value(), !c.hostile) << c.what;
         if (lenient) {
             ASSERT_EQ(lenient->warnings.size(), 1U) << c.what;
-            EXPECT_EQ(lenient->warnings[0].rfind(std::string(c.file) + ": ", 0), 0U)
-                << lenient->warnings[0];
+            EXPECT_EQ(lenient->warnings[0].rfind(file + ": ", 0), 0U) << lenient->warnings[0];
         }
         const auto result = checkPackFolder(dir.path(), PackCheck::strict);
         ASSERT_FALSE(result) << c.what;
         // "file: reason"
-        EXPECT_EQ(result.error().rfind(std::string(c.file) + ": ", 0), 0U)
-            << c.what << ": " << result.error();
+        EXPECT_EQ(result.error().rfind(file + ": ", 0), 0U) << c.what << ": " << result.error();
         EXPECT_NE(result.error().find(c.reasonPart), std::string::npos)
             << c.what << ": " << result.error();
     }
