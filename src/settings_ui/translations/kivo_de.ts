@@ -802,6 +802,10 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Choose an application…</source>
+        <translation>Wähle eine Anwendung…</translation>
+    </message>
 </context>
 <context>
     <name>SaveProblemNotice</name>

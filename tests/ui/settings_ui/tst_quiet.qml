@@ -198,11 +198,10 @@ TestCase {
         verify(!add.enabled, "an application has one rule");
 
         // What a rule silences, changed in place; the other rule keeps its own.
-        waitForRendering(tab); // the rows made again for the new list are laid out
+        waitForRendering(tab); // the row just added is laid out
         probe.pick(this, control(tab, "picker:Writer"), "Mouse and drag");
         compare(KivoSettings.quietApps, ["org.example.Writer.desktop:mouse",
                                          "org.example.Game.desktop:everything"]);
-        waitForRendering(tab);
         const remove = control(tab, "button:Remove"); // the first row's
         compare(remove.Accessible.description, "Remove Writer");
         probe.click(this, remove);
@@ -215,6 +214,134 @@ TestCase {
         verify(!Harness.assign("quietApps", ["gone.desktop:loud"]), "no such scope");
         compare(KivoSettings.quietApps, ["gone.desktop:typing"]);
         compare(Harness.calls(), [], "choosing plays nothing");
+    }
+
+    // Two installed applications (the same in every test: what is installed stays installed);
+    // Mail and Chat are rules of applications not installed, shown by their ids.
+    function installGameAndWriter() {
+        Harness.installApplication("org.example.Writer.desktop", "Writer", "ExampleWriter");
+        Harness.installApplication("org.example.Game.desktop", "Game", "ExampleGame");
+    }
+
+    // The rows of the rules in order: each row's picker (its control) and what it shows.
+    function ruleRows(tab, names) {
+        return names.map((name) => {
+            const picker = control(tab, "picker:" + name);
+            return { combo: picker.control, shown: picker.control.currentText };
+        });
+    }
+
+    // Three rules, the keyboard focus on Writer's picker; then a change, made with the keys on
+    // that picker or elsewhere (the bus, `kivo ctl`). The focus stays on the same control and
+    // every row still there is the same row, showing its rule.
+    function test_the_focus_stays_on_a_rule_while_the_rules_change_data() {
+        return [
+            { tag: "its scope with Down", keys: [Qt.Key_Down],
+              after: ["org.example.Game.desktop:everything", "org.example.Writer.desktop:typing",
+                      "Mail.desktop:scroll"],
+              shown: ["Game:Everything", "Writer:Typing", "Mail:Scrolling"] },
+            { tag: "its scope from the opened list", keys: [Qt.Key_Space, Qt.Key_Down,
+                                                             Qt.Key_Down, Qt.Key_Return],
+              after: ["org.example.Game.desktop:everything", "org.example.Writer.desktop:scroll",
+                      "Mail.desktop:scroll"],
+              shown: ["Game:Everything", "Writer:Scrolling", "Mail:Scrolling"] },
+            { tag: "another rule's scope",
+              assign: ["org.example.Game.desktop:gestures", "org.example.Writer.desktop:everything",
+                       "Mail.desktop:scroll"],
+              shown: ["Game:Gestures", "Writer:Everything", "Mail:Scrolling"] },
+            { tag: "a rule added at the end",
+              assign: ["org.example.Game.desktop:everything", "org.example.Writer.desktop:everything",
+                       "Mail.desktop:scroll", "Chat.desktop:typing"],
+              shown: ["Game:Everything", "Writer:Everything", "Mail:Scrolling", "Chat:Typing"] },
+            { tag: "the rule before it removed",
+              assign: ["org.example.Writer.desktop:everything", "Mail.desktop:scroll"],
+              shown: ["Writer:Everything", "Mail:Scrolling"] },
+            { tag: "the rules reordered",
+              assign: ["Mail.desktop:scroll", "org.example.Game.desktop:everything",
+                       "org.example.Writer.desktop:mouse"],
+              shown: ["Mail:Scrolling", "Game:Everything", "Writer:Mouse and drag"] }
+        ];
+    }
+
+    function test_the_focus_stays_on_a_rule_while_the_rules_change(data) {
+        installGameAndWriter();
+        verify(Harness.assign("quietApps", ["org.example.Game.desktop:everything",
+                                            "org.example.Writer.desktop:everything",
+                                            "Mail.desktop:scroll"]));
+        const tab = makeTab();
+        const before = {};
+        for (const name of ["Game", "Writer", "Mail"])
+            before[name] = control(tab, "picker:" + name).control;
+        const focused = before["Writer"];
+        focused.forceActiveFocus(Qt.TabFocusReason);
+        for (const key of data.keys || [])
+            keyClick(key);
+        if (data.keys) // the list closed (or its picker gone with the row)
+            tryVerify(() => !focused || !focused.popup || !focused.popup.visible);
+        if (data.assign)
+            verify(Harness.assign("quietApps", data.assign));
+        if (data.after)
+            compare(KivoSettings.quietApps, data.after);
+        verify(focused && focused.activeFocus && testCase.Window.activeFocusItem === focused,
+               "the focus is where the user left it, on " + testCase.Window.activeFocusItem);
+        const names = data.shown.map((entry) => entry.split(":")[0]);
+        const rows = ruleRows(tab, names);
+        compare(rows.map((row, i) => names[i] + ":" + row.shown), data.shown);
+        for (let i = 0; i < names.length; ++i) {
+            if (before[names[i]])
+                verify(rows[i].combo === before[names[i]], names[i] + "'s row is kept");
+        }
+    }
+
+    // Removing a rule with the keyboard leaves the focus in the list: on the Remove button now
+    // in its place, on the last one when the last rule went, on the picker when none is left.
+    function test_removing_a_rule_with_the_keyboard_keeps_the_focus_in_the_list() {
+        installGameAndWriter();
+        verify(Harness.assign("quietApps", ["org.example.Game.desktop:everything",
+                                            "org.example.Writer.desktop:typing",
+                                            "Mail.desktop:scroll"]));
+        const tab = makeTab();
+        const focusedText = () => {
+            const item = testCase.Window.activeFocusItem;
+            return item instanceof Button ? item.Accessible.description
+                                          : item ? item.Accessible.name : "(none)";
+        };
+        control(tab, "button:Remove").forceActiveFocus(Qt.TabFocusReason); // Game's
+        keyClick(Qt.Key_Space);
+        compare(KivoSettings.quietApps, ["org.example.Writer.desktop:typing",
+                                         "Mail.desktop:scroll"]);
+        compare(focusedText(), "Remove Writer");
+        keyClick(Qt.Key_Tab);
+        keyClick(Qt.Key_Tab);
+        compare(focusedText(), "Remove Mail");
+        keyClick(Qt.Key_Return);
+        compare(KivoSettings.quietApps, ["org.example.Writer.desktop:typing"]);
+        compare(focusedText(), "Remove Writer", "the last rule went: the one before it");
+        keyClick(Qt.Key_Space);
+        compare(KivoSettings.quietApps, []);
+        compare(focusedText(), "Application", "no rule left: the picker that adds one");
+    }
+
+    // Nothing chosen: the picker says what to do, whole, even with nothing installed to offer.
+    function test_the_application_picker_asks_for_a_choice_until_one_is_made() {
+        let tab = makeTab();
+        let combo = control(tab, "picker:Application").control;
+        compare(combo.displayText, "Choose an application…");
+        verify(combo.contentItem.contentWidth <= combo.contentItem.width,
+               "not cut: " + combo.contentItem.contentWidth + " in " + combo.contentItem.width);
+        verify(Harness.useLocale("de_DE"));
+        compare(combo.displayText, "Wähle eine Anwendung…");
+        verify(combo.contentItem.contentWidth <= combo.contentItem.width, "not cut in German");
+        Harness.useLocale("C");
+
+        installGameAndWriter();
+        tab = makeTab();
+        combo = control(tab, "picker:Application").control;
+        compare(combo.displayText, "Choose an application…");
+        probe.pick(this, control(tab, "picker:Application"), "Writer");
+        compare(combo.displayText, "Writer");
+        probe.click(this, control(tab, "button:Add"));
+        compare(combo.displayText, "Choose an application…", "added: the next one is asked for");
     }
 
     function test_password_and_full_screen_switches_and_accessibility_asked_first() {

@@ -7,6 +7,7 @@ import Kivo.SettingsUi
 // Shows `value`; picked(value) fires only when the user chooses a case other than the current
 // one — never for the initial value or for changes made elsewhere — so a preview tied to it
 // plays once per real choice. `selected` is the current option ({value, text, subtitle, ...}).
+// `placeholder`, where given, is shown dimmed while `value` is none of the options.
 // Usage:
 //   PickerRow { title: qsTr("Voice"); options: KivoSettings.voiceOptions
 //               value: KivoSettings.voice
@@ -19,6 +20,8 @@ Item {
     property string title
     property var options: []
     property var value
+    property string placeholder
+    readonly property bool placeholderShown: selectedIndex < 0 && placeholder !== ""
     readonly property int selectedIndex: indexOf(value)
     readonly property var selected: selectedIndex >= 0 ? options[selectedIndex] : null
     readonly property alias control: combo
@@ -55,7 +58,7 @@ Item {
     }
 
     function widestText(): real {
-        let widest = 0;
+        let widest = metrics.advanceWidth(placeholder);
         for (let i = 0; i < options.length; ++i)
             widest = Math.max(widest, metrics.advanceWidth(options[i].text));
         return widest;
@@ -69,6 +72,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         currentIndex: row.selectedIndex
+        displayText: row.placeholderShown ? row.placeholder : currentText
         // A new option list resets the drop-down's index (to the first option, once the user
         // has picked one): bind it to the shown value again.
         onModelChanged: currentIndex = Qt.binding(() => row.selectedIndex)
@@ -85,6 +89,15 @@ Item {
                 combo.popup.open();
                 event.accepted = true;
             }
+        }
+
+        // Dimmed through the style's own text colour, so it reads on the style's own fill, light
+        // or dark, at 4.5:1 or more.
+        Binding {
+            target: combo.contentItem
+            property: "opacity"
+            value: 0.7
+            when: row.placeholderShown
         }
 
         FocusRing {

@@ -1,6 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQml.Models
 import Kivo.SettingsUi
 
 // When Kivo keeps quiet: why it is quiet right now (the same lines as the tray menu), the lock
@@ -16,6 +18,106 @@ FormPage {
     readonly property bool focusUnknown: KivoSettings.focusSource === "none"
     // The application chosen in the "Application" picker, not yet added ("" for none).
     property string pendingApp: ""
+
+    // The rules as rows that outlive a change: a rule changed, added or removed changes its own
+    // row only, so the control the user just worked keeps the keyboard focus (a Repeater over
+    // the list itself would make every row again on any change, and drop the focus).
+    ListModel {
+        id: ruleRows
+    }
+
+    // Brings ruleRows in line with quietApps ("<desktop-file id>:<what it silences>" each, no
+    // application twice): gone rows removed, new ones inserted, moved ones moved, scopes set.
+    function syncRuleRows() {
+        const rules = [];
+        for (const rule of KivoSettings.quietApps) {
+            const colon = rule.lastIndexOf(":");
+            rules.push({ desktopId: rule.substring(0, colon), scope: rule.substring(colon + 1) });
+        }
+        for (let i = ruleRows.count - 1; i >= 0; --i) {
+            const id = ruleRows.get(i).desktopId;
+            if (!rules.some((rule) => rule.desktopId === id))
+                ruleRows.remove(i);
+        }
+        for (let i = 0; i < rules.length; ++i) {
+            let at = -1;
+            for (let j = i; j < ruleRows.count && at < 0; ++j) {
+                if (ruleRows.get(j).desktopId === rules[i].desktopId)
+                    at = j;
+            }
+            if (at < 0) {
+                ruleRows.insert(i, rules[i]);
+                continue;
+            }
+            if (at !== i)
+                ruleRows.move(at, i, 1);
+            if (ruleRows.get(i).scope !== rules[i].scope)
+                ruleRows.setProperty(i, "scope", rules[i].scope);
+        }
+        if (ruleRows.count > rules.length)
+            ruleRows.remove(rules.length, ruleRows.count - rules.length);
+    }
+
+    Component.onCompleted: syncRuleRows()
+
+    Connections {
+        target: KivoSettings
+        function onQuietAppsChanged() {
+            page.syncRuleRows();
+        }
+    }
+
+    // Asks the row now at `index` to put the keyboard focus on its Remove button.
+    signal removeFocusWanted(int index)
+
+    // Removes the rule of row `index`. When its Remove button had the keyboard focus, the focus
+    // goes to the Remove button now in its place (the next rule's), else the last rule's, else
+    // the "Application" picker: never out of the list.
+    function removeRule(index: int, desktopId: string, hadFocus: bool) {
+        KivoSettings.removeAppRule(desktopId);
+        if (!hadFocus)
+            return;
+        if (ruleRepeater.count > 0)
+            removeFocusWanted(Math.min(index, ruleRepeater.count - 1));
+        else
+            applicationPicker.control.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    // One rule's row: the picker of what it silences, titled with the application's name, and
+    // its Remove button. Anchored, not a RowLayout, for the reason ToggleRow gives.
+    component RuleRow: Item {
+        id: ruleRow
+        required property int index
+        required property string desktopId
+        required property string scope
+        readonly property alias removeButton: removeRule
+
+        signal removeClicked()
+
+        Layout.fillWidth: true
+        implicitHeight: Math.max(rulePicker.implicitHeight, removeRule.implicitHeight)
+
+        PickerRow {
+            id: rulePicker
+            anchors.left: parent.left
+            anchors.right: removeRule.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            title: KivoSettings.applicationName(ruleRow.desktopId)
+            options: KivoSettings.appQuietScopeOptions
+            value: ruleRow.scope
+            onPicked: (scope) => KivoSettings.setAppRule(ruleRow.desktopId, scope)
+        }
+        PushButton {
+            id: removeRule
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Remove")
+            Accessible.description: qsTr("Remove %1").arg(
+                KivoSettings.applicationName(ruleRow.desktopId))
+            onClicked: ruleRow.removeClicked()
+        }
+    }
 
     function hasRule(id: string): bool {
         const rules = KivoSettings.quietApps;
@@ -114,37 +216,20 @@ FormPage {
             text: qsTr("No applications yet.")
         }
         Repeater {
-            model: KivoSettings.quietApps
+            id: ruleRepeater
+            model: ruleRows
 
-            // Anchored, not a RowLayout, for the reason ToggleRow gives.
-            Item {
-                id: ruleRow
-                required property string modelData
-                // A rule reads "<desktop-file id>:<what it silences>".
-                readonly property string desktopId:
-                    modelData.substring(0, modelData.lastIndexOf(":"))
-                Layout.fillWidth: true
-                implicitHeight: Math.max(rulePicker.implicitHeight, removeRule.implicitHeight)
+            RuleRow {
+                id: rule
+                onRemoveClicked: page.removeRule(rule.index, rule.desktopId,
+                                                 rule.removeButton.activeFocus)
 
-                PickerRow {
-                    id: rulePicker
-                    anchors.left: parent.left
-                    anchors.right: removeRule.left
-                    anchors.rightMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    title: KivoSettings.applicationName(ruleRow.desktopId)
-                    options: KivoSettings.appQuietScopeOptions
-                    value: ruleRow.modelData.substring(ruleRow.modelData.lastIndexOf(":") + 1)
-                    onPicked: (scope) => KivoSettings.setAppRule(ruleRow.desktopId, scope)
-                }
-                PushButton {
-                    id: removeRule
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Remove")
-                    Accessible.description: qsTr("Remove %1").arg(
-                        KivoSettings.applicationName(ruleRow.desktopId))
-                    onClicked: KivoSettings.removeAppRule(ruleRow.desktopId)
+                Connections {
+                    target: page
+                    function onRemoveFocusWanted(index: int) {
+                        if (index === rule.index)
+                            rule.removeButton.forceActiveFocus(Qt.TabFocusReason);
+                    }
                 }
             }
         }
@@ -152,6 +237,7 @@ FormPage {
             id: applicationPicker
             objectName: "applicationPicker"
             title: qsTr("Application")
+            placeholder: qsTr("Choose an application…")
             options: KivoSettings.installedApplications
             value: page.pendingApp
             onPicked: (id) => page.pendingApp = id
