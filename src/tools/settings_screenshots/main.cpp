@@ -183,6 +183,12 @@ int main(int argc, char** argv) {
     QObject* view = window->property("view").value<QObject*>();
     auto* general = window->findChild<QQuickItem*>(QStringLiteral("generalTab"));
     auto* aboutScroller = aboutWindow->findChild<QQuickItem*>(QStringLiteral("aboutScroller"));
+    // The Quiet tab's rules of applications, two of them (of applications not installed here,
+    // so shown by their ids), for the shot of its Applications section.
+    binding.set_quietApps({QStringLiteral("org.example.TextEditor.desktop:typing"),
+                           QStringLiteral("org.example.Game.desktop:everything")});
+    auto* quiet = window->findChild<QQuickItem*>(QStringLiteral("quietTab"));
+    auto* applications = window->findChild<QQuickItem*>(QStringLiteral("applicationSection"));
     const char* tabs[] = {"general", "scroll", "typing", "mouse", "gestures", "quiet"};
     const char* pages[] = {"generalTab", "scrollTab",  "typingTab",
                            "mouseTab",   "gestureTab", "quietTab"};
@@ -216,6 +222,17 @@ int main(int argc, char** argv) {
                               QStringLiteral("settings-%1").arg(QLatin1String(tabs[tab])) +
                                   suffix) &&
                          ok;
+                }
+                if (quiet != nullptr && applications != nullptr) {
+                    auto* content = quiet->property("contentItem").value<QQuickItem*>();
+                    view->setProperty("currentIndex", 5);
+                    QMetaObject::invokeMethod(
+                        quiet, "scrollTo",
+                        Q_ARG(double, applications->mapToItem(content, QPointF()).y() - 16));
+                    ok =
+                        save(grab(*window), out, QStringLiteral("settings-quiet-rules") + suffix) &&
+                        ok;
+                    QMetaObject::invokeMethod(quiet, "scrollTo", Q_ARG(double, 0.0));
                 }
                 view->setProperty("currentIndex", 0);
                 if (general != nullptr) {

@@ -94,6 +94,12 @@ FormPage {
 
         signal removeClicked()
 
+        // An application no longer installed shows its id ("org.example.TextEditor"): it may
+        // break after a dot (a zero-width space there), never inside a word.
+        function breakableAfterDots(name: string): string {
+            return name.split(".").join(".\u200b");
+        }
+
         Layout.fillWidth: true
         implicitHeight: Math.max(rulePicker.implicitHeight, removeRule.implicitHeight)
 
@@ -103,7 +109,7 @@ FormPage {
             anchors.right: removeRule.left
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            title: KivoSettings.applicationName(ruleRow.desktopId)
+            title: ruleRow.breakableAfterDots(KivoSettings.applicationName(ruleRow.desktopId))
             options: KivoSettings.appQuietScopeOptions
             value: ruleRow.scope
             onPicked: (scope) => KivoSettings.setAppRule(ruleRow.desktopId, scope)
