@@ -160,7 +160,11 @@
     </message>
     <message>
         <source>Restore all settings to their defaults?</source>
-        <translation>Alle Einstellungen auf ihre Standardwerte zurücksetzen?</translation>
+        <translation>Alle Einstellungen zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Every switch, volume and sound goes back to how Kivo came. Your sound pack, spatial sound and the rules for applications stay as they are.</source>
+        <translation>Alle Schalter, Lautstärken und Klänge kehren zu Kivos Grundeinstellung zurück. Dein Klangpaket, der räumliche Klang und die Regeln für Anwendungen bleiben, wie sie sind.</translation>
     </message>
     <message>
         <source>Restore Defaults</source>

@@ -238,6 +238,11 @@ TestCase {
             tryVerify(() => dialog.opened);
             verify(tab.confirmRestore);
             compare(dialog.title, "Restore all settings to their defaults?");
+            // It names what stays: exactly the settings a restore leaves as they are.
+            const kept = Harness.settingNames().filter(n => names.indexOf(n) < 0);
+            compare(dialog.keptSettings.slice().sort(), kept.sort(), how);
+            const body = child(dialog, "restoreKept");
+            verify(body.visible && body.text.indexOf("sound pack") >= 0, how);
             if (how === "button")
                 mouseClick(child(dialog, "cancelRestore"));
             else

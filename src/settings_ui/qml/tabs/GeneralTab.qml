@@ -146,6 +146,17 @@ FormPage {
         modal: true
         title: qsTr("Restore all settings to their defaults?")
 
+        // The settings Restore Defaults leaves as they are (the table's Kept rows), named in
+        // the text below: a choice of the user's own, not a preference with a default.
+        readonly property var keptSettings: ["typingPack", "spatialSound", "quietApps"]
+
+        Label {
+            objectName: "restoreKept"
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: qsTr("Every switch, volume and sound goes back to how Kivo came. Your sound pack, spatial sound and the rules for applications stay as they are.")
+        }
+
         // Escape and Cancel dismiss it without a change.
         footer: DialogButtonBox {
             PushButton {
