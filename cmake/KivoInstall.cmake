@@ -2,7 +2,9 @@
 # ../share/kivo and its access helper at ../libexec/kivo from its own location):
 #   bin/kivo
 #   lib/<multiarch>/kivo/        kivo-settings-ui.so (the windows, loaded on their first opening)
-#   share/kivo/                  Sounds/, icons/, demo.jsonl, help/, udev/
+#   share/kivo/                  Sounds/, icons/, demo.jsonl, help/, udev/, kwin/ (the KWin
+#                                script that tells Kivo the focus; installed for the user only
+#                                when asked)
 #   share/applications/          io.kivo.Kivo.desktop
 #   share/metainfo/              io.kivo.Kivo.metainfo.xml
 #   share/dbus-1/interfaces/     io.kivo.Kivo.xml (the session-bus control interface)
@@ -20,7 +22,7 @@ set(KIVO_RELEASE_DATE "${KIVO_RELEASE_DATE}" CACHE STRING "Date of this release 
 
 set(KIVO_SHARE_DIR "${CMAKE_INSTALL_DATADIR}/kivo")
 
-foreach(folder Sounds icons help udev)
+foreach(folder Sounds icons help udev kwin)
     if(IS_DIRECTORY "${KIVO_RESOURCE_DIR}/${folder}")
         install(DIRECTORY "${KIVO_RESOURCE_DIR}/${folder}" DESTINATION "${KIVO_SHARE_DIR}")
     endif()

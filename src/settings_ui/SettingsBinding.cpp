@@ -366,6 +366,10 @@ QString SettingsBinding::focusSource() const {
         return QStringLiteral("x11");
     case FocusWatchers::Source::wlroots:
         return QStringLiteral("wlroots");
+    case FocusWatchers::Source::kwin:
+        // Until KWin's script reports, nothing tells where the focus is.
+        return environment_.focus->kwinReporting() ? QStringLiteral("kwin")
+                                                   : QStringLiteral("none");
     case FocusWatchers::Source::none:
         break;
     }

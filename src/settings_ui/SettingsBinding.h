@@ -134,7 +134,8 @@ class SettingsBinding : public QObject {
     // The quiet that follows the focus (the environment's FocusWatchers), as of the last
     // focusFactsChanged():
     //   focusSource            where this desktop tells which window has the focus: "x11",
-    //                          "wlroots", "none" (the compositor tells nothing: rules of
+    //                          "wlroots", "kwin" (KDE's Wayland session once Kivo's KWin script
+    //                          has reported), "none" (the compositor tells nothing: rules of
     //                          applications and full screen cannot work here), "" (no watchers)
     //   installedApplications  the XDG data dirs' applications, {value: desktop-file id,
     //                          text: name}, by name

@@ -178,6 +178,20 @@ void KivoBusObject::announceQuietReasons() {
     quietBus_.send(signal);
 }
 
+void KivoBusObject::setFocusReports(FocusReports handler) {
+    focusReports_ = std::move(handler);
+}
+
+void KivoBusObject::focusChanged(const QString& applicationId, const QString& windowClass,
+                                 bool fullScreen) {
+    const QString sender = calledFromDBus() ? message().service() : QString();
+    if (!focusReports_ || !focusReports_(sender, applicationId, windowClass, fullScreen)) {
+        refuse(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
+               QStringLiteral("Kivo takes focus reports only from KWin on KDE's Wayland "
+                              "session."));
+    }
+}
+
 void KivoBusObject::refuse(const QString& errorName, const QString& message) const {
     if (calledFromDBus()) {
         sendErrorReply(errorName, message);
@@ -326,6 +340,12 @@ void KivoDBusAdaptor::Set(const QString& key, const QDBusVariant& value) {
         object_->refuse(QString::fromLatin1(kKivoErrorNotSaved),
                         QString::fromStdString(settings->unsavedMessage(name, *held)));
     }
+}
+
+void KivoDBusAdaptor::FocusChanged(const QString& applicationId, const QString& windowClass,
+                                   bool fullScreen) {
+    giveBackAfterOversizedCall(std::max(applicationId.size(), windowClass.size()));
+    object_->focusChanged(applicationId, windowClass, fullScreen);
 }
 
 QStringList KivoDBusAdaptor::Keys() {

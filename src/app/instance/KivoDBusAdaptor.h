@@ -55,6 +55,13 @@ public:
     void setQuietState(QuietState* quiet, QDBusConnection bus);
     // The lines the status menu shows for the present reasons; empty when not quiet.
     QStringList quietReasons() const;
+    // Where FocusChanged goes: true when the report was taken (its sender is KWin itself).
+    // Unset, every report is refused.
+    using FocusReports = std::function<bool(const QString& sender, const QString& applicationId,
+                                            const QString& windowClass, bool fullScreen)>;
+    void setFocusReports(FocusReports handler);
+    // A FocusChanged call: refused with AccessDenied unless the handler takes it.
+    void focusChanged(const QString& applicationId, const QString& windowClass, bool fullScreen);
 
     void openSettings();
     void openAbout();
@@ -75,6 +82,7 @@ private:
     std::function<void()> openAbout_;
     std::function<void()> playTestClick_;
     std::function<void()> quit_;
+    FocusReports focusReports_;
     bool openSettingsPending_ = false;
     bool openAboutPending_ = false;
     bool quitPending_ = false;
@@ -114,6 +122,11 @@ class KivoDBusAdaptor final : public QDBusAbstractAdaptor {
                 "    <method name=\"Keys\">\n"
                 "      <arg name=\"keys\" type=\"as\" direction=\"out\"/>\n"
                 "    </method>\n"
+                "    <method name=\"FocusChanged\">\n"
+                "      <arg name=\"applicationId\" type=\"s\" direction=\"in\"/>\n"
+                "      <arg name=\"windowClass\" type=\"s\" direction=\"in\"/>\n"
+                "      <arg name=\"fullScreen\" type=\"b\" direction=\"in\"/>\n"
+                "    </method>\n"
                 "    <property name=\"Muted\" type=\"b\" access=\"read\">\n"
                 "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
                 "value=\"true\"/>\n"
@@ -146,6 +159,7 @@ public slots:
     QDBusVariant Get(const QString& key);
     void Set(const QString& key, const QDBusVariant& value);
     QStringList Keys();
+    void FocusChanged(const QString& applicationId, const QString& windowClass, bool fullScreen);
 
 signals:
     void Changed(const QString& key, const QDBusVariant& value);

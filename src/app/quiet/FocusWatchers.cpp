@@ -1,5 +1,6 @@
 #include "app/quiet/FocusWatchers.h"
 
+#include "app/quiet/KWinFocusSource.h"
 #include "core/util/ApplicationId.h"
 #include "core/util/MainThread.h"
 #include "platform/linux/a11y/AtspiPasswordWatcher.h"
@@ -41,6 +42,7 @@ FocusWatchers::~FocusWatchers() {
     passwords_.reset();
     x11_.reset();
     wlroots_.reset();
+    kwin_.reset();
     focusQuiet_.reset(); // clears the reasons it reported
 }
 
@@ -58,6 +60,13 @@ void FocusWatchers::start() {
         if (watcher) {
             wlroots_ = std::move(*watcher);
             source_ = Source::wlroots;
+        } else if (session_.currentDesktop.find("KDE") != std::string::npos) {
+            // KWin tells nothing until its script reports; until then nothing is quiet for a
+            // rule, which is what an unknown focus means everywhere.
+            kwin_ = std::make_unique<KWinFocusSource>(bus_, report);
+            source_ = Source::kwin;
+            log_.write("Focus: KDE's Wayland session — rules for applications and full screen "
+                       "follow what KWin's Kivo script reports.");
         } else {
             unavailableReason_ = watcher.error();
         }
@@ -143,6 +152,17 @@ std::optional<FocusedApplication> FocusWatchers::lastFocusedApplication() {
         return std::nullopt;
     }
     return resolve(last->window, true);
+}
+
+bool FocusWatchers::kwinReport(const QString& sender, const QString& applicationId,
+                               const QString& windowClass, bool fullScreen) {
+    assertMainThread();
+    return kwin_ != nullptr && kwin_->report(sender, applicationId, windowClass, fullScreen) ==
+                                   KWinFocusReports::Verdict::accepted;
+}
+
+bool FocusWatchers::kwinReporting() const {
+    return kwin_ != nullptr && kwin_->reporting();
 }
 
 bool FocusWatchers::accessibilityEnabled() const {

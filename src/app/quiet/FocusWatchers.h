@@ -9,8 +9,11 @@
 // Where the focus comes from, chosen once at start:
 //   x11       an X11 session (no WAYLAND_DISPLAY): the window manager's EWMH properties
 //   wlroots   a Wayland compositor that offers wlroots' foreign-toplevel protocol
-//   none      any other Wayland compositor (GNOME's Mutter, KDE's KWin without Kivo's script,
-//             ...) or no display: it tells applications nothing about other windows, so the
+//   kwin      KDE's Wayland session (XDG_CURRENT_DESKTOP names KDE) without that protocol: KWin
+//             tells through Kivo's script (resources/kwin/kivo-focus), which the user installs;
+//             its reports arrive over the bus (kwinReport) and count only from KWin itself
+//   none      any other Wayland compositor (GNOME's Mutter, ...) or no display: it tells
+//   applications nothing about other windows, so the
 //             rules of applications and full screen do nothing here — never a guess from
 //             anything else; the password prompts of the list cannot be seen either. One line
 //             says so in the log.
@@ -39,6 +42,7 @@
 namespace kivo {
 
 class AtspiPasswordWatcher;
+class KWinFocusSource;
 class DesktopEntries;
 class WlrToplevelWatcher;
 class X11FocusWatcher;
@@ -56,7 +60,7 @@ struct FocusSession {
 class FocusWatchers final : public QObject {
     Q_OBJECT
 public:
-    enum class Source : std::uint8_t { none, x11, wlroots };
+    enum class Source : std::uint8_t { none, x11, wlroots, kwin };
 
     // The collaborators must outlive this object. Nothing starts before start().
     FocusWatchers(AppSettings& settings, QuietState& quiet, LogSink& log, QDBusConnection session,
@@ -88,6 +92,14 @@ public:
 
     FocusQuiet& focusQuiet() { return *focusQuiet_; }
 
+    // A focus report from KWin's script (the bus method FocusChanged), from the bus client
+    // `sender`. False, and nothing changes, unless the source is kwin and the sender owns
+    // org.kde.KWin now.
+    bool kwinReport(const QString& sender, const QString& applicationId, const QString& windowClass,
+                    bool fullScreen);
+    // Whether KWin's script has reported since KWin started (the source is kwin).
+    bool kwinReporting() const;
+
 Q_SIGNALS:
     // The last focused application, the source or the accessibility state changed.
     void changed();
@@ -107,6 +119,7 @@ private:
     std::unique_ptr<DesktopEntries> entries_;
     std::unique_ptr<X11FocusWatcher> x11_;
     std::unique_ptr<WlrToplevelWatcher> wlroots_;
+    std::unique_ptr<KWinFocusSource> kwin_;
     std::unique_ptr<AtspiPasswordWatcher> passwords_;
     Source source_ = Source::none;
     std::string unavailableReason_;

@@ -1,5 +1,7 @@
 #include "kivo/tray/TrayLifecycle.h"
 
+#include "app/quiet/FocusWatchers.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QMetaObject>
@@ -75,6 +77,13 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
         });
         bus->setSettingsControl(&settingsControl_, QDBusConnection::sessionBus());
         bus->setQuietState(&delegate.pipeline().quiet(), QDBusConnection::sessionBus());
+        // KWin's script tells where the focus is; the watchers check that KWin sent it.
+        bus->setFocusReports([&delegate](const QString& sender, const QString& applicationId,
+                                         const QString& windowClass, bool fullScreen) {
+            FocusWatchers* focus = delegate.environment().focus;
+            return focus != nullptr &&
+                   focus->kwinReport(sender, applicationId, windowClass, fullScreen);
+        });
     }
 }
 
@@ -87,6 +96,7 @@ void TrayLifecycle::detachBus() {
     if (KivoBusObject* bus = instance_.busObject()) {
         bus->setSettingsControl(nullptr, QDBusConnection::sessionBus());
         bus->setQuietState(nullptr, QDBusConnection::sessionBus());
+        bus->setFocusReports({});
     }
 }
 
