@@ -3,15 +3,20 @@
 #include "core/audio/analysis/Loudness.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace kivo {
 
 namespace {
 
-// Frames [start, start + count) of the channels averaged into mono (the player's downmix).
-std::vector<float> monoMix(const PcmBuffer& sound, const std::optional<PackSlice>& slice) {
+// Frames [start, start + count) of `sound`, clamped to what it holds.
+std::pair<std::size_t, std::size_t> framesOf(const PcmBuffer& sound,
+                                             const std::optional<PackSlice>& slice) {
     const auto total = static_cast<std::int64_t>(sound.frameLength);
     std::int64_t start = 0;
     std::int64_t count = total;
@@ -21,17 +26,44 @@ std::vector<float> monoMix(const PcmBuffer& sound, const std::optional<PackSlice
         count = std::clamp<std::int64_t>(std::llround(slice->durationMs * rate / 1000.0), 0,
                                          total - start);
     }
-    std::vector<float> mono(static_cast<std::size_t>(count), 0.0F);
+    return {static_cast<std::size_t>(start), static_cast<std::size_t>(count)};
+}
+
+// The channels averaged into mono (the player's downmix), for a sound of more than one channel.
+std::vector<float> monoMix(const PcmBuffer& sound, std::size_t start, std::size_t count) {
+    std::vector<float> mono(count, 0.0F);
     if (sound.channels.empty()) {
         return mono;
     }
     const float share = 1.0F / static_cast<float>(sound.channels.size());
     for (const std::vector<float>& channel : sound.channels) {
         for (std::size_t i = 0; i < mono.size(); ++i) {
-            mono[i] += channel[static_cast<std::size_t>(start) + i] * share;
+            mono[i] += channel[start + i] * share;
         }
     }
     return mono;
+}
+
+// The largest magnitude of `x` (0 for none; a NaN is passed over). Eight running maxima side
+// by side, not one: the largest value is the same whichever order it is found in, and the loop
+// no longer waits on its own last result at every sample.
+float peakOf(std::span<const float> x) {
+    constexpr std::size_t kLanes = 8;
+    std::array<float, kLanes> lane{};
+    std::size_t i = 0;
+    for (; i + kLanes <= x.size(); i += kLanes) {
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            lane[j] = std::max(lane[j], std::fabs(x[i + j]));
+        }
+    }
+    float peak = 0.0F;
+    for (; i < x.size(); ++i) {
+        peak = std::max(peak, std::fabs(x[i]));
+    }
+    for (const float m : lane) {
+        peak = std::max(peak, m);
+    }
+    return peak;
 }
 
 bool clips(const PcmBuffer& sound) {
@@ -78,11 +110,18 @@ void PackLevelMeter::addFile(const std::string& name, const PcmBuffer& sound,
         if (take.file != name || takes_.count(keyOf(take)) != 0) {
             return;
         }
-        const std::vector<float> mono = monoMix(sound, take.slice);
-        float peak = 0.0F;
-        for (const float x : mono) {
-            peak = std::max(peak, std::fabs(x));
+        // A mono sound is measured where it lies: its mix would be the very same samples
+        // (x * 1 + 0, a zero's sign aside, which no square or peak sees), so no copy is made.
+        const auto [start, count] = framesOf(sound, take.slice);
+        std::vector<float> mixed;
+        std::span<const float> mono;
+        if (sound.channels.size() == 1) {
+            mono = std::span<const float>(sound.channels.front()).subspan(start, count);
+        } else {
+            mixed = monoMix(sound, start, count);
+            mono = mixed;
         }
+        const float peak = peakOf(mono);
         takes_.emplace(keyOf(take),
                        Measure{analysis::m400Loudness(mono, sound.format.sampleRate),
                                peak > 0.0F ? 20.0 * std::log10(peak)

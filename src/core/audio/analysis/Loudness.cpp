@@ -1,5 +1,6 @@
 #include "core/audio/analysis/Loudness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -35,18 +36,18 @@ Biquad highPassStage(double sampleRate) {
     return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
 }
 
-void filterInPlace(std::vector<double>& y, const Biquad& f) {
+// One stage's inputs and outputs of the last two samples.
+struct BiquadState {
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    for (double& v : y) {
-        const double x0 = v;
+    double next(const Biquad& f, double x0) {
         const double out = f.b0 * x0 + f.b1 * x1 + f.b2 * x2 - f.a1 * y1 - f.a2 * y2;
         x2 = x1;
         x1 = x0;
         y2 = y1;
         y1 = out;
-        v = out;
+        return out;
     }
-}
+};
 
 double toLufs(double meanSquare) {
     return -0.691 + 10.0 * std::log10(meanSquare);
@@ -54,36 +55,64 @@ double toLufs(double meanSquare) {
 
 } // namespace
 
-double integratedLoudness(std::span<const float> x, double sampleRate) {
-    std::vector<double> y(x.begin(), x.end());
-    filterInPlace(y, highShelfStage(sampleRate));
-    filterInPlace(y, highPassStage(sampleRate));
+namespace {
 
+// The gated loudness of `x` followed by zeros up to `length` samples. One pass: both K-weighting
+// stages and the running sum of the squared output run sample by sample, and only the sums at
+// the edges of the 400 ms blocks (every 100 ms) are kept. The arithmetic is the same, in the same
+// order, as filtering the whole signal stage after stage and summing it up front, so the result
+// is too, to the last bit; it only needs no copy of the signal.
+double gatedLoudness(std::span<const float> x, std::size_t length, double sampleRate) {
     const auto block = static_cast<std::size_t>(std::lround(0.4 * sampleRate));
     const auto step = static_cast<std::size_t>(std::lround(0.1 * sampleRate));
     constexpr double kNoLoudness = -std::numeric_limits<double>::infinity();
-    if (block == 0 || y.size() < block) {
+    if (block == 0 || step == 0 || length < block) {
         return kNoLoudness;
     }
-    std::vector<double> prefix(y.size() + 1, 0.0);
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        prefix[i + 1] = prefix[i] + y[i] * y[i];
+    const std::size_t blockCount = (length - block) / step + 1;
+    // The sum of squares of the samples before the start and before the end of each block.
+    std::vector<double> sumAtStart(blockCount, 0.0);
+    std::vector<double> sumAtEnd(blockCount, 0.0);
+    const Biquad shelf = highShelfStage(sampleRate);
+    const Biquad highPass = highPassStage(sampleRate);
+    BiquadState shelfState;
+    BiquadState highPassState;
+    double sum = 0.0;
+    std::size_t nextStart = 1; // block whose start sum comes next (block 0 starts at 0)
+    std::size_t nextEnd = 0;
+    std::size_t startAt = step; // samples summed when it comes
+    std::size_t endAt = block;
+    std::size_t summed = 0;
+    const std::size_t given = std::min(x.size(), length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const double x0 = i < given ? static_cast<double>(x[i]) : 0.0;
+        const double y = highPassState.next(highPass, shelfState.next(shelf, x0));
+        sum = sum + y * y;
+        ++summed;
+        if (summed == startAt && nextStart < blockCount) {
+            sumAtStart[nextStart++] = sum;
+            startAt += step;
+        }
+        if (summed == endAt && nextEnd < blockCount) {
+            sumAtEnd[nextEnd++] = sum;
+            endAt += step;
+        }
     }
-    std::vector<double> blocks;
-    for (std::size_t start = 0; start + block <= y.size(); start += step) {
-        blocks.push_back((prefix[start + block] - prefix[start]) / static_cast<double>(block));
+    std::vector<double> blocks(blockCount);
+    for (std::size_t k = 0; k < blockCount; ++k) {
+        blocks[k] = (sumAtEnd[k] - sumAtStart[k]) / static_cast<double>(block);
     }
 
     const auto gatedMean = [&](double thresholdLufs) {
-        double sum = 0.0;
+        double total = 0.0;
         std::size_t count = 0;
         for (double z : blocks) {
             if (z > 0.0 && toLufs(z) > thresholdLufs) {
-                sum += z;
+                total += z;
                 ++count;
             }
         }
-        return count == 0 ? 0.0 : sum / static_cast<double>(count);
+        return count == 0 ? 0.0 : total / static_cast<double>(count);
     };
     const double absoluteGated = gatedMean(-70.0);
     if (absoluteGated <= 0.0) {
@@ -93,14 +122,15 @@ double integratedLoudness(std::span<const float> x, double sampleRate) {
     return relativeGated > 0.0 ? toLufs(relativeGated) : kNoLoudness;
 }
 
+} // namespace
+
+double integratedLoudness(std::span<const float> x, double sampleRate) {
+    return gatedLoudness(x, x.size(), sampleRate);
+}
+
 double m400Loudness(std::span<const float> x, double sampleRate) {
     const auto block = static_cast<std::size_t>(std::lround(0.4 * sampleRate));
-    if (x.size() >= block) {
-        return integratedLoudness(x, sampleRate);
-    }
-    std::vector<float> padded(x.begin(), x.end());
-    padded.resize(block, 0.0F);
-    return integratedLoudness(padded, sampleRate);
+    return gatedLoudness(x, std::max(x.size(), block), sampleRate);
 }
 
 } // namespace kivo::analysis

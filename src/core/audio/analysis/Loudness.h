@@ -2,7 +2,7 @@
 
 // Loudness after ITU-R BS.1770 for one channel: K-weighting (a +4 dB high shelf above about
 // 1.7 kHz and a high-pass near 38 Hz), 400 ms blocks, the absolute (-70 LUFS) and relative
-// (-10 LU) gates. Offline only (allocates).
+// (-10 LU) gates. Offline only (allocates a few values per 100 ms of signal, no copy of it).
 
 #include <span>
 

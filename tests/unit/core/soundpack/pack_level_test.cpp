@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +149,66 @@ TEST(PackLevel, ASilentPackIsPlayedAsRecorded) {
     ASSERT_TRUE(checked) << checked.error();
     EXPECT_FALSE(checked->level.pressLoudness.has_value());
     EXPECT_EQ(checked->level.gainDb, 0.0);
+}
+
+// A mono file is measured in place; the figure must be the one its mono mix (each sample
+// x * 1 + 0, as the downmix makes it) gave, to the last bit, or a re-import would store another
+// gain. Stereo files are still mixed first.
+TEST(PackLevel, AMonoTakeMeasuresAsItsMixDid) {
+    struct Case {
+        const char* what;
+        std::uint16_t channels;
+        std::optional<PackSlice> slice;
+    };
+    const std::uint32_t frames = 125000; // 2.8 s at 44.1 kHz
+    std::vector<float> left(frames);
+    std::vector<float> right(frames);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        left[i] = (i % 7 == 0) ? -0.0F : 0.02F * std::sin(0.031F * static_cast<float>(i));
+        right[i] = 0.01F * std::sin(0.17F * static_cast<float>(i));
+    }
+    left[90000] = 0.4F; // the peak a boost stops at
+    for (const Case& c :
+         {Case{"whole mono file", 1, std::nullopt}, Case{"mono slice", 1, PackSlice{2000.0, 120.0}},
+          Case{"mono slice past the end", 1, PackSlice{2700.0, 500.0}},
+          Case{"stereo file", 2, std::nullopt}}) {
+        SCOPED_TRACE(c.what);
+        PcmBuffer sound = PcmBuffer::make({44100.0, c.channels}, frames);
+        sound.frameLength = frames;
+        sound.channels[0] = left;
+        if (c.channels == 2) {
+            sound.channels[1] = right;
+        }
+        PackModel model;
+        model.fallback.press.push_back({"k.wav", c.slice});
+        PackLevelMeter meter;
+        meter.addFile("k.wav", sound, model);
+        const PackLevel level = meter.level(model);
+
+        std::size_t start = 0;
+        std::size_t count = frames;
+        if (c.slice) {
+            start = static_cast<std::size_t>(std::llround(c.slice->startMs * 44.1));
+            count = std::min<std::size_t>(std::llround(c.slice->durationMs * 44.1), frames - start);
+        }
+        std::vector<float> mix(count, 0.0F);
+        const float share = 1.0F / static_cast<float>(c.channels);
+        float peak = 0.0F;
+        for (std::size_t i = 0; i < count; ++i) {
+            for (const std::vector<float>& channel : sound.channels) {
+                mix[i] += channel[start + i] * share;
+            }
+            peak = std::max(peak, std::fabs(mix[i]));
+        }
+        const double loudness = analysis::m400Loudness(mix, 44100.0);
+        ASSERT_TRUE(level.pressLoudness.has_value());
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*level.pressLoudness),
+                  std::bit_cast<std::uint64_t>(loudness));
+        double gain = std::min(pack_level::kTypingLoudness - loudness, pack_level::kMaxBoostDb);
+        gain = std::min(gain, pack_level::kPeakCeilingDb - 20.0 * std::log10(peak));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(level.gainDb), std::bit_cast<std::uint64_t>(gain))
+            << level.gainDb << " vs " << gain;
+    }
 }
 
 TEST(PackImportRecord, ReadsBackWhatWasWrittenAndNothingElse) {

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -122,6 +124,109 @@ TEST(AnalysisLoudness, RelativeGateIgnoresTheQuietPart) {
     // 17 loud blocks and 3 that straddle the step pass; the 17 quiet ones fall under the
     // relative gate (without it the figure would be near -26).
     EXPECT_NEAR(integratedLoudness(x, kRate), -23.01 + 10.0 * std::log10(18.5 / 20.0), 0.05);
+}
+
+// The measure as it was first written: each K-weighting stage over a double copy of the whole
+// signal, then a prefix sum of squares, then the gates. The one-pass measure must give the same
+// figure to the last bit, as a pack's stored gain is derived from it.
+double twoPassLoudness(std::vector<float> x, double rate, bool padTo400ms) {
+    const auto block = static_cast<std::size_t>(std::lround(0.4 * rate));
+    const auto step = static_cast<std::size_t>(std::lround(0.1 * rate));
+    if (padTo400ms && x.size() < block) {
+        x.resize(block, 0.0F);
+    }
+    std::vector<double> y(x.begin(), x.end());
+    const auto stage = [&](double b0, double b1, double b2, double a1, double a2) {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (double& v : y) {
+            const double x0 = v;
+            const double out = b0 * x0 + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x0;
+            y2 = y1;
+            y1 = out;
+            v = out;
+        }
+    };
+    double k = std::tan(std::numbers::pi * 1681.974450955533 / rate);
+    const double vh = std::pow(10.0, 3.999843853973347 / 20.0);
+    const double vb = std::pow(vh, 0.4996667741545416);
+    double q = 0.7071752369554196;
+    double a0 = 1.0 + k / q + k * k;
+    stage((vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+          2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0);
+    k = std::tan(std::numbers::pi * 38.13547087602444 / rate);
+    q = 0.5003270373238773;
+    a0 = 1.0 + k / q + k * k;
+    stage(1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0);
+    if (y.size() < block) {
+        return -INFINITY;
+    }
+    std::vector<double> prefix(y.size() + 1, 0.0);
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        prefix[i + 1] = prefix[i] + y[i] * y[i];
+    }
+    std::vector<double> blocks;
+    for (std::size_t start = 0; start + block <= y.size(); start += step) {
+        blocks.push_back((prefix[start + block] - prefix[start]) / static_cast<double>(block));
+    }
+    const auto lufs = [](double z) { return -0.691 + 10.0 * std::log10(z); };
+    const auto gated = [&](double threshold) {
+        double sum = 0.0;
+        std::size_t count = 0;
+        for (double z : blocks) {
+            if (z > 0.0 && lufs(z) > threshold) {
+                sum += z;
+                ++count;
+            }
+        }
+        return count == 0 ? 0.0 : sum / static_cast<double>(count);
+    };
+    const double absolute = gated(-70.0);
+    if (absolute <= 0.0) {
+        return -INFINITY;
+    }
+    const double relative = gated(lufs(absolute) - 10.0);
+    return relative > 0.0 ? lufs(relative) : -INFINITY;
+}
+
+TEST(AnalysisLoudness, OnePassGivesTheTwoPassFigureToTheLastBit) {
+    struct Case {
+        const char* what;
+        std::vector<float> x;
+        double rate;
+    };
+    std::vector<float> loudThenQuiet = sine(1000, 2.0, 0.1);
+    const std::vector<float> quiet = noise(96000, 0.003, 7);
+    loudThenQuiet.insert(loudThenQuiet.end(), quiet.begin(), quiet.end());
+    std::vector<float> signedZeros(30000, -0.0F);
+    signedZeros[12345] = 0.25F;
+    const std::vector<Case> cases = {
+        {"a 2.6 s take of noise", noise(125000, 0.3, 1), 48000.0},
+        {"a 120 ms click, padded", noise(5760, 0.8, 2), 48000.0},
+        {"exactly one block", sine(3000, 0.4, 0.5), 48000.0},
+        {"one sample past a block", noise(19201, 0.5, 3), 48000.0},
+        {"the relative gate at work", loudThenQuiet, 48000.0},
+        {"44.1 kHz", noise(100000, 0.4, 4), 44100.0},
+        // 400 ms is 4410 samples, 100 ms rounds to 1103: blocks end off the step grid.
+        {"11.025 kHz", noise(30000, 0.4, 5), 11025.0},
+        {"negative zeros and one sample", signedZeros, 48000.0},
+        {"silence", std::vector<float>(50000, 0.0F), 48000.0},
+        {"nothing", {}, 48000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double integrated = integratedLoudness(c.x, c.rate);
+        const double m400 = m400Loudness(c.x, c.rate);
+        const double wantIntegrated = twoPassLoudness(c.x, c.rate, false);
+        const double wantM400 = twoPassLoudness(c.x, c.rate, true);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(integrated),
+                  std::bit_cast<std::uint64_t>(wantIntegrated))
+            << integrated << " vs " << wantIntegrated;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(m400), std::bit_cast<std::uint64_t>(wantM400))
+            << m400 << " vs " << wantM400;
+    }
+    EXPECT_TRUE(std::isfinite(m400Loudness(signedZeros, 48000.0)));
 }
 
 TEST(AnalysisTruePeak, SeesThePeakBetweenSamples) {
