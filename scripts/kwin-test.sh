@@ -6,7 +6,7 @@
 # and a GTK window of that application (its Wayland app id) opened on KWin. Checks, through
 # `kivo ctl status`: the window activated makes Kivo quiet in it; a FocusChanged call from any
 # other client is refused with AccessDenied and changes nothing; the window closed ends the
-# quiet; KWin leaving the bus ends it too (its last report is stale).
+# quiet; KWin killed (leaving the bus without a last report) ends it too.
 # Skips, saying why, when KWin is not installed. Needs the release build. Prints
 # "kwin: N passed, N failed"; exits non-zero when a step failed, naming it.
 set -euo pipefail
@@ -157,9 +157,12 @@ check "the window closed: the quiet ends" status_is ""
 
 open_window
 check "the window opened again: quiet again" status_is "Quiet in Focus Example"
-stop "$kwin_pid"
+# Killed, as a crash ends it: a KWin that quits in order deactivates its windows first, and the
+# script reports that; a killed one reports nothing more.
+kill -KILL "$kwin_pid"
+wait "$kwin_pid" 2>/dev/null || true
 kwin_pid=""
-check "KWin gone: its last report is stale and the quiet ends" status_is ""
+check "KWin killed: its last report is stale and the quiet ends" status_is ""
 check "Kivo still runs" kill -0 "$kivo_pid"
 
 echo "kwin: $passed passed, $failed failed"
