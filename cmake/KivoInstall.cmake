@@ -1,7 +1,8 @@
 # The installed layout (GNUInstallDirs, relocatable: the executable finds its resources at
 # ../share/kivo and its access helper at ../libexec/kivo from its own location):
 #   bin/kivo
-#   lib/<multiarch>/kivo/        kivo-settings-ui.so (the windows, loaded on their first opening)
+#   lib/<multiarch>/kivo/        kivo-settings-ui.so (the windows, loaded on their first opening),
+#                                kivo-feed-fetch.so (the update fetcher, loaded on the first fetch)
 #   share/kivo/                  Sounds/, icons/, demo.jsonl, help/, udev/, kwin/ (the KWin
 #                                script that tells Kivo the focus; installed for the user only
 #                                when asked)

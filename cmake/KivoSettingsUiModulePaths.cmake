@@ -11,3 +11,8 @@ file(RELATIVE_PATH KIVO_SETTINGS_UI_MODULE_FROM_BINDIR "${CMAKE_INSTALL_FULL_BIN
      "${CMAKE_INSTALL_FULL_LIBDIR}/kivo/kivo-settings-ui.so")
 # What the module and the application that loads it must agree on.
 set(KIVO_SETTINGS_UI_MODULE_VERSION "${PROJECT_VERSION}+${KIVO_BUILD_NUMBER}")
+
+# The update-fetch module (app/updates/ModuleFeedFetcher) sits beside it:
+# <libdir>/kivo/kivo-feed-fetch.so.
+file(RELATIVE_PATH KIVO_FEED_FETCH_MODULE_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_FULL_LIBDIR}/kivo/kivo-feed-fetch.so")

@@ -57,5 +57,5 @@ for host in "${hosts[@]}"; do
     fi
 done
 [ "$fail" -eq 0 ] || exit 1
-echo "settings-ui module: no copy of its hosts' code; $(wc -l <"$work/left") symbols left to" \
+echo "$(basename "$module"): no copy of its hosts' code; $(wc -l <"$work/left") symbols left to" \
     "each of ${#hosts[@]} hosts, all exported"

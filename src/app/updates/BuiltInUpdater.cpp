@@ -1,9 +1,11 @@
 #include "app/updates/BuiltInUpdater.h"
 
 #include "app/updates/FeedUpdater.h"
-#include "app/updates/NetworkFeedFetcher.h"
+#include "app/updates/ModuleFeedFetcher.h"
 #include "app/updates/UpdateDialogs.h"
 #include "core/util/MainThread.h"
+
+#include <QCoreApplication>
 
 namespace kivo {
 
@@ -19,8 +21,13 @@ std::unique_ptr<UpdaterController> createBuiltInUpdaterController(LogSink& log) 
     // (it owns the updater, so they outlive it).
     auto dialogs = std::make_unique<UpdateDialogs>();
     UpdateNotifier* shown = dialogs.get();
-    auto updater = std::make_unique<FeedUpdater>(
-        std::move(settings), std::make_unique<NetworkFeedFetcher>(), std::move(dialogs), log);
+    // The fetches go through the update-fetch module, loaded on the first one: a tray that
+    // never checks maps no QtNetwork.
+    auto fetcher = std::make_unique<ModuleFeedFetcher>(
+        ModuleFeedFetcher::pathFor(QCoreApplication::applicationDirPath()),
+        ModuleFeedFetcher::thisBuild(), log);
+    auto updater = std::make_unique<FeedUpdater>(std::move(settings), std::move(fetcher),
+                                                 std::move(dialogs), log);
     return std::make_unique<UpdaterController>(entries, std::move(updater), log, shown,
                                                builtInUpdateSource());
 }

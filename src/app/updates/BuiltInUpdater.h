@@ -1,8 +1,9 @@
 #pragma once
 
 // The update wrapper as the tray application uses it: the build's feed entries, our feed
-// updater over QtNetwork and the Qt Widgets dialogs. Started at once when the build carries a
-// real feed and key; otherwise it never fetches anything.
+// updater over QtNetwork (the update-fetch module, loaded on the first fetch) and the Qt
+// Widgets dialogs. Started at once when the build carries a real feed and key; otherwise it
+// never fetches anything.
 //
 // Threads: main thread only, after the QApplication exists.
 

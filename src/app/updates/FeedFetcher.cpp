@@ -16,6 +16,8 @@ const char* toString(FetchResult::Status status) {
         return "tooLarge";
     case FetchResult::Status::refused:
         return "refused";
+    case FetchResult::Status::unavailable:
+        return "unavailable";
     }
     return "unknown";
 }
@@ -30,6 +32,7 @@ std::string describeFailure(const FetchResult& result) {
     case FetchResult::Status::timedOut:
     case FetchResult::Status::tooLarge:
     case FetchResult::Status::refused:
+    case FetchResult::Status::unavailable:
         return result.detail;
     }
     return result.detail;

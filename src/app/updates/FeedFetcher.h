@@ -19,6 +19,7 @@ struct FetchResult {
         timedOut,     // no complete answer within the fetch deadline
         tooLarge,     // the answer exceeded the size cap
         refused,      // the address (or a redirect) is neither https nor loopback http
+        unavailable,  // this process cannot fetch at all: its network module did not load
     };
     Status status = Status::networkError;
     int httpStatus = 0;

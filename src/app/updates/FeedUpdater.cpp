@@ -20,6 +20,13 @@ std::string userReason(const FetchResult& result) {
                                            "The update address is not a secure (https) address.")
             .toStdString();
     }
+    if (result.status == FetchResult::Status::unavailable) {
+        return QCoreApplication::translate(
+                   "FeedUpdater", "Kivo cannot check for updates: its network module could not "
+                                  "be loaded (%1). Reinstalling Kivo restores it.")
+            .arg(QString::fromStdString(result.detail))
+            .toStdString();
+    }
     return QCoreApplication::translate("FeedUpdater",
                                        "The update server could not be reached (%1).")
         .arg(QString::fromStdString(describeFailure(result)))

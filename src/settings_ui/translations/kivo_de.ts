@@ -76,6 +76,10 @@
         <translation>Der Update-Server war nicht erreichbar (%1).</translation>
     </message>
     <message>
+        <source>Kivo cannot check for updates: its network module could not be loaded (%1). Reinstalling Kivo restores it.</source>
+        <translation>Kivo kann nicht nach Updates suchen: sein Netzwerkmodul konnte nicht geladen werden (%1). Installiere Kivo neu, um es wiederherzustellen.</translation>
+    </message>
+    <message>
         <source>The update information could not be verified.</source>
         <translation>Die Update-Informationen konnten nicht geprüft werden.</translation>
     </message>
