@@ -65,6 +65,25 @@ dpkg -L kivo | sort >"$work/files.txt"
 
 check "kivo --version runs from /usr/bin" /usr/bin/kivo --version
 
+# The update fetcher is a module the tray loads on its first fetch, so the tray itself must not
+# link QtNetwork, and the installed module must bind to the installed kivo: preloaded into it
+# with every symbol bound at once, a symbol kivo does not export ends the run.
+fetch_module_loads() {
+    local module out
+    module="$(grep '/kivo/kivo-feed-fetch\.so$' "$work/files.txt" | head -1)"
+    [ -n "$module" ] || { echo "kivo-feed-fetch.so is not in the package" >&2; return 1; }
+    if ldd /usr/bin/kivo | grep -qi network; then
+        echo "/usr/bin/kivo links QtNetwork" >&2
+        return 1
+    fi
+    if ! out="$(LD_BIND_NOW=1 LD_PRELOAD="$module" /usr/bin/kivo --version 2>&1)" ||
+        echo "$out" | grep -q 'ld\.so\|symbol lookup'; then
+        echo "$out" >&2
+        return 1
+    fi
+}
+check "the installed update-fetch module loads into the installed kivo" fetch_module_loads
+
 same_render() {
     /usr/bin/kivo replay /usr/share/kivo/demo.jsonl --render "$work/installed.wav" >/dev/null &&
         "$root/build/release/bin/kivo" replay "$root/resources/demo.jsonl" \
