@@ -103,7 +103,7 @@ void KivoBusObject::setOpenAbout(std::function<void()> handler) {
     }
 }
 
-void KivoBusObject::setPlayTestClick(std::function<void()> handler) {
+void KivoBusObject::setPlayTestClick(std::function<QString()> handler) {
     playTestClick_ = std::move(handler);
 }
 
@@ -215,8 +215,12 @@ void KivoBusObject::openAbout() {
 }
 
 void KivoBusObject::playTestClick() {
-    if (playTestClick_) {
-        playTestClick_();
+    if (!playTestClick_) {
+        return;
+    }
+    const QString noSound = playTestClick_();
+    if (!noSound.isEmpty()) {
+        refuse(QString::fromLatin1(kKivoErrorNoSound), noSound);
     }
 }
 

@@ -29,6 +29,9 @@ inline constexpr const char* kKivoInterface = "io.kivo.Kivo";
 // to disk (it holds until Kivo quits); its message says why. A refused key or value is
 // org.freedesktop.DBus.Error.InvalidArgs and changed nothing.
 inline constexpr const char* kKivoErrorNotSaved = "io.kivo.Kivo.Error.NotSaved";
+// The error of a PlayTestClick while no sound output runs (the sound server does not answer);
+// its message says why and that Kivo keeps trying.
+inline constexpr const char* kKivoErrorNoSound = "io.kivo.Kivo.Error.NoSound";
 
 // A setting's value on the bus and back: b, d, i (the haptic pattern), s or as (a list).
 QVariant toBusValue(const SettingValue& value);
@@ -44,7 +47,9 @@ public:
     explicit KivoBusObject(QObject* parent = nullptr);
     void setOpenSettings(std::function<void()> handler);
     void setOpenAbout(std::function<void()> handler);
-    void setPlayTestClick(std::function<void()> handler);
+    // Plays the test click; returns why nothing could be heard (empty when it played), and a
+    // PlayTestClick from the bus is then refused with NoSound and that text.
+    void setPlayTestClick(std::function<QString()> handler);
     // Ends the application; a Quit that arrived before is carried out when it is set.
     void setQuit(std::function<void()> handler);
     // The settings behind Get, Set, Keys and muting; the bus connection announces Muted's
@@ -80,7 +85,7 @@ private:
 
     std::function<void()> openSettings_;
     std::function<void()> openAbout_;
-    std::function<void()> playTestClick_;
+    std::function<QString()> playTestClick_;
     std::function<void()> quit_;
     FocusReports focusReports_;
     bool openSettingsPending_ = false;

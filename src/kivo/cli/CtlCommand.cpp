@@ -3,7 +3,8 @@
 // setting by its stored key, choices also by the names the settings window shows (in English or
 // the user's language).
 // Exit status 0 done, 1 no running Kivo (or it failed to answer), 2 bad usage, a key no setting
-// has or a value the setting does not take, 3 a change that took effect but could not be saved.
+// has or a value the setting does not take, 3 a change that took effect but could not be saved,
+// 4 a test click while no sound output runs.
 #include "app/instance/KivoChangeWatcher.h"
 #include "app/instance/KivoDBusAdaptor.h"
 #include "app/instance/SettingWords.h"
@@ -36,6 +37,8 @@ namespace {
 constexpr int kCallTimeoutMs = 5000;
 // The change took effect in the running Kivo but could not be written to disk.
 constexpr int kExitNotSaved = 3;
+// The test click was asked for while no sound output runs: nothing was heard.
+constexpr int kExitNoSound = 4;
 // How long `quit` waits for Kivo to leave the bus once asked (it stops its input threads first).
 constexpr int kQuitWaitMs = 10000;
 const QString kNotRunningText = QStringLiteral("Kivo is not running");
@@ -120,6 +123,9 @@ public:
         } else if (name == QString::fromLatin1(kKivoErrorNotSaved)) {
             ctx_.err << "kivo ctl: " << reply.errorMessage().toStdString() << "\n";
             status_ = kExitNotSaved;
+        } else if (name == QString::fromLatin1(kKivoErrorNoSound)) {
+            ctx_.err << "kivo ctl: " << reply.errorMessage().toStdString() << "\n";
+            status_ = kExitNoSound;
         } else if (name == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
                    name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")) {
             ctx_.err << "kivo ctl: " << kNotRunningText.toStdString() << "\n";
@@ -366,7 +372,8 @@ const CommandRegistration registration{{
     "('Quiet — screen locked'), and nothing when it is not quiet.\n"
     "Exit status: 0 done; 1 Kivo is not running; 2 bad usage, a key no setting has or a value "
     "the setting does not take (nothing changed); 3 the change took effect but could not be "
-    "saved to the settings file (it holds until Kivo quits).",
+    "saved to the settings file (it holds until Kivo quits); 4 test-click while no sound output "
+    "runs (the sound server does not answer; nothing was heard).",
     actionSpecs(),
 }};
 

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QMetaObject>
 #include <QScreen>
+#include <optional>
 #include <string>
 
 namespace kivo::cli {
@@ -66,6 +67,14 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
             if (delegate.environment().testClick) {
                 delegate.environment().testClick();
             }
+            // A click asked for while the output is down is dropped; say so instead of success.
+            const std::optional<std::string> outage = delegate.pipeline().player().outageReason();
+            if (!outage) {
+                return QString();
+            }
+            return QStringLiteral("no sound: the sound server does not answer (%1); Kivo keeps "
+                                  "trying and plays again once it is back")
+                .arg(QString::fromStdString(*outage));
         });
         // Quit leaves the way every other ending does: the event loop returns, the detectors
         // stop (aboutToQuit) and the name is released on the way out. Queued, so the reply is

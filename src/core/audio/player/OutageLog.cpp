@@ -14,6 +14,7 @@ std::string wholeSeconds(double seconds) {
 } // namespace
 
 std::optional<std::string> OutageLog::startFailed(double now, const std::string& error) {
+    reason_ = error;
     if (since_ && now - lastLine_ < kReminderInterval) {
         return std::nullopt;
     }
@@ -46,6 +47,7 @@ std::optional<std::string> OutageLog::recovered(double now) {
                        std::to_string(dropped_) + " sounds dropped).";
     since_.reset();
     dropped_ = 0;
+    reason_.clear();
     return line;
 }
 

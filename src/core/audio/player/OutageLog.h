@@ -27,6 +27,8 @@ public:
     std::optional<std::string> recovered(double now);
 
     bool inOutage() const { return since_.has_value(); }
+    // Why the latest start of this outage failed, as the output said it; empty outside one.
+    const std::string& reason() const { return reason_; }
     // Requests dropped since the outage began (0 outside an outage).
     std::uint64_t droppedCount() const { return dropped_; }
 
@@ -34,6 +36,7 @@ private:
     std::optional<double> since_; // when the outage began
     double lastLine_ = 0.0;
     std::uint64_t dropped_ = 0;
+    std::string reason_; // the latest start failure of the outage under way
 };
 
 } // namespace kivo

@@ -410,6 +410,14 @@ std::uint64_t SamplePlayer::droppedDuringOutage() const {
     return outage_.droppedCount();
 }
 
+std::optional<std::string> SamplePlayer::outageReason() const {
+    std::lock_guard guard(lock_);
+    if (!outage_.inOutage()) {
+        return std::nullopt;
+    }
+    return outage_.reason();
+}
+
 const AudioBuffer* SamplePlayer::cachedBuffer(std::string_view sampleName) const {
     std::lock_guard guard(lock_);
     const auto it = buffers_.find(sampleName);

@@ -158,6 +158,9 @@ public:
     bool hasIdleTimer() const;
     // Requests dropped because no output ran, since the current outage began.
     std::uint64_t droppedDuringOutage() const;
+    // While no output runs after a failed start: why the latest start failed, as the output
+    // said it ("pulse: Connection refused"); nothing while sound plays or may play.
+    std::optional<std::string> outageReason() const;
     // The cached buffer of a name; null when the name is not cached.
     const AudioBuffer* cachedBuffer(std::string_view sampleName) const;
 

@@ -35,6 +35,9 @@ public:
     // The environment a desktop program started in this session gets.
     std::map<std::string, std::string> sessionEnvironment() const;
 
+    // Starts the sound server of a desktop made without one (Kivo's output comes back to it).
+    bool startSoundServer() { return startPulse(); }
+
     // Recording the null sink's monitor: 48 kHz mono signed 16-bit.
     bool startRecording();
     // Frames recorded so far: a mark to look for sound after.

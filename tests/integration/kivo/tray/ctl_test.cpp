@@ -379,6 +379,30 @@ TEST_F(KivoCtlHeard, EveryCommandDoesWhatItSaysAndRefusalsChangeNothing) {
               QStringLiteral("false"));
 }
 
+TEST_F(KivoCtl, TestClickWithoutASoundServerExitsFourUntilTheServerIsBackThenIsHeard) {
+    startKivo();
+    const auto silent = ctl({"test-click"});
+    EXPECT_EQ(silent.status, std::optional<int>(4)) << silent.err;
+    EXPECT_TRUE(silent.err.starts_with("kivo ctl: no sound: the sound server does not answer ("))
+        << silent.err;
+    EXPECT_NE(silent.err.find("Kivo keeps trying and plays again once it is back\n"),
+              std::string::npos)
+        << silent.err;
+
+    ASSERT_TRUE(desktop.startSoundServer()) << desktop.logs();
+    ASSERT_TRUE(desktop.startRecording()) << desktop.logs();
+    // The output's retry finds the server; until then each click is still refused.
+    EXPECT_TRUE(
+        waitUntil([&] { return kivoLog().find("Sound is back after") != std::string::npos; }, 60s))
+        << kivoLog();
+    ASSERT_TRUE(desktop.waitForSilence(kHeard, 200ms));
+    const auto mark = desktop.recordedFrames();
+    const auto heard = ctl({"test-click"});
+    EXPECT_EQ(heard.status, std::optional<int>(0)) << heard.err;
+    EXPECT_EQ(heard.err, "");
+    EXPECT_GE(desktop.peakAfter(mark, kHeard, 3000ms), kHeard) << "no test click heard";
+}
+
 TEST_F(KivoCtl, ChoicesGoByTheNamesShownInTheUsersLanguage) {
     startKivo();
     const std::map<std::string, std::string> german{

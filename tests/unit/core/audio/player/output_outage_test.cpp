@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,10 +40,16 @@ TEST(OutputOutage, TenSecondsOfPlaysAt128PerSecondWriteThreeLinesNotOnePerPlay) 
     EXPECT_TRUE(f.log.contains(kStill + "10s — 1280 sounds dropped so far."));
     EXPECT_EQ(countStartingWith(f.log.lines(), kStill), 1U);
     EXPECT_EQ(f.output.startCalls(), 1);
+    // The outage's reason is the output's own failure text, the one the log line carries.
+    const std::optional<std::string> reason = f.player->outageReason();
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_FALSE(reason->empty());
+    EXPECT_TRUE(f.log.contains(kFailed + *reason));
 
     f.output.restoreDevice();
     f.mainQueue.drain();
     EXPECT_TRUE(f.log.contains(kBack + "10s without output (1280 sounds dropped)."));
+    EXPECT_FALSE(f.player->outageReason().has_value());
     // The reminder, the return, and the running and route lines of the restart.
     EXPECT_EQ(f.log.lines().size(), linesBefore + 4);
     f.player->play("Wub", SoundCategory::scroll, 1.0F, 1.0F);
