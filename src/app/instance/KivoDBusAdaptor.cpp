@@ -107,6 +107,14 @@ void KivoBusObject::setPlayTestClick(std::function<QString()> handler) {
     playTestClick_ = std::move(handler);
 }
 
+void KivoBusObject::setSoundOutage(std::function<QString()> handler) {
+    soundOutage_ = std::move(handler);
+}
+
+QString KivoBusObject::soundOutage() const {
+    return soundOutage_ ? soundOutage_() : QString();
+}
+
 void KivoBusObject::setQuit(std::function<void()> handler) {
     quit_ = std::move(handler);
     if (quitPending_ && quit_) {
@@ -253,6 +261,10 @@ bool KivoDBusAdaptor::muted() const {
 
 QStringList KivoDBusAdaptor::quietReasons() const {
     return object_->quietReasons();
+}
+
+QString KivoDBusAdaptor::soundOutage() const {
+    return object_->soundOutage();
 }
 
 void KivoDBusAdaptor::OpenSettings() {

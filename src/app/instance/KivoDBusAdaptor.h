@@ -50,6 +50,9 @@ public:
     // Plays the test click; returns why nothing could be heard (empty when it played), and a
     // PlayTestClick from the bus is then refused with NoSound and that text.
     void setPlayTestClick(std::function<QString()> handler);
+    // Behind SoundOutage: the line saying no sound output runs and why; empty while it runs.
+    void setSoundOutage(std::function<QString()> handler);
+    QString soundOutage() const;
     // Ends the application; a Quit that arrived before is carried out when it is set.
     void setQuit(std::function<void()> handler);
     // The settings behind Get, Set, Keys and muting; the bus connection announces Muted's
@@ -86,6 +89,7 @@ private:
     std::function<void()> openSettings_;
     std::function<void()> openAbout_;
     std::function<QString()> playTestClick_;
+    std::function<QString()> soundOutage_;
     std::function<void()> quit_;
     FocusReports focusReports_;
     bool openSettingsPending_ = false;
@@ -140,6 +144,10 @@ class KivoDBusAdaptor final : public QDBusAbstractAdaptor {
                 "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
                 "value=\"true\"/>\n"
                 "    </property>\n"
+                "    <property name=\"SoundOutage\" type=\"s\" access=\"read\">\n"
+                "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
+                "value=\"false\"/>\n"
+                "    </property>\n"
                 "    <signal name=\"Changed\">\n"
                 "      <arg name=\"key\" type=\"s\"/>\n"
                 "      <arg name=\"value\" type=\"v\"/>\n"
@@ -147,11 +155,13 @@ class KivoDBusAdaptor final : public QDBusAbstractAdaptor {
                 "  </interface>\n")
     Q_PROPERTY(bool Muted READ muted)
     Q_PROPERTY(QStringList QuietReasons READ quietReasons)
+    Q_PROPERTY(QString SoundOutage READ soundOutage)
 public:
     explicit KivoDBusAdaptor(KivoBusObject* object);
 
     bool muted() const;
     QStringList quietReasons() const;
+    QString soundOutage() const;
 
     // NOLINTBEGIN(readability-identifier-naming): the D-Bus members' names
 public slots:

@@ -307,7 +307,15 @@ int runCtl(const Arguments& arguments, const Context& context) {
         return kExitOk;
     }
     if (command == "status") {
-        // Why Kivo is quiet, one line per reason as the menu shows it; nothing when it is not.
+        // No sound output first, then why Kivo is quiet, one line per reason as the menu shows
+        // it; nothing when it plays and is not quiet.
+        const auto outage = kivo.property(QStringLiteral("SoundOutage"));
+        if (!outage) {
+            return kivo.status();
+        }
+        if (!outage->toString().isEmpty()) {
+            context.out << outage->toString().toStdString() << "\n";
+        }
         const auto reasons = kivo.property(QStringLiteral("QuietReasons"));
         if (!reasons) {
             return kivo.status();
@@ -369,7 +377,8 @@ const CommandRegistration registration{{
     "the name the settings window shows (any case, in English or your language) or its stored "
     "value: 'set voice deep' is 'set voice Wub'.\n"
     "'status' prints why Kivo is quiet now, one line per reason as the tray menu shows it "
-    "('Quiet — screen locked'), and nothing when it is not quiet.\n"
+    "('Quiet — screen locked'), after a line saying so while no sound output runs, and nothing "
+    "when it plays and is not quiet.\n"
     "Exit status: 0 done; 1 Kivo is not running; 2 bad usage, a key no setting has or a value "
     "the setting does not take (nothing changed); 3 the change took effect but could not be "
     "saved to the settings file (it holds until Kivo quits); 4 test-click while no sound output "

@@ -63,11 +63,8 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
     if (KivoBusObject* bus = instance_.busObject()) {
         bus->setOpenSettings([&delegate] { delegate.openSettingsWindow(); });
         bus->setOpenAbout([&delegate] { delegate.openAboutWindow(); });
-        bus->setPlayTestClick([&delegate] {
-            if (delegate.environment().testClick) {
-                delegate.environment().testClick();
-            }
-            // A click asked for while the output is down is dropped; say so instead of success.
+        // While the output is down: the line that says so (empty while it runs).
+        const auto outageLine = [&delegate] {
             const std::optional<std::string> outage = delegate.pipeline().player().outageReason();
             if (!outage) {
                 return QString();
@@ -75,7 +72,15 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
             return QStringLiteral("no sound: the sound server does not answer (%1); Kivo keeps "
                                   "trying and plays again once it is back")
                 .arg(QString::fromStdString(*outage));
+        };
+        bus->setPlayTestClick([&delegate, outageLine] {
+            if (delegate.environment().testClick) {
+                delegate.environment().testClick();
+            }
+            // A click asked for while the output is down is dropped; say so instead of success.
+            return outageLine();
         });
+        bus->setSoundOutage(outageLine);
         // Quit leaves the way every other ending does: the event loop returns, the detectors
         // stop (aboutToQuit) and the name is released on the way out. Queued, so the reply is
         // sent first and a Quit that came in during launch waits for the loop to run.

@@ -388,6 +388,10 @@ TEST_F(KivoCtl, TestClickWithoutASoundServerExitsFourUntilTheServerIsBackThenIsH
     EXPECT_NE(silent.err.find("Kivo keeps trying and plays again once it is back\n"),
               std::string::npos)
         << silent.err;
+    // status says the same (the click's line without the "kivo ctl: " prefix).
+    const auto down = ctl({"status"});
+    EXPECT_EQ(down.status, std::optional<int>(0)) << down.err;
+    EXPECT_EQ("kivo ctl: " + down.out, silent.err);
 
     ASSERT_TRUE(desktop.startSoundServer()) << desktop.logs();
     ASSERT_TRUE(desktop.startRecording()) << desktop.logs();
@@ -401,6 +405,7 @@ TEST_F(KivoCtl, TestClickWithoutASoundServerExitsFourUntilTheServerIsBackThenIsH
     EXPECT_EQ(heard.status, std::optional<int>(0)) << heard.err;
     EXPECT_EQ(heard.err, "");
     EXPECT_GE(desktop.peakAfter(mark, kHeard, 3000ms), kHeard) << "no test click heard";
+    EXPECT_EQ(ctl({"status"}).out, "");
 }
 
 TEST_F(KivoCtl, ChoicesGoByTheNamesShownInTheUsersLanguage) {
