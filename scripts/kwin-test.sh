@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Kivo on KDE's Wayland session, as a user meets it: a private session bus, KWin on its virtual
-# backend (no output, no input devices), Kivo's KWin script loaded into it over KWin's scripting
-# interface (org.kde.kwin.Scripting loadScript, then run), the real kivo (QT_QPA_PLATFORM=
-# offscreen, XDG_CURRENT_DESKTOP=KDE) with a rule that silences everything in one application,
-# and a GTK window of that application (its Wayland app id) opened on KWin. Checks, through
+# backend (no output, no input devices), the real kivo (QT_QPA_PLATFORM=offscreen,
+# XDG_CURRENT_DESKTOP=KDE) with a rule that silences everything in one application, Kivo's KWin
+# script installed through Kivo's own InstallKWinScript (what the settings window's button runs:
+# copied into $XDG_DATA_HOME/kwin/scripts, turned on in kwinrc, loaded and run in KWin), and a
+# GTK window of that application (its Wayland app id) opened on KWin. Checks, through
 # `kivo ctl status`: the window activated makes Kivo quiet in it; a FocusChanged call from any
 # other client is refused with AccessDenied and changes nothing; the window closed ends the
 # quiet; KWin killed (leaving the bus without a last report) ends it too.
@@ -95,16 +96,6 @@ if ! wait_for_name org.kde.KWin; then
     exit 1
 fi
 
-load_script() { # KWin offers its scripting interface a moment after it takes its name
-    local id="" _
-    for _ in $(seq 100); do
-        id="$(gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.loadScript \
-        "$script" kivo-focus 2>/dev/null | tr -dc '0-9')" && break
-        sleep 0.1
-    done
-    [ -n "$id" ] && gdbus call --session -d org.kde.KWin -o "/$id" -m org.kde.kwin.Script.run >/dev/null
-}
-check "KWin loads and runs Kivo's script" load_script
 
 # Kivo's own windows are not what this checks; offscreen, it outlives KWin as it would a
 # compositor's restart.
@@ -113,10 +104,36 @@ kivo_pid=$!
 wait_for_name io.kivo.Kivo || true
 "$kivo" ctl set quietApps org.example.Focus.desktop:everything >/dev/null
 
+# The settings window's button and this call run the same install: the script copied into the
+# user's KWin scripts folder, turned on in kwinrc where kwriteconfig5 is installed, and loaded
+# and run in the running KWin.
+install_script() { # KWin offers its scripting interface a moment after it takes its name
+    local out _
+    for _ in $(seq 50); do
+        if out="$(gdbus call --session -d io.kivo.Kivo -o /io/kivo/Kivo \
+            -m io.kivo.Kivo.InstallKWinScript 2>&1)"; then
+            break
+        fi
+        sleep 0.2
+    done
+    [ "$out" = "('',)" ] || { echo "kwin: InstallKWinScript answered: $out"; return 1; }
+    cmp -s "$script" "$XDG_DATA_HOME/kwin/scripts/kivo-focus/contents/code/main.js" ||
+        { echo "kwin: the installed main.js differs from Kivo's"; return 1; }
+    grep -qx 'kivo-focusEnabled=true' "$XDG_CONFIG_HOME/kwinrc" ||
+        { echo "kwin: kwinrc does not turn the script on"; return 1; }
+}
+if command -v kwriteconfig5 >/dev/null; then
+    check "Kivo installs its script, turns it on in kwinrc and KWin runs it" install_script
+else
+    echo "kwin: FAIL kwriteconfig5 is not installed (Debian package libkf5config-bin)"
+    failed=$((failed + 1))
+fi
+
 status_is() { # status_is TEXT: `kivo ctl status` prints exactly TEXT within 10 s ("" for none)
     local _ now
     for _ in $(seq 100); do
-        now="$("$kivo" ctl status 2>&1)" || true
+        # No sound server runs here: the line saying so is not what this checks.
+        now="$("$kivo" ctl status 2>&1 | grep -v '^no sound: ')" || true
         [ "$now" = "$1" ] && return 0
         sleep 0.1
     done
@@ -146,7 +163,7 @@ refused_from_another_client() {
     *) echo "kwin: unexpected answer: $out"; return 1 ;;
     esac
     sleep 0.3
-    [ "$("$kivo" ctl status)" = "Quiet in Focus Example" ]
+    [ "$("$kivo" ctl status | grep -v '^no sound: ')" = "Quiet in Focus Example" ]
 }
 check "a report from another client is refused and changes nothing" refused_from_another_client
 

@@ -8,6 +8,7 @@
 //
 // Threads: main thread only (installation and every invocation).
 
+#include "app/quiet/KWinScriptInstaller.h"
 #include "core/settings/ChangeSignal.h"
 #include "core/settings/Choices.h"
 
@@ -54,6 +55,10 @@ struct AppEnvironment {
     // keyboards can be read (typing sounds). Empty: taken as yes, and nothing is said.
     std::function<bool()> hapticTouchpadPresent;
     std::function<bool()> keyboardReadable;
+    // Installs Kivo's KWin script for the user and runs it in the running KWin (the settings
+    // window's button, after the user confirmed; the bus's InstallKWinScript). Empty: not
+    // offered.
+    std::function<KWinScriptInstall()> installKWinScript;
 
     // The invokers: each calls its callback when present and does nothing otherwise.
     void invokePreviewVoice(Voice voice) const;

@@ -3,6 +3,7 @@
 #include "app/ShownChoices.h"
 #include "app/packs/PackLibrary.h"
 #include "app/quiet/FocusWatchers.h"
+#include "app/quiet/KWinScriptInstaller.h"
 #include "app/quiet/QuietTexts.h"
 #include "core/audio/library/SoundNames.h"
 #include "core/ports/LogSink.h"
@@ -452,6 +453,44 @@ QString SettingsBinding::applicationName(const QString& desktopId) const {
         shown.chop(8);
     }
     return shown;
+}
+
+bool SettingsBinding::kwinScriptOffered() const {
+    assertMainThread();
+    return environment_.installKWinScript && environment_.focus != nullptr &&
+           environment_.focus->source() == FocusWatchers::Source::kwin &&
+           !environment_.focus->kwinReporting();
+}
+
+QString SettingsBinding::kwinScriptFolder() const {
+    return QString::fromStdString((userDataHome() / "kwin" / "scripts").string());
+}
+
+void SettingsBinding::installKWinScript() {
+    assertMainThread();
+    if (!environment_.installKWinScript) {
+        return;
+    }
+    const KWinScriptInstall done = environment_.installKWinScript();
+    switch (done.outcome) {
+    case KWinScriptInstall::Outcome::running:
+        kwinScriptOutcome_ = QStringLiteral("running");
+        break;
+    case KWinScriptInstall::Outcome::runningNotKept:
+        kwinScriptOutcome_ = QStringLiteral("runningNotKept");
+        break;
+    case KWinScriptInstall::Outcome::noScript:
+        kwinScriptOutcome_ = QStringLiteral("noScript");
+        break;
+    case KWinScriptInstall::Outcome::copyFailed:
+        kwinScriptOutcome_ = QStringLiteral("copyFailed");
+        break;
+    case KWinScriptInstall::Outcome::kwinNotAnswering:
+        kwinScriptOutcome_ = QStringLiteral("kwinNotAnswering");
+        break;
+    }
+    kwinScriptDetail_ = QString::fromStdString(done.detail);
+    Q_EMIT kwinScriptResultChanged();
 }
 
 void SettingsBinding::enableAccessibility() const {

@@ -155,6 +155,17 @@ class SettingsBinding : public QObject {
     Q_PROPERTY(
         QVariantList appQuietScopeOptions READ appQuietScopeOptions NOTIFY optionsChanged FINAL)
     Q_PROPERTY(bool accessibilityEnabled READ accessibilityEnabled NOTIFY focusFactsChanged FINAL)
+    // KDE's Wayland session before Kivo's KWin script has reported: the window offers to install
+    // it (installKWinScript). What the last install did ("" before one): kwinScriptOutcome
+    // "running", "runningNotKept" (running, kwinrc not changed), "noScript", "copyFailed" or
+    // "kwinNotAnswering" (installed, the running KWin did not start it); kwinScriptDetail the
+    // reason, one line in English ("" when it ran and was kept).
+    Q_PROPERTY(bool kwinScriptOffered READ kwinScriptOffered NOTIFY focusFactsChanged FINAL)
+    // Where the script goes: the user's KWin scripts folder ($XDG_DATA_HOME/kwin/scripts).
+    Q_PROPERTY(QString kwinScriptFolder READ kwinScriptFolder CONSTANT FINAL)
+    Q_PROPERTY(
+        QString kwinScriptOutcome READ kwinScriptOutcome NOTIFY kwinScriptResultChanged FINAL)
+    Q_PROPERTY(QString kwinScriptDetail READ kwinScriptDetail NOTIFY kwinScriptResultChanged FINAL)
 
     // "0.1.0 (1)"; "?" stands in for a missing version or build number.
     Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged FINAL)
@@ -232,6 +243,14 @@ public:
         return appQuietScopeOptions_;
     }
     bool accessibilityEnabled() const;
+    bool kwinScriptOffered() const;
+    QString kwinScriptFolder() const;
+    QString kwinScriptOutcome() const {
+        return kwinScriptOutcome_;
+    }
+    QString kwinScriptDetail() const {
+        return kwinScriptDetail_;
+    }
 
     QString versionText() const;
     bool trayNoticeVisible() const {
@@ -302,6 +321,9 @@ public:
     Q_INVOKABLE void enableAccessibility() const;
     // Whether the desktop's icon theme has an icon of this freedesktop name.
     Q_INVOKABLE bool hasThemeIcon(const QString& name) const;
+    // Installs Kivo's KWin script and runs it (the environment's installKWinScript; the user
+    // confirmed in the window); kwinScriptOutcome says how it went.
+    Q_INVOKABLE void installKWinScript();
     // The no-tray notice was read (its button) or its window closed: it is not shown again.
     Q_INVOKABLE void dismissTrayNotice() {
         setTrayNoticeVisible(false);
@@ -324,6 +346,7 @@ Q_SIGNALS:
     void outputDevicesChanged();
     void machineFactsChanged();
     void focusFactsChanged();
+    void kwinScriptResultChanged();
     // The option lists' texts were built again for a new language.
     void optionsChanged();
 
@@ -336,6 +359,8 @@ private:
     bool trayNoticeVisible_ = false;
     bool hapticTouchpadMissing_ = false;
     bool keyboardAccessMissing_ = false;
+    QString kwinScriptOutcome_;
+    QString kwinScriptDetail_;
     FileChooser* fileChooser_ = nullptr;
     void assign(SettingId id, const SettingValue& value);
     void notify(SettingId id);

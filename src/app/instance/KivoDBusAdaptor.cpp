@@ -5,7 +5,9 @@
 #include "core/settings/SettingRules.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QMetaType>
 #include <QTimer>
@@ -200,6 +202,36 @@ void KivoBusObject::focusChanged(const QString& applicationId, const QString& wi
     }
 }
 
+void KivoBusObject::setInstallKWinScript(std::function<KWinScriptInstall()> handler) {
+    installKWinScript_ = std::move(handler);
+}
+
+QString KivoBusObject::installKWinScript() {
+    // It writes into the user's data and configuration folders: only the user may ask.
+    if (calledFromDBus()) {
+        QDBusConnectionInterface* daemon = connection().interface();
+        const QDBusReply<uint> uid =
+            daemon != nullptr ? daemon->serviceUid(message().service()) : QDBusReply<uint>();
+        if (!uid.isValid() || uid.value() != ::getuid()) {
+            refuse(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
+                   QStringLiteral("Only the user Kivo runs as may install its KWin script."));
+            return {};
+        }
+    }
+    if (!installKWinScript_) {
+        refuse(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+               QStringLiteral("Kivo is still starting; try again in a moment."));
+        return {};
+    }
+    const KWinScriptInstall done = installKWinScript_();
+    if (!done.ok()) {
+        refuse(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+               QString::fromStdString(done.detail));
+        return {};
+    }
+    return QString::fromStdString(done.detail);
+}
+
 void KivoBusObject::refuse(const QString& errorName, const QString& message) const {
     if (calledFromDBus()) {
         sendErrorReply(errorName, message);
@@ -362,6 +394,10 @@ void KivoDBusAdaptor::FocusChanged(const QString& applicationId, const QString& 
                                    bool fullScreen) {
     giveBackAfterOversizedCall(std::max(applicationId.size(), windowClass.size()));
     object_->focusChanged(applicationId, windowClass, fullScreen);
+}
+
+QString KivoDBusAdaptor::InstallKWinScript() {
+    return object_->installKWinScript();
 }
 
 QStringList KivoDBusAdaptor::Keys() {

@@ -11,6 +11,7 @@
 // Threads: main thread (the bus connection's thread).
 
 #include "app/instance/SettingsControl.h"
+#include "app/quiet/KWinScriptInstaller.h"
 #include "core/quiet/QuietState.h"
 
 #include <QDBusAbstractAdaptor>
@@ -70,6 +71,13 @@ public:
     void setFocusReports(FocusReports handler);
     // A FocusChanged call: refused with AccessDenied unless the handler takes it.
     void focusChanged(const QString& applicationId, const QString& windowClass, bool fullScreen);
+    // What InstallKWinScript does (the settings window's install, the same code); unset, the
+    // call fails.
+    void setInstallKWinScript(std::function<KWinScriptInstall()> handler);
+    // An InstallKWinScript call: AccessDenied unless the caller runs as this process's user;
+    // org.freedesktop.DBus.Error.Failed with the reason when a step failed; else the note ("" or
+    // why kwinrc was not changed).
+    QString installKWinScript();
 
     void openSettings();
     void openAbout();
@@ -92,6 +100,7 @@ private:
     std::function<QString()> soundOutage_;
     std::function<void()> quit_;
     FocusReports focusReports_;
+    std::function<KWinScriptInstall()> installKWinScript_;
     bool openSettingsPending_ = false;
     bool openAboutPending_ = false;
     bool quitPending_ = false;
@@ -136,6 +145,9 @@ class KivoDBusAdaptor final : public QDBusAbstractAdaptor {
                 "      <arg name=\"windowClass\" type=\"s\" direction=\"in\"/>\n"
                 "      <arg name=\"fullScreen\" type=\"b\" direction=\"in\"/>\n"
                 "    </method>\n"
+                "    <method name=\"InstallKWinScript\">\n"
+                "      <arg name=\"note\" type=\"s\" direction=\"out\"/>\n"
+                "    </method>\n"
                 "    <property name=\"Muted\" type=\"b\" access=\"read\">\n"
                 "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
                 "value=\"true\"/>\n"
@@ -175,6 +187,7 @@ public slots:
     void Set(const QString& key, const QDBusVariant& value);
     QStringList Keys();
     void FocusChanged(const QString& applicationId, const QString& windowClass, bool fullScreen);
+    QString InstallKWinScript();
 
 signals:
     void Changed(const QString& key, const QDBusVariant& value);

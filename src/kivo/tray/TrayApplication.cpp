@@ -9,6 +9,7 @@
 #include "app/lifecycle/TerminationSignals.h"
 #include "app/packs/PackLibrary.h"
 #include "app/quiet/FocusWatchers.h"
+#include "app/quiet/KWinScriptInstaller.h"
 #include "kivo/ResourceDirectory.h"
 #include "kivo/tray/DisplayStartup.h"
 #include "kivo/tray/QuietWatchers.h"
@@ -104,6 +105,15 @@ int runTrayApplication(int argc, char** argv, const Context& context, TrayOption
     FocusWatchers focus(delegate.settings(), delegate.pipeline().quiet(), adapters.log,
                         QDBusConnection::sessionBus(), FocusSession::fromEnvironment());
     delegate.environment().focus = &focus;
+    delegate.environment().installKWinScript = [kwinScript = *resources / "kwin" / kKWinScriptName,
+                                                &log = adapters.log] {
+        KWinScriptInstall done =
+            installKWinScript(kwinScript, userDataHome(), systemKWinScriptPorts());
+        log.write(done.ok() ? "KWin script installed and running" +
+                                  (done.detail.empty() ? std::string() : " (" + done.detail + ")")
+                            : "KWin script not installed: " + done.detail);
+        return done;
+    };
     delegate.launch();
     focus.start();
     TrayLifecycle lifecycle(*app, delegate, instance, packs);

@@ -98,6 +98,12 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
             return focus != nullptr &&
                    focus->kwinReport(sender, applicationId, windowClass, fullScreen);
         });
+        bus->setInstallKWinScript([&delegate] {
+            const auto& install = delegate.environment().installKWinScript;
+            return install ? install()
+                           : KWinScriptInstall{KWinScriptInstall::Outcome::noScript,
+                                               "this Kivo has no KWin script to install"};
+        });
     }
 }
 
@@ -111,6 +117,7 @@ void TrayLifecycle::detachBus() {
         bus->setSettingsControl(nullptr, QDBusConnection::sessionBus());
         bus->setQuietState(nullptr, QDBusConnection::sessionBus());
         bus->setFocusReports({});
+        bus->setInstallKWinScript({});
     }
 }
 

@@ -814,6 +814,46 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
         <source>Choose an application…</source>
         <translation>Wähle eine Anwendung…</translation>
     </message>
+    <message>
+        <source>On KDE&apos;s Wayland session, KWin tells which window has the focus only to a KWin script. Kivo can install its own small script for you: it tells Kivo the application and whether its window is full screen, nothing else, and then these rules work here.</source>
+        <translation>In KDEs Wayland-Sitzung verrät KWin nur einem KWin-Skript, welches Fenster den Fokus hat. Kivo kann dir sein eigenes kleines Skript installieren: Es teilt Kivo die Anwendung mit und ob ihr Fenster im Vollbild ist, sonst nichts – dann wirken diese Regeln auch hier.</translation>
+    </message>
+    <message>
+        <source>Let KWin Tell Kivo Which Window Has Focus…</source>
+        <translation>KWin mitteilen lassen, welches Fenster den Fokus hat …</translation>
+    </message>
+    <message>
+        <source>KWin now tells Kivo which window has the focus, in this session and the next ones. The rules apply from the next window you switch to.</source>
+        <translation>KWin teilt Kivo jetzt mit, welches Fenster den Fokus hat – in dieser Sitzung und in den nächsten. Die Regeln gelten ab dem nächsten Fenster, zu dem du wechselst.</translation>
+    </message>
+    <message>
+        <source>KWin now tells Kivo which window has the focus in this session, but the script does not start by itself in the next one (%1).</source>
+        <translation>KWin teilt Kivo in dieser Sitzung mit, welches Fenster den Fokus hat, aber in der nächsten startet das Skript nicht von selbst (%1).</translation>
+    </message>
+    <message>
+        <source>Nothing was installed: Kivo&apos;s copy of the KWin script is missing (%1).</source>
+        <translation>Nichts wurde installiert: Kivos Kopie des KWin-Skripts fehlt (%1).</translation>
+    </message>
+    <message>
+        <source>Nothing was installed: the KWin script could not be copied (%1).</source>
+        <translation>Nichts wurde installiert: Das KWin-Skript konnte nicht kopiert werden (%1).</translation>
+    </message>
+    <message>
+        <source>The KWin script is installed, but the running KWin did not start it (%1).</source>
+        <translation>Das KWin-Skript ist installiert, aber das laufende KWin hat es nicht gestartet (%1).</translation>
+    </message>
+    <message>
+        <source>Install Kivo&apos;s KWin script?</source>
+        <translation>Kivos KWin-Skript installieren?</translation>
+    </message>
+    <message>
+        <source>Kivo copies its script “kivo-focus” into %1, turns it on for your next sessions in KWin&apos;s settings (kwinrc) and starts it now. You can turn it off under System Settings → Window Management → KWin Scripts.</source>
+        <translation>Kivo kopiert sein Skript „kivo-focus“ nach %1, schaltet es in den Einstellungen von KWin (kwinrc) für deine nächsten Sitzungen ein und startet es gleich. Ausschalten kannst du es unter Systemeinstellungen → Fensterverwaltung → KWin-Skripte.</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Installieren</translation>
+    </message>
 </context>
 <context>
     <name>SaveProblemNotice</name>

@@ -206,6 +206,39 @@ FormPage {
             visible: page.focusUnknown
             text: qsTr("Unavailable on this desktop: it does not tell other programs which window has the focus, so the rules below, full screen and the password prompts do nothing here. They work on X11 and on Wayland desktops built on wlroots (such as sway), and are kept for them.")
         }
+        Caption {
+            objectName: "kwinScriptCaption"
+            visible: KivoSettings.kwinScriptOffered
+            text: qsTr("On KDE's Wayland session, KWin tells which window has the focus only to a KWin script. Kivo can install its own small script for you: it tells Kivo the application and whether its window is full screen, nothing else, and then these rules work here.")
+        }
+        ButtonRow {
+            visible: KivoSettings.kwinScriptOffered
+            PushButton {
+                objectName: "installKWinScript"
+                text: qsTr("Let KWin Tell Kivo Which Window Has Focus…")
+                onClicked: kwinScriptDialog.open()
+            }
+        }
+        Caption {
+            objectName: "kwinScriptResult"
+            visible: text !== ""
+            text: {
+                const detail = KivoSettings.kwinScriptDetail;
+                switch (KivoSettings.kwinScriptOutcome) {
+                case "running":
+                    return qsTr("KWin now tells Kivo which window has the focus, in this session and the next ones. The rules apply from the next window you switch to.");
+                case "runningNotKept":
+                    return qsTr("KWin now tells Kivo which window has the focus in this session, but the script does not start by itself in the next one (%1).").arg(detail);
+                case "noScript":
+                    return qsTr("Nothing was installed: Kivo's copy of the KWin script is missing (%1).").arg(detail);
+                case "copyFailed":
+                    return qsTr("Nothing was installed: the KWin script could not be copied (%1).").arg(detail);
+                case "kwinNotAnswering":
+                    return qsTr("The KWin script is installed, but the running KWin did not start it (%1).").arg(detail);
+                }
+                return "";
+            }
+        }
         ToggleRow {
             objectName: "quietInFullScreen"
             title: qsTr("Quiet while a full-screen window has the focus")
@@ -380,5 +413,41 @@ FormPage {
         }
 
         onOpened: cancelAccessibility.forceActiveFocus()
+    }
+
+    Dialog {
+        id: kwinScriptDialog
+        objectName: "kwinScriptDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(380, parent ? parent.width - 40 : 380)
+        modal: true
+        title: qsTr("Install Kivo's KWin script?")
+
+        Label {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: qsTr("Kivo copies its script “kivo-focus” into %1, turns it on for your next sessions in KWin's settings (kwinrc) and starts it now. You can turn it off under System Settings → Window Management → KWin Scripts.").arg(KivoSettings.kwinScriptFolder)
+        }
+
+        // Escape and Cancel dismiss it without a change.
+        footer: DialogButtonBox {
+            PushButton {
+                objectName: "confirmKWinScript"
+                text: qsTr("Install")
+                onClicked: {
+                    kwinScriptDialog.close();
+                    KivoSettings.installKWinScript();
+                }
+            }
+            PushButton {
+                id: cancelKWinScript
+                objectName: "cancelKWinScript"
+                text: qsTr("Cancel")
+                onClicked: kwinScriptDialog.close()
+            }
+        }
+
+        onOpened: cancelKWinScript.forceActiveFocus()
     }
 }
