@@ -13,6 +13,7 @@
 #include "core/settings/Choices.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kivo {
@@ -45,6 +46,12 @@ struct AppEnvironment {
     // The output devices and where the sound plays (the settings window's device list); owned
     // by the delegate and alive as long as the windows. Null: no list to choose from.
     OutputRouting* routing = nullptr;
+    // While no sound output runs (the sound server does not answer): why, as the output said
+    // it; nothing while sound plays. Empty: sound is never reported down.
+    std::function<std::optional<std::string>()> soundOutage;
+    // Emitted on the main thread after soundOutage's answer changed: the outage began, its
+    // reason changed, or sound is back (owned by the delegate; null: never).
+    ChangeSignal<>* soundOutageChanged = nullptr;
     // Set by the delegate at launch when the desktop shows no tray at all: the settings window
     // it opens instead then says how to get one. Cleared when a tray appears later, and then
     // trayHostAppeared (owned by the delegate; null: never) is emitted.

@@ -168,6 +168,19 @@ void AppDelegate::installEnvironment() {
     environment_.hapticTouchpadPresent = setup_.hapticTouchpadPresent;
     environment_.keyboardReadable = [&gate = setup_.permissions] { return gate.canMonitorInput(); };
     environment_.routing = routing_.get();
+    environment_.soundOutage = [weak]() -> std::optional<std::string> {
+        if (auto self = weak.lock()) {
+            return (**self).pipeline_->player().outageReason();
+        }
+        return std::nullopt;
+    };
+    environment_.soundOutageChanged = &soundOutageChanged_;
+    // The player reports on the main queue; the delegate may be gone by then.
+    pipeline_->player().setOutageObserver([weak] {
+        if (auto self = weak.lock()) {
+            (**self).soundOutageChanged_.emit();
+        }
+    });
 }
 
 void AppDelegate::trayHostAppeared() {

@@ -185,7 +185,8 @@ private:
     Subscription bluetoothNotice_;
     std::unique_ptr<UpdateChecker> updater_;
     AppEnvironment environment_;
-    ChangeSignal<> trayHostAppeared_; // the environment's trayHostAppeared
+    ChangeSignal<> trayHostAppeared_;   // the environment's trayHostAppeared
+    ChangeSignal<> soundOutageChanged_; // the environment's soundOutageChanged
     std::unique_ptr<StatusItem> statusItem_;
     std::unique_ptr<OnboardingView> onboarding_;
     std::unique_ptr<AppWindow> settingsWindow_;

@@ -109,8 +109,32 @@ void KivoBusObject::setPlayTestClick(std::function<QString()> handler) {
     playTestClick_ = std::move(handler);
 }
 
-void KivoBusObject::setSoundOutage(std::function<QString()> handler) {
+void KivoBusObject::setSoundOutage(std::function<QString()> handler, ChangeSignal<>* changes,
+                                   QDBusConnection bus) {
+    outageChanges_.cancel();
     soundOutage_ = std::move(handler);
+    outageBus_ = std::move(bus);
+    lastSoundOutage_ = soundOutage();
+    if (changes != nullptr) {
+        outageChanges_ = changes->subscribe([this] { announceSoundOutage(); });
+    }
+}
+
+void KivoBusObject::announceSoundOutage() {
+    const QString line = soundOutage();
+    if (line == lastSoundOutage_) {
+        return;
+    }
+    lastSoundOutage_ = line;
+    if (!outageBus_.isConnected()) {
+        return;
+    }
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QString::fromLatin1(kKivoObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("PropertiesChanged"));
+    signal << QString::fromLatin1(kKivoInterface)
+           << QVariantMap{{QStringLiteral("SoundOutage"), line}} << QStringList();
+    outageBus_.send(signal);
 }
 
 QString KivoBusObject::soundOutage() const {

@@ -13,6 +13,7 @@
 #include "app/instance/SettingsControl.h"
 #include "app/quiet/KWinScriptInstaller.h"
 #include "core/quiet/QuietState.h"
+#include "core/settings/ChangeSignal.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -52,7 +53,10 @@ public:
     // PlayTestClick from the bus is then refused with NoSound and that text.
     void setPlayTestClick(std::function<QString()> handler);
     // Behind SoundOutage: the line saying no sound output runs and why; empty while it runs.
-    void setSoundOutage(std::function<QString()> handler);
+    // Each emission of `changes` (main thread) reads it again and the bus connection announces
+    // a new line. `changes` must outlive this object or be unset (null) first.
+    void setSoundOutage(std::function<QString()> handler, ChangeSignal<>* changes,
+                        QDBusConnection bus);
     QString soundOutage() const;
     // Ends the application; a Quit that arrived before is carried out when it is set.
     void setQuit(std::function<void()> handler);
@@ -93,11 +97,15 @@ signals:
 private:
     void announceMuted();
     void announceQuietReasons();
+    void announceSoundOutage();
 
     std::function<void()> openSettings_;
     std::function<void()> openAbout_;
     std::function<QString()> playTestClick_;
     std::function<QString()> soundOutage_;
+    QDBusConnection outageBus_{QString()};
+    Subscription outageChanges_;
+    QString lastSoundOutage_;
     std::function<void()> quit_;
     FocusReports focusReports_;
     std::function<KWinScriptInstall()> installKWinScript_;
@@ -158,7 +166,7 @@ class KivoDBusAdaptor final : public QDBusAbstractAdaptor {
                 "    </property>\n"
                 "    <property name=\"SoundOutage\" type=\"s\" access=\"read\">\n"
                 "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
-                "value=\"false\"/>\n"
+                "value=\"true\"/>\n"
                 "    </property>\n"
                 "    <signal name=\"Changed\">\n"
                 "      <arg name=\"key\" type=\"s\"/>\n"

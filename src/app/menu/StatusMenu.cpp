@@ -31,6 +31,17 @@ StatusMenu::StatusMenu(AppSettings& settings, UpdateChecker& updater, LoginItemS
             changed();
         });
     }
+    // So does the sound output's outage, which ends on the output's own retry.
+    if (environment_.soundOutageChanged != nullptr) {
+        outageChanges_ = environment_.soundOutageChanged->subscribe([this] {
+            refreshIcon();
+            changed();
+        });
+    }
+}
+
+bool StatusMenu::soundOutage() const {
+    return environment_.soundOutage && environment_.soundOutage().has_value();
 }
 
 void StatusMenu::setIconObserver(std::function<void(double)> observer) {
@@ -65,7 +76,8 @@ void StatusMenu::refreshIcon() {
     assertMainThread();
     // The haptics switch counts only while the sounds switch is off.
     const bool master = settings_.masterEnabled();
-    const bool quiet = environment_.quiet != nullptr && !environment_.quiet->flags().none();
+    const bool quiet =
+        (environment_.quiet != nullptr && !environment_.quiet->flags().none()) || soundOutage();
     iconOpacity_ = statusIconOpacity(accessibilityGranted_, master,
                                      master ? false : settings_.hapticsEnabled(), quiet);
     if (iconObserver_) {
@@ -90,6 +102,7 @@ StatusMenuState StatusMenu::state() const {
             state.quietReasons.push_back(line.toStdString());
         }
     }
+    state.soundOutage = soundOutage();
     return state;
 }
 

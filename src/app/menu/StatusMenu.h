@@ -8,7 +8,8 @@
 // window, `kivo ctl`, restoring defaults): each assignment of one of them is reported at once,
 // and an assignment of a master switch recomputes the icon's dimming at once. While Kivo is
 // quiet (the environment's QuietState) the menu starts with one disabled line per reason and
-// the icon is dimmed; both follow each change of the reasons at once.
+// the icon is dimmed; while no sound output runs (the environment's soundOutage) a disabled line
+// saying so comes first and the icon is dimmed too. Both follow each change at once.
 //
 // Threads: main thread only.
 
@@ -36,10 +37,11 @@ public:
 
     // Called with the opacity at every refresh: each call of refreshIcon(), each assignment of
     // masterEnabled or hapticsEnabled from any source, each verdict of the gate and each change
-    // of the quiet reasons.
+    // of the quiet reasons or of the sound output's outage.
     void setIconObserver(std::function<void(double opacity)> observer);
     // Called whenever what entries() returns may have changed: a setting the menu shows was
-    // assigned (from any source), the gate reported, or the quiet reasons came or went. The
+    // assigned (from any source), the gate reported, the quiet reasons or the outage came or
+    // went. The
     // login item's status is read fresh by entries() and reported by nobody.
     void setChangeObserver(std::function<void()> observer);
 
@@ -68,6 +70,7 @@ public:
 
 private:
     void changed();
+    bool soundOutage() const;
 
     AppSettings& settings_;
     UpdateChecker& updater_;
@@ -78,6 +81,7 @@ private:
     std::function<void(double)> iconObserver_;
     std::function<void()> changeObserver_;
     Subscription quietChanges_;
+    Subscription outageChanges_;
     bool accessibilityGranted_ = true;
     double iconOpacity_ = 1.0;
     std::vector<Subscription> subscriptions_; // the settings the menu and the icon show

@@ -110,6 +110,10 @@ std::string accessibilityWarningTitle() {
            text(QT_TRANSLATE_NOOP("StatusMenu", "Mouse and touchpad access not granted"));
 }
 
+std::string soundOutageTitle() {
+    return text(QT_TRANSLATE_NOOP("StatusMenu", "No sound — the sound server does not answer"));
+}
+
 std::vector<StatusMenuEntry> buildVolumeSteps(double volume) {
     const double clamped = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
     const int nearest =
@@ -133,12 +137,17 @@ std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state) {
         menu.push_back(action(accessibilityWarningTitle(), StatusMenuCommand::openAccessibility));
         menu.push_back(separator());
     }
-    for (const std::string& reason : state.quietReasons) {
+    std::vector<std::string> lines;
+    if (state.soundOutage) {
+        lines.push_back(soundOutageTitle());
+    }
+    lines.insert(lines.end(), state.quietReasons.begin(), state.quietReasons.end());
+    for (const std::string& reason : lines) {
         StatusMenuEntry line = action(reason, StatusMenuCommand::none);
         line.enabled = false;
         menu.push_back(std::move(line));
     }
-    if (!state.quietReasons.empty()) {
+    if (!lines.empty()) {
         menu.push_back(separator());
     }
     menu.push_back(toggle(text(QT_TRANSLATE_NOOP("StatusMenu", "Interaction Sounds")),

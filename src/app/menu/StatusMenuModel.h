@@ -78,6 +78,8 @@ struct StatusMenuState {
     bool launchAtLoginAvailable = true;
     // Why Kivo is quiet now, one line per reason ("Quiet — screen locked"); empty: not quiet.
     std::vector<std::string> quietReasons;
+    // No sound output runs (the sound server does not answer): nothing can be heard.
+    bool soundOutage = false;
 };
 
 // The warning's title: U+26A0 U+FE0E, a space, "Mouse and touchpad access not granted".
@@ -87,12 +89,16 @@ inline constexpr std::string_view kAccessibilityWarningTitle =
 // kAccessibilityWarningTitle in the user's language (the warning sign stays).
 std::string accessibilityWarningTitle();
 
+// The disabled line atop the menu while no sound output runs, in the user's language: "No sound
+// — the sound server does not answer".
+std::string soundOutageTitle();
+
 // The scroll volume steps offered where the menu cannot hold a slider: 0 % to 100 % by 10 %.
 inline constexpr int kVolumeStepPercent = 10;
 
 // The entries in order: 17 with the Accessibility warning, 15 without (one fewer each without a
-// login-item service). While Kivo is quiet, one disabled line per reason and a separator come
-// first after the warning.
+// login-item service). After the warning come, while no sound output runs, the disabled outage
+// line, then while Kivo is quiet one disabled line per reason, and a separator after them.
 std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state);
 
 // The volume steps, radio items with exactly one checked: the step nearest the volume (clamped
@@ -100,7 +106,7 @@ std::vector<StatusMenuEntry> buildStatusMenu(const StatusMenuState& state);
 std::vector<StatusMenuEntry> buildVolumeSteps(double volume);
 
 // The icon's opacity: 1.0 when Accessibility is granted, at least one master switch is on and
-// nothing makes Kivo quiet, otherwise 0.45.
+// nothing makes Kivo quiet (a quiet reason, or no sound output), otherwise 0.45.
 double statusIconOpacity(bool accessibilityGranted, bool masterEnabled, bool hapticsEnabled,
                          bool quiet = false);
 inline constexpr double kDimmedIconOpacity = 0.45;

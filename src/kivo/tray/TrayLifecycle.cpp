@@ -80,7 +80,8 @@ TrayLifecycle::TrayLifecycle(QApplication& app, AppDelegate& delegate, SingleIns
             // A click asked for while the output is down is dropped; say so instead of success.
             return outageLine();
         });
-        bus->setSoundOutage(outageLine);
+        bus->setSoundOutage(outageLine, delegate.environment().soundOutageChanged,
+                            QDBusConnection::sessionBus());
         // Quit leaves the way every other ending does: the event loop returns, the detectors
         // stop (aboutToQuit) and the name is released on the way out. Queued, so the reply is
         // sent first and a Quit that came in during launch waits for the loop to run.
@@ -116,6 +117,7 @@ void TrayLifecycle::detachBus() {
     if (KivoBusObject* bus = instance_.busObject()) {
         bus->setSettingsControl(nullptr, QDBusConnection::sessionBus());
         bus->setQuietState(nullptr, QDBusConnection::sessionBus());
+        bus->setSoundOutage({}, nullptr, QDBusConnection::sessionBus());
         bus->setFocusReports({});
         bus->setInstallKWinScript({});
     }

@@ -1013,6 +1013,10 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
         <translation>Zugriff auf Maus und Touchpad nicht erteilt</translation>
     </message>
     <message>
+        <source>No sound — the sound server does not answer</source>
+        <translation>Kein Ton — der Soundserver antwortet nicht</translation>
+    </message>
+    <message>
         <source>Interaction Sounds</source>
         <translation>Interaktionsklänge</translation>
     </message>

@@ -2,7 +2,7 @@
 
 // A status menu over the real settings store (in-memory key-value store), an in-memory login
 // item service, a recording updater and an AppEnvironment whose callbacks record their calls,
-// with a quiet state the tests report to.
+// with a quiet state and a sound outage the tests report to.
 
 #include "app/AppEnvironment.h"
 #include "app/menu/StatusItem.h"
@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kivo::test {
@@ -43,6 +45,14 @@ protected:
         actions.openAccessibility = [this] { calls.push_back("openAccessibility"); };
         actions.quit = [this] { calls.push_back("quit"); };
         environment.quiet = &quiet;
+        environment.soundOutage = [this] { return outage; };
+        environment.soundOutageChanged = &outageChanged;
+    }
+
+    // The output's outage as the player reports it: `reason`, or none when sound is back.
+    void reportOutage(std::optional<std::string> reason) {
+        outage = std::move(reason);
+        outageChanged.emit();
     }
 
     static std::string raw(Voice v) { return std::string(rawValue(v)); }
@@ -64,6 +74,8 @@ protected:
     FakeLoginItemService loginItems;
     RecordingSoundPlayer quietPlayer;
     QuietState quiet{quietPlayer};
+    std::optional<std::string> outage;
+    ChangeSignal<> outageChanged;
     AppEnvironment environment;
     StatusItemActions actions;
     std::vector<std::string> calls;

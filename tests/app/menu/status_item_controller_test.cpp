@@ -293,6 +293,63 @@ TEST_F(StatusItemControllerTest, QuietReasonsShowAtOnceAndDimTheIcon) {
     EXPECT_EQ(peakAlpha(item->trayIcon()->icon()), full);
 }
 
+// The outage is reported from the player's main-queue call, with no menu open: its line comes
+// first, above any quiet reason, and goes with the outage; the icon dims while either holds.
+TEST_F(StatusItemControllerTest, NoSoundLineLeadsTheMenuUntilSoundIsBack) {
+    const QString noSound = QStringLiteral("No sound \u2014 the sound server does not answer");
+    const QString locked = QStringLiteral("Quiet \u2014 screen locked");
+    const QString sounds = QStringLiteral("Interaction Sounds");
+    struct Case {
+        const char* name;
+        bool outage;
+        bool quiet;
+        std::vector<QString> top; // the menu's first texts, "" a separator
+    };
+    const Case cases[] = {
+        {"outage only", true, false, {noSound, QString(), sounds}},
+        {"outage and a quiet reason", true, true, {noSound, locked, QString(), sounds}},
+        {"neither", false, false, {sounds}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = make();
+        const int full = peakAlpha(item->trayIcon()->icon());
+        if (c.quiet) {
+            quiet.report(QuietReason::screenLocked, QuietScope::everything());
+        }
+        reportOutage(c.outage ? std::optional<std::string>("pulse: Connection refused")
+                              : std::nullopt);
+        const QList<QAction*> shown = item->menu()->actions();
+        ASSERT_GT(static_cast<std::size_t>(shown.size()), c.top.size());
+        for (std::size_t i = 0; i < c.top.size(); ++i) {
+            const QAction& action = *shown[static_cast<int>(i)];
+            EXPECT_EQ(action.text(), c.top[i]) << i;
+            EXPECT_EQ(action.isSeparator(), c.top[i].isEmpty()) << i;
+            if (!action.isSeparator()) {
+                EXPECT_EQ(action.isEnabled(), c.top[i] == sounds) << i;
+            }
+        }
+        const bool dimmed = c.outage || c.quiet;
+        EXPECT_DOUBLE_EQ(item->model().iconOpacity(), dimmed ? 0.45 : 1.0);
+        if (dimmed) {
+            EXPECT_NEAR(static_cast<double>(peakAlpha(item->trayIcon()->icon())) / full, 0.45,
+                        0.01);
+        }
+        shown[0]->trigger(); // a line does nothing
+        EXPECT_TRUE(calls.empty());
+
+        // Sound is back: the line goes at once; a quiet reason stays and keeps the icon dim.
+        reportOutage(std::nullopt);
+        const QList<QAction*> after = item->menu()->actions();
+        ASSERT_FALSE(after.isEmpty());
+        EXPECT_EQ(after[0]->text(), c.quiet ? locked : sounds);
+        EXPECT_EQ(find(item->menu(), noSound), nullptr);
+        EXPECT_DOUBLE_EQ(item->model().iconOpacity(), c.quiet ? 0.45 : 1.0);
+        quiet.clear(QuietReason::screenLocked);
+        EXPECT_EQ(peakAlpha(item->trayIcon()->icon()), full);
+    }
+}
+
 TEST(StatusIconArtwork, SymbolicArtworkServesGnomeLikeDesktopsOnly) {
     const QByteArray saved = qgetenv("XDG_CURRENT_DESKTOP");
     struct Case {

@@ -64,6 +64,10 @@ TEST_F(MenuLanguage, GermanCatalogueTranslatesTheMenuAndTheVoices) {
     EXPECT_EQ(voice->children.front().title, "Tief");
     EXPECT_EQ(voice->children.front().payload, "Wub");
     EXPECT_EQ(voice->children.back().title, "Minimal");
+    StatusMenuState silent;
+    silent.soundOutage = true;
+    EXPECT_EQ(buildStatusMenu(silent).front().title,
+              "Kein Ton \u2014 der Soundserver antwortet nicht");
     // Where the menu offers volume steps, the percent sign is set apart, as German writes it.
     EXPECT_EQ(buildVolumeSteps(0.3)[3].title, "30\u00A0%");
 

@@ -322,6 +322,7 @@ void SamplePlayer::onEngineStarted() {
     startIdleTimer();
     if (std::optional<std::string> line = outage_.recovered(clock_.now())) {
         log_.write(*line);
+        postOutageChange();
     }
     log_.write(std::string("Audio engine running=") + (engine_.isRunning() ? "true" : "false") +
                ".");
@@ -331,9 +332,39 @@ void SamplePlayer::onStartFailed(const std::string& error) {
     // Whatever was queued for a paused output that then failed to start would burst out when
     // the output's retry brings the device back.
     engine_.discardQueued();
+    const bool reported = outage_.inOutage() && outage_.reason() == error;
     if (std::optional<std::string> line = outage_.startFailed(clock_.now(), error)) {
         log_.write(*line);
     }
+    if (!reported) {
+        postOutageChange();
+    }
+}
+
+void SamplePlayer::postOutageChange() {
+    if (!outageObserver_) {
+        return;
+    }
+    // Posted even from the main thread: the observer reads the player, whose lock is held here.
+    mainQueue_.post([gate = gate_] {
+        std::lock_guard entry(gate->entry);
+        if (gate->player == nullptr) {
+            return;
+        }
+        std::function<void()> observer;
+        {
+            std::lock_guard guard(gate->player->lock_);
+            observer = gate->player->outageObserver_;
+        }
+        if (observer) {
+            observer();
+        }
+    });
+}
+
+void SamplePlayer::setOutageObserver(std::function<void()> observer) {
+    std::lock_guard guard(lock_);
+    outageObserver_ = std::move(observer);
 }
 
 // ---- route change --------------------------------------------------------------------------

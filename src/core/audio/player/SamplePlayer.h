@@ -18,6 +18,9 @@
 // - The idle check runs on the idle TimerQueue, the fade steps on the fade TimerQueue; both
 //   reach the player through a gate that the destructor closes, so a task that runs after the
 //   player is gone does nothing.
+// - The outage observer (setOutageObserver) is called on the main queue, without `lock_`: the
+//   start that began or ended the outage posts it, so the output's retry thread only ever
+//   reaches the main thread through the restart it already posts.
 // - The engine renders on the output's real-time thread and never touches this object.
 // - Buffer lifetime: the cache owns every buffer it hands to the engine (shared_ptr; the
 //   render thread sees bare pointers only). A buffer replaced or removed (a pack re-read or
@@ -161,6 +164,11 @@ public:
     // While no output runs after a failed start: why the latest start failed, as the output
     // said it ("pulse: Connection refused"); nothing while sound plays or may play.
     std::optional<std::string> outageReason() const;
+    // Called on the main queue after an outage began, its reason changed or it ended (the
+    // restart after the output's own retry found the device): outageReason() then tells which.
+    // An outage under way when it is set is not reported; read outageReason() first. Any
+    // thread; each call replaces the observer, an empty one stops the calls.
+    void setOutageObserver(std::function<void()> observer);
     // The cached buffer of a name; null when the name is not cached.
     const AudioBuffer* cachedBuffer(std::string_view sampleName) const;
 
@@ -187,6 +195,8 @@ private:
     void requestStart();
     void onEngineStarted();
     void onStartFailed(const std::string& error);
+    // Posts the outage observer's call to the main queue (never calls it under the lock).
+    void postOutageChange();
     void startIdleTimer();
     void scheduleIdleCheck(std::uint64_t timerGeneration, double due);
     void onIdleTimer(std::uint64_t timerGeneration, double due);
@@ -239,6 +249,7 @@ private:
     bool startRequested_ = false;           // a start is posted to the main queue
     bool spatial_ = false;                  // place new sounds (else the mono mix on both)
     OutageLog outage_;
+    std::function<void()> outageObserver_;
     Random random_;
 };
 

@@ -408,6 +408,76 @@ TEST_F(KivoCtl, TestClickWithoutASoundServerExitsFourUntilTheServerIsBackThenIsH
     EXPECT_EQ(ctl({"status"}).out, "");
 }
 
+// SoundOutage as a bus client hears its announcements, in order.
+class OutageAnnouncements final : public QObject {
+    Q_OBJECT
+public:
+    explicit OutageAnnouncements(QDBusConnection& bus) {
+        bus.connect(QStringLiteral("io.kivo.Kivo"), QStringLiteral("/io/kivo/Kivo"),
+                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                    QStringLiteral("PropertiesChanged"), this,
+                    SLOT(changed(QString, QVariantMap, QStringList)));
+    }
+    std::vector<QString> seen;
+
+public slots:
+    void changed(const QString&, const QVariantMap& values, const QStringList&) {
+        if (values.contains(QStringLiteral("SoundOutage"))) {
+            seen.push_back(values.value(QStringLiteral("SoundOutage")).toString());
+        }
+    }
+};
+
+int peakIconAlpha(DbusMenuClient& client) {
+    int peak = -1;
+    for (const auto& image : client.iconPixmap()) {
+        if (image.width == 22 || peak < 0) {
+            peak = image.peakAlpha();
+        }
+    }
+    return peak;
+}
+
+TEST_F(KivoCtl, WithoutASoundServerTheMenuSaysSoAndTheIconDimsUntilTheServerIsBack) {
+    OutageAnnouncements announcements(*bus);
+    startKivo();
+    const QString noSound = QStringLiteral("No sound \u2014 the sound server does not answer");
+    DbusMenuClient client(*bus, watcher->items().front().service, watcher->items().front().path);
+    ASSERT_TRUE(client.menuPath().has_value()) << client.lastError().toStdString();
+    MenuNode root = openMenu(client);
+    ASSERT_GE(root.children.size(), 3U) << kivoLog();
+    EXPECT_EQ(root.children[0].label(), noSound) << kivoLog();
+    EXPECT_FALSE(root.children[0].enabled());
+    EXPECT_TRUE(root.children[1].isSeparator());
+    EXPECT_EQ(root.children[2].label(), QStringLiteral("Interaction Sounds"));
+    const int dimmed = peakIconAlpha(client);
+    ASSERT_GT(dimmed, 0);
+
+    ASSERT_TRUE(desktop.startSoundServer()) << desktop.logs();
+    ASSERT_TRUE(
+        waitUntil([&] { return kivoLog().find("Sound is back after") != std::string::npos; }, 60s))
+        << kivoLog();
+    // Announced on the bus and shown in the menu without anyone asking again.
+    EXPECT_TRUE(waitUntil([&] { return !announcements.seen.empty(); }, 5s));
+    ASSERT_EQ(announcements.seen, std::vector<QString>{QString()});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto layout = client.layout();
+            return layout && !layout->children.empty() &&
+                   layout->children[0].label() == QStringLiteral("Interaction Sounds");
+        },
+        5s));
+    root = openMenu(client);
+    for (const MenuNode& node : root.children) {
+        EXPECT_NE(node.label(), noSound);
+    }
+    EXPECT_TRUE(waitUntil([&] { return peakIconAlpha(client) > dimmed; }, 5s))
+        << "the icon stayed dimmed: " << peakIconAlpha(client) << " after " << dimmed;
+    const auto status = ctl({"status"});
+    EXPECT_EQ(status.status, std::optional<int>(0)) << status.err;
+    EXPECT_EQ(status.out, "");
+}
+
 TEST_F(KivoCtl, ChoicesGoByTheNamesShownInTheUsersLanguage) {
     startKivo();
     const std::map<std::string, std::string> german{
@@ -690,3 +760,5 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "ctl_test.moc"

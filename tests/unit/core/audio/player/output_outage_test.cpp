@@ -57,6 +57,34 @@ TEST(OutputOutage, TenSecondsOfPlaysAt128PerSecondWriteThreeLinesNotOnePerPlay) 
     EXPECT_EQ(countStartingWith(f.log.lines(), kBack), 1U);
 }
 
+TEST(OutputOutage, TheObserverHearsEachBeginAndEndOnTheMainQueue) {
+    PlayerFixture f;
+    // What the player says at each call: the observer reads it back, as the tray does.
+    std::vector<std::optional<std::string>> seen;
+    f.player->setOutageObserver([&] { seen.push_back(f.player->outageReason()); });
+    f.elapse(15.0);
+    ASSERT_EQ(f.player->engineState(), EngineState::paused);
+    f.output.loseDevice();
+    EXPECT_TRUE(seen.empty());
+    f.mainQueue.drain(); // the restart fails: the outage begins
+    ASSERT_EQ(seen.size(), 1U);
+    ASSERT_TRUE(seen[0].has_value());
+    EXPECT_TRUE(f.log.contains(kFailed + *seen[0]));
+
+    f.output.restoreDevice();
+    EXPECT_EQ(seen.size(), 1U); // the return reaches the observer only through the main queue
+    f.mainQueue.drain();
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_FALSE(seen[1].has_value());
+    EXPECT_EQ(f.player->engineState(), EngineState::running);
+
+    // An empty observer stops the calls.
+    f.output.loseDevice();
+    f.player->setOutageObserver({});
+    f.mainQueue.drain();
+    EXPECT_EQ(seen.size(), 2U);
+}
+
 TEST(OutputOutage, PlayOnAPausedOutputWithoutDeviceLeavesReopenToMainQueue) {
     PlayerFixture f;
     f.preloadTestSamples();
