@@ -222,7 +222,7 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
     // Every assignment, from anywhere, reaches the controls: the streams deliver after the
     // store holds the new value. (They also deliver the current value at once, before anything
     // is connected, which notifies no one.)
-    subscriptions_->list.reserve(kSettingCount + 3);
+    subscriptions_->list.reserve(kSettingCount + 4);
     for (const SettingInfo& info : settingInfos()) {
         const SettingId id = info.id;
         subscriptions_->list.push_back(
@@ -237,6 +237,10 @@ SettingsBinding::SettingsBinding(AppSettings& settings, const AppEnvironment& en
     if (environment_.routing != nullptr) {
         subscriptions_->list.push_back(
             environment_.routing->changes([this] { Q_EMIT outputDevicesChanged(); }));
+    }
+    if (environment_.soundOutageChanged != nullptr) {
+        subscriptions_->list.push_back(
+            environment_.soundOutageChanged->subscribe([this] { Q_EMIT outputDevicesChanged(); }));
     }
     connectPacks();
     if (environment_.focus != nullptr) {
@@ -332,6 +336,12 @@ QVariantList SettingsBinding::outputDeviceOptions() const {
 
 QString SettingsBinding::outputDeviceNote() const {
     assertMainThread();
+    // With no server answering nothing plays, on the default or anywhere else.
+    if (environment_.soundOutage && environment_.soundOutage().has_value()) {
+        return QCoreApplication::translate("SettingsBinding",
+                                           "No sound: the sound server does not answer. Kivo "
+                                           "keeps trying and plays again once it is back.");
+    }
     const OutputRouting* routing = environment_.routing;
     if (routing == nullptr || !routing->devices().known) {
         return QCoreApplication::translate("SettingsBinding",

@@ -101,8 +101,9 @@ class SettingsBinding : public QObject {
     Q_PROPERTY(
         QVariantList outputDeviceOptions READ outputDeviceOptions NOTIFY outputDevicesChanged FINAL)
     // One line under the device picker, "" when there is nothing to say: the chosen device is
-    // away and the default plays, the sound goes to a Bluetooth device (its own delay), or the
-    // sound server lists no devices.
+    // away and the default plays, the sound goes to a Bluetooth device (its own delay), the
+    // sound server lists no devices, or no server answers at all (nothing plays until it is
+    // back).
     Q_PROPERTY(QString outputDeviceNote READ outputDeviceNote NOTIFY outputDevicesChanged FINAL)
     Q_PROPERTY(
         QVariantList typingVariationOptions READ typingVariationOptions NOTIFY optionsChanged FINAL)

@@ -921,6 +921,10 @@ Tippklänge brauchen zusätzlich den getrennten Tastaturzugriff – den kannst d
         <translation>%1 (nicht verbunden)</translation>
     </message>
     <message>
+        <source>No sound: the sound server does not answer. Kivo keeps trying and plays again once it is back.</source>
+        <translation>Kein Ton: Der Soundserver antwortet nicht. Kivo versucht es weiter und spielt wieder, sobald er zurück ist.</translation>
+    </message>
+    <message>
         <source>The sound server lists no output devices now: Kivo plays on the system default.</source>
         <translation>Der Soundserver nennt gerade keine Ausgabegeräte: Kivo spielt auf der Systemvorgabe.</translation>
     </message>

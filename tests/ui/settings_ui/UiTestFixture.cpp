@@ -26,10 +26,16 @@ namespace kivo::test {
 namespace {
 
 // A bridge with no slots installed, the test's pack library, quiet state, output routing,
-// focus watchers and tray-host signal.
-AppEnvironment environmentOver(PackLibrary& packs, QuietState& quiet, OutputRouting& routing,
-                               FocusWatchers& focus, ChangeSignal<>& trayHostAppeared) {
+// focus watchers, tray-host signal and sound outage.
+AppEnvironment environmentOver(UiTestFixture& f) {
+    PackLibrary& packs = f.packs;
+    QuietState& quiet = f.quiet;
+    OutputRouting& routing = f.routing;
+    FocusWatchers& focus = f.focus;
+    ChangeSignal<>& trayHostAppeared = f.trayHostAppeared;
     AppEnvironment environment;
+    environment.soundOutage = [&f] { return f.soundOutage; };
+    environment.soundOutageChanged = &f.soundOutageChanged;
     environment.packs = &packs;
     environment.quiet = &quiet;
     environment.routing = &routing;
@@ -169,8 +175,7 @@ void Harness::setEnvironmentSlotsPresent(bool present) {
     if (present) {
         fixture_.fillEnvironment();
     } else {
-        fixture_.environment = environmentOver(fixture_.packs, fixture_.quiet, fixture_.routing,
-                                               fixture_.focus, fixture_.trayHostAppeared);
+        fixture_.environment = environmentOver(fixture_);
     }
 }
 
@@ -288,6 +293,12 @@ void Harness::reportDevices(const QVariantList& devices, const QString& defaultN
 
 void Harness::reportNoDevices() {
     fixture_.output.reportDevices(OutputDevices{});
+}
+
+void Harness::reportSoundOutage(const QString& reason) {
+    fixture_.soundOutage =
+        reason.isEmpty() ? std::nullopt : std::optional<std::string>(reason.toStdString());
+    fixture_.soundOutageChanged.emit();
 }
 
 bool Harness::useLocale(const QString& locale) {
@@ -491,7 +502,7 @@ UiTestFixture::UiTestFixture(QQmlEngine& testEngine)
           qputenv("XDG_DATA_DIRS", QByteArray::fromStdString((dir.path() / "data").string()))),
       focus(settings, quiet, log, QDBusConnection(QStringLiteral("kivo-ui-test-no-bus")),
             FocusSession{}),
-      environment(environmentOver(packs, quiet, routing, focus, trayHostAppeared)),
+      environment(environmentOver(*this)),
       binding(
           settings, environment,
           [this] {

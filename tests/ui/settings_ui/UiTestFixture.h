@@ -37,6 +37,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,9 @@ public:
     Q_INVOKABLE void reportDevices(const QVariantList& devices, const QString& defaultName,
                                    const QString& current);
     Q_INVOKABLE void reportNoDevices();
+    // No sound output runs, for `reason` (as the output said it); "" when sound is back. The
+    // window hears it at once, as the delegate announces it.
+    Q_INVOKABLE void reportSoundOutage(const QString& reason);
     // Shows or hides the test binding's no-tray notice (as a launch without a tray would).
     Q_INVOKABLE void setTrayNoticeVisible(bool visible);
     // A tray host appears, as the delegate announces it through the environment.
@@ -236,6 +240,8 @@ public:
     OutputRouting routing{output, mainQueue, quiet, log, settings};
     bool hapticTouchpad = true;
     bool keyboardReadable = true;
+    std::optional<std::string> soundOutage; // the environment's, set by reportSoundOutage
+    ChangeSignal<> soundOutageChanged;
     AppEnvironment environment;
     ScriptedFileChooser files;
     SettingsBinding binding;

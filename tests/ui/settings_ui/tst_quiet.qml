@@ -48,6 +48,7 @@ TestCase {
         Harness.clearCalls();
         for (const reason of ["screenLocked", "call", "game", "application"])
             Harness.clearQuiet(reason);
+        Harness.reportSoundOutage("");
         Harness.reportNoDevices();
         tryCompare(KivoSettings, "outputDeviceNote", noDevices);
         Harness.focusWindow("NoInstalledApplication"); // nothing to offer as the focused one
@@ -428,6 +429,23 @@ TestCase {
         tryVerify(() => probe.find(tab, note));
         reportDesk("usb_phones", true);
         tryVerify(() => !probe.find(tab, note));
+    }
+
+    function test_no_sound_server_says_nothing_plays_instead_of_the_default() {
+        const tab = makeTab();
+        const off = "caption:No sound: the sound server does not answer. Kivo keeps trying and plays again once it is back.";
+        // The server went away: no devices, and nothing plays on the default either.
+        Harness.reportSoundOutage("pulse: Connection refused");
+        tryVerify(() => probe.find(tab, off));
+        verify(!probe.find(tab, "caption:" + noDevices));
+        // It stays so while a device list arrives before the restart that ends the outage.
+        reportDesk("alsa_output.analog", false);
+        verify(probe.find(tab, off));
+        Harness.reportSoundOutage("");
+        tryVerify(() => !probe.find(tab, off));
+        verify(Harness.useLocale("de_DE"));
+        Harness.reportSoundOutage("pulse: Connection refused");
+        tryVerify(() => probe.find(tab, "caption:Kein Ton: Der Soundserver antwortet nicht. Kivo versucht es weiter und spielt wieder, sobald er zurück ist."));
     }
 
     function test_german_translation_covers_every_fixed_text() {
