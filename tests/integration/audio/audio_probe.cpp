@@ -493,6 +493,25 @@ int idleCpu(const std::string& kind, int period, double seconds) {
     return 0;
 }
 
+// Many short lives of the output, as a tray that is started and quit, or an output made again
+// for every replay, gives it: each a fresh mainloop thread, started, opened, routed and closed at
+// once, while that thread is still busy with its own start. Prints "survived N" after the last.
+int lifetimes(const std::string& kind, int period, int count) {
+    StderrLog log;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<AudioOutput> output = makeOutput(kind, period);
+        AudioEngine engine(*output, log);
+        if (const auto started = engine.start(); !started) {
+            std::cerr << "start " << i << " failed: " << started.error() << '\n';
+            return 1;
+        }
+        output->setDevice(i % 2 == 0 ? "kivo_null" : "");
+        output->close();
+    }
+    std::cout << "survived " << count << std::endl;
+    return 0;
+}
+
 std::string option(int argc, char** argv, const std::string& name, const std::string& fallback) {
     for (int i = 2; i + 1 < argc; ++i) {
         if (argv[i] == name) {
@@ -512,7 +531,8 @@ int main(int argc, char** argv) {
             << "usage: audio_probe play [--output pulse|pipewire|sdl] [--period N] [--levels a,b]"
                " [--spacing F]\n"
                "       audio_probe analyze FILE --levels a,b,... [--spacing F]"
-               " [--first-within F]\n";
+               " [--first-within F]\n"
+               "       audio_probe lifetimes [--output pulse|pipewire|sdl] [--count N]\n";
         return 2;
     }
     const std::string mode = argv[1];
@@ -534,6 +554,11 @@ int main(int argc, char** argv) {
         return kivo::idleCpu(option(argc, argv, "--output", "pulse"),
                              std::stoi(option(argc, argv, "--period", "128")),
                              std::stod(option(argc, argv, "--seconds", "20")));
+    }
+    if (mode == "lifetimes") {
+        return kivo::lifetimes(option(argc, argv, "--output", "pulse"),
+                               std::stoi(option(argc, argv, "--period", "128")),
+                               std::stoi(option(argc, argv, "--count", "100")));
     }
     if (mode == "analyze" && argc >= 3) {
         return kivo::analyze(argv[2], levels, spacing,

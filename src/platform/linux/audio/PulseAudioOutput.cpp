@@ -106,7 +106,11 @@ Result<void> PulseAudioOutput::start() {
             return fail("pulse: cannot start the mainloop thread");
         }
         loopRunning_ = true;
-        // On the mainloop thread itself, ahead of everything the open below asks of it.
+        // On the mainloop thread itself, ahead of everything the open below asks of it. Queued
+        // under the lock like any other call from outside that thread: the queueing adds a
+        // defer event and then sets its destroy callback, and the running thread would
+        // otherwise dispatch and free the event in between (libpulse aborts).
+        LoopLock guard(loop_);
         pa_threaded_mainloop_once_unlocked(
             loop_,
             [](pa_threaded_mainloop* /*loop*/, void* self) {
