@@ -83,7 +83,9 @@ server_start
 # stream is of, and Kivo makes no capture stream, so there the rule is not followed.
 own=()
 [ "$server" = pulse ] && own=(kivo_mic)
-coproc PROBE { "$probe" "$server" "${own[@]}" 2>"$work/probe.err"; }
+# exec: the coprocess is the probe itself, so the cleanup's kill reaches it (a subshell
+# around it would die alone and leave the probe running).
+coproc PROBE { exec "$probe" "$server" "${own[@]}" 2>"$work/probe.err"; }
 probe_pid=$PROBE_PID
 expect_line "following $([ "$server" = pipewire ] && echo PipeWire || echo PulseAudio)"
 if [ "$server" = pulse ]; then
