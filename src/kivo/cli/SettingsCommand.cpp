@@ -47,11 +47,12 @@ bool kivoOnBus(const QDBusConnection& bus) {
 }
 
 // Asks the running Kivo for its settings window; the error text, empty when it answered.
-std::string askForSettings(const QDBusConnection& bus) {
+// timeoutMs: a Kivo that was just started answers only once its launch is done.
+std::string askForSettings(const QDBusConnection& bus, int timeoutMs) {
     const QDBusMessage call = QDBusMessage::createMethodCall(
         QString::fromLatin1(kKivoBusName), QString::fromLatin1(kKivoObjectPath),
         QString::fromLatin1(kKivoInterface), QStringLiteral("OpenSettings"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
     return reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage().toStdString()
                                                       : std::string();
 }
@@ -70,7 +71,12 @@ int runSettings(const Arguments&, const Context& context) {
                     << bus.lastError().message().toStdString() << "\n";
         return kExitFailure;
     }
+    // A Kivo started here is on the bus before its launch ends and answers only after it: on a
+    // slow or loaded machine that can take longer than a running Kivo's answer, so the call then
+    // waits as long as the start itself may.
+    int callTimeoutMs = kCallTimeoutMs;
     if (!kivoOnBus(bus)) {
+        callTimeoutMs = kStartWaitMs;
         if (!displayConfigured()) {
             context.err << "kivo: no display to show the settings window on (neither DISPLAY nor "
                            "WAYLAND_DISPLAY is set)\n";
@@ -100,7 +106,7 @@ int runSettings(const Arguments&, const Context& context) {
         context.out << "kivo: started Kivo in the background (pid " << kivo.pid << ")" << std::endl;
     }
     // A Kivo that is still launching opens the window once its launch is done.
-    if (const std::string error = askForSettings(bus); !error.empty()) {
+    if (const std::string error = askForSettings(bus, callTimeoutMs); !error.empty()) {
         context.err << "kivo: Kivo did not answer OpenSettings: " << error << "\n";
         return kExitFailure;
     }
