@@ -47,7 +47,7 @@ inline constexpr std::size_t kMaxAppQuietRules = 64;
 // A desktop-file id as the rules take it: ends in ".desktop" with at least one character
 // before, at most 255 bytes (a file name), no control character, no '/' (the id replaces the
 // folders with '-'), and neither ':' nor ',' (the rule's and the command line's separators;
-// the XDG specification's ids are letters, digits, '-', '_' and '.').
+// desktop-entry ids as the XDG rules give them are letters, digits, '-', '_' and '.').
 bool isDesktopFileId(std::string_view id);
 
 // "steam.desktop:everything".
